@@ -1,0 +1,16 @@
+#pragma once
+
+namespace talvoren {
+
+// The main window's dialogs; the filter lists read "text|pattern|text|pattern|...".
+inline constexpr const char* kOpenDialogTitle = "Talvoren öffnen";
+inline constexpr const char* kOpenDialogFilter =
+    "BMP (*.bmp)|*.bmp|HP-GL (*.plt)|*.plt|Excellon (*.drl)|*.drl";
+inline constexpr const char* kSaveDialogTitle = "Talvoren Speichern";
+inline constexpr const char* kSaveDialogFilter =
+    "HP-GL Fräse (*.plt)|*.plt|BMP (*.bmp)|*.bmp|DXF (*.dxf)|*.dxf";
+
+// The Save dialog's filter entries: what SaveData writes.
+enum SaveKind : int { kSaveHpgl = 1, kSaveBmp = 2, kSaveDxf = 3 };
+
+}  // namespace talvoren

@@ -1,0 +1,138 @@
+#include "app/morvel.h"
+
+#include <cmath>
+#include <filesystem>
+
+#include "app/start_settings.h"
+#include "platform/file_io.h"
+#include "platform/ini_file.h"
+#include "platform/io_error.h"
+#include "platform/system_info.h"
+#include "plot/buffer_usage.h"
+#include "plot/draw_img.h"
+
+namespace talvoren {
+
+namespace {
+
+constexpr int kStartPictureWidth = 984;
+constexpr int kStartPictureHeight = 728;
+constexpr const char* kHelpFileName = "Talvoren.html";
+
+std::string previewCaption(const std::string& documentName) {
+  const std::string name = fileNamePart(documentName);
+  return name.size() >= 3 ? "Talvoren - " + name : "Talvoren - [namenlos]";
+}
+
+}  // namespace
+
+TMorvel::TMorvel(Host& host, StartOptions options)
+    : host_(host),
+      iniPath_(std::move(options.iniPath)),
+      exeDir_(std::move(options.exeDir)),
+      picture_(kStartPictureWidth, kStartPictureHeight) {}
+
+void TMorvel::start() {
+  Init();
+  FormCreate();
+}
+
+void TMorvel::run(Handler handler) {
+  try {
+    (this->*handler)();
+  } catch (const IoError& error) {
+    host_.errorBox(error.what());
+  }
+}
+
+void TMorvel::Init() {
+  host_.setMainCaption("Talvoren");
+  if (exeDir_.empty()) exeDir_ = executableDirectory();
+  if (iniPath_.empty()) iniPath_ = exeDir_ + "Talvoren.ini";
+  const IniFile ini = IniFile::load(iniPath_);
+  settings_ = readConvertSettings(ini);
+  const BufferCapacity capacity = readBufferCapacity(ini);
+  // The table is made once, here, and never moves while a job runs.
+  buffer_ = PlotBuffer(capacity.entries);
+  host_.setMitteilung(ini.readString("TALVOREN", "STARTMSG", "Ini-Datei fehlt"));
+  if (!capacity.valid) host_.setMitteilung(invalidCapacityText());
+  ShowBufferUsage(host_, buffer_, 0);
+}
+
+void TMorvel::MenuNeuClick() {
+  documentName_.clear();
+  buffer_.clear();
+  host_.setMainCaption("Talvoren - [Namenlos]");
+  host_.setPictureCaption("Talvoren - [Namenlos]");
+  picture_.resetDrawingTools();
+  picture_.setSize(800, 600);
+  picture_.fill(clWhite);
+  host_.repaintPicture();
+  host_.setMitteilung("Bereit");
+  ShowBufferUsage(host_, buffer_, 0);
+}
+
+void TMorvel::MenuBeendenClick() {
+  host_.quit();
+}
+
+void TMorvel::MenuHilfeThemenClick() {
+  const std::string path = exeDir_ + kHelpFileName;
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) {
+    host_.messageBox("Hilfedatei nicht gefunden: " + path);
+    return;
+  }
+  host_.showHelp(path);
+}
+
+void TMorvel::MenuInfoClick() {
+  InfoTexts texts;
+  texts.caption = "Talvoren Infos";
+  texts.productName = "Talvoren";
+  texts.version = "V0.01 vom Sept 1999";
+  texts.notice = "Werkzeug für Leiterplatten auf der CNC-Fräse";
+  texts.comments = "Fragen und Hinweise bitte an die Entwickler von Talvoren.";
+  const double kilobytes = static_cast<double>(totalPhysicalMemory()) / 1024.0;
+  texts.memory = "Arbeitsspeicher gesamt:  " +
+                 withThousandsSeparator(static_cast<std::uint64_t>(std::llround(kilobytes))) +
+                 " KB";
+  host_.showInfo(texts);
+}
+
+void TMorvel::MenuVorschauClick() {
+  if (previewChecked_) {
+    previewChecked_ = false;
+    host_.setPictureWindowVisible(false);
+    return;
+  }
+  previewChecked_ = true;
+  host_.setPictureWindowVisible(true);
+  host_.setPictureCaption(previewCaption(documentName_));
+  host_.repaintPicture();
+}
+
+void TMorvel::FormCreate() {
+  host_.setPictureWindowVisible(true);
+  FormPaint();
+}
+
+void TMorvel::FormPaint() {
+  picture_.tools().penColor = clWhite;
+  picture_.moveTo(1, 1);
+  picture_.lineTo(1, 1);
+}
+
+void TMorvel::DispClose() {
+  previewChecked_ = false;
+}
+
+void TMorvel::ImageMouseDown(int x, int y) {
+  ClickPoint = {x, y};
+}
+
+void TMorvel::DrawImg() {
+  talvoren::DrawImg(host_, buffer_, picture_, settings_);
+}
+
+}  // namespace talvoren

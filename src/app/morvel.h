@@ -1,0 +1,119 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "platform/host.h"
+#include "platform/picture.h"
+#include "plot/convert_settings.h"
+#include "plot/plot_buffer.h"
+
+namespace talvoren {
+
+// Where the program finds its files; empty fields mean "beside the program".
+struct StartOptions {
+  std::string iniPath;  // default: ExeDir + "Talvoren.ini"
+  std::string exeDir;   // default: the directory of the running program, with its final '/'
+};
+
+// The main window's logic: the program's whole state and one method per menu command. Hosts (the
+// Qt window, the command-line tool, tests) call start() once, then the handlers through run().
+class TMorvel {
+ public:
+  using Handler = void (TMorvel::*)();
+
+  TMorvel(Host& host, StartOptions options = {});
+
+  // Program start: Init, then the picture window's creation (placed, shown, first painted).
+  void start();
+  // Runs one command as the application's top-level handler does: an IoError ends it in the
+  // host's error box.
+  void run(Handler handler);
+
+  // Start-up, settings and the application's own commands.
+  void Init();
+  void MenuNeuClick();
+  void MenuBeendenClick();
+  void MenuHilfeThemenClick();
+  void MenuInfoClick();
+
+  // Picture window.
+  void MenuVorschauClick();
+  void FormCreate();
+  void FormPaint();
+  void DispClose();
+  void ImageMouseDown(int x, int y);
+
+  // Files.
+  void MenuOffnenClick();
+  void MenuSpeichernClick();
+  void MenuSpeichernunterClick();
+  void SaveData(const std::string& fileName);
+
+  // Vectorisation.
+  void MenuBMPBohrsuchenClick();
+  void MenuBMPOutLineVektClick();
+  void MenuBMPInLineVektClick();
+
+  // Raster milling.
+  void MenuabtastenClick();
+  void MenuabtastennegClick();
+  void MenuGrauWertClick();
+
+  // Picture preparation.
+  void MenuSpiegelnClick();
+  void MenuSkalierClick();
+  void MenuToMonoClick();
+  void MenuInvertClick();
+  void MenuGlatenClick();
+
+  // Path optimisation.
+  void MenuWegOptClick();
+
+  // Output devices.
+  void MenuUbermittelnCNCClick();
+  void MenuDruckenClick();
+  void MenuKopierenClick();
+  void MenuEinfgenClick();
+
+  // Draws the plot buffer into the working picture.
+  void DrawImg();
+
+  // State shared by every command.
+  Host& host() { return host_; }
+  PlotBuffer& plotBuffer() { return buffer_; }
+  const PlotBuffer& plotBuffer() const { return buffer_; }
+  Picture& picture() { return picture_; }
+  const Picture& picture() const { return picture_; }
+  ConvertSettings& settings() { return settings_; }
+  const ConvertSettings& settings() const { return settings_; }
+  const std::string& ExeDir() const { return exeDir_; }
+  const std::string& iniPath() const { return iniPath_; }
+  const std::string& documentName() const { return documentName_; }
+  const std::string& saveFileName() const { return saveFileName_; }
+  int saveFilterIndex() const { return saveFilterIndex_; }
+  bool previewChecked() const { return previewChecked_; }
+  // The serial device named on the command line, in place of the INI file's; empty for none.
+  void setSerialDevice(std::string device) { serialDevice_ = std::move(device); }
+  const std::string& serialDevice() const { return serialDevice_; }
+
+  // The last mouse press over the picture, in picture pixels.
+  Point ClickPoint;
+
+ private:
+  void readStartSettings();
+
+  Host& host_;
+  std::string iniPath_;
+  std::string exeDir_;
+  PlotBuffer buffer_;
+  Picture picture_;
+  ConvertSettings settings_;
+  std::string documentName_;
+  std::string saveFileName_;
+  int saveFilterIndex_ = 1;
+  bool previewChecked_ = true;
+  std::string serialDevice_;
+};
+
+}  // namespace talvoren

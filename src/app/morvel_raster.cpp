@@ -1,0 +1,10 @@
+#include "app/morvel.h"
+
+namespace talvoren {
+
+// Not built yet: the command does nothing.
+void TMorvel::MenuabtastenClick() {}
+void TMorvel::MenuabtastennegClick() {}
+void TMorvel::MenuGrauWertClick() {}
+
+}  // namespace talvoren

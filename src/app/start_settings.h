@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "platform/ini_file.h"
+#include "plot/convert_settings.h"
+
+namespace talvoren {
+
+// The nine "BMPCONVERT" keys, each with its default, stored as their low 16 bits.
+ConvertSettings readConvertSettings(const IniFile& ini);
+
+// The plot buffer's capacity from "PUFFERGROESSE" in "TALVOREN".
+struct BufferCapacity {
+  std::size_t entries = 50000;
+  bool valid = true;  // false when the key held something unusable and the default was taken
+};
+BufferCapacity readBufferCapacity(const IniFile& ini);
+
+inline constexpr std::size_t kMinBufferCapacity = 50000;
+inline constexpr std::size_t kMaxBufferCapacity = 10000000;
+
+// The message start-up shows after the start message when "PUFFERGROESSE" was unusable.
+std::string invalidCapacityText();
+
+}  // namespace talvoren

@@ -1,0 +1,130 @@
+#include "cli/cli_steps.h"
+
+#include <charconv>
+#include <filesystem>
+#include <iostream>
+
+#include "app/file_dialogs.h"
+
+namespace talvoren {
+
+namespace {
+
+std::size_t none(std::span<const std::string>) {
+  return 0;
+}
+std::size_t one(std::span<const std::string>) {
+  return 1;
+}
+std::size_t four(std::span<const std::string>) {
+  return 4;
+}
+
+// "save" alone is the Save command; "save KIND FILE" is Save as with that filter entry.
+int saveKind(const std::string& word) {
+  if (word == "plt") return kSaveHpgl;
+  if (word == "bmp") return kSaveBmp;
+  if (word == "dxf") return kSaveDxf;
+  return 0;
+}
+std::size_t saveArity(std::span<const std::string> following) {
+  return !following.empty() && saveKind(following[0]) != 0 ? 2 : 0;
+}
+
+std::string fullPath(const std::string& path) {
+  std::error_code error;
+  const auto absolute = std::filesystem::absolute(path, error);
+  return error ? path : absolute.lexically_normal().string();
+}
+
+bool parseInt(const std::string& text, int& value) {
+  const char* end = text.data() + text.size();
+  const auto result = std::from_chars(text.data(), end, value);
+  return result.ec == std::errc() && result.ptr == end;
+}
+
+template <TMorvel::Handler handler>
+bool command(CliContext& c, std::span<const std::string>) {
+  c.morvel.run(handler);
+  return true;
+}
+
+bool dump(CliContext& c, std::span<const std::string>) {
+  const PlotBuffer& buffer = c.morvel.plotBuffer();
+  for (std::size_t i = 0;; ++i) {
+    std::cout << buffer.at(i) << '\n';
+    if (buffer.isEnd(i)) break;
+  }
+  std::cout.flush();
+  return true;
+}
+
+bool info(CliContext& c, std::span<const std::string>) {
+  c.morvel.run(&TMorvel::MenuInfoClick);
+  if (const auto& texts = c.host.info) {
+    std::cout << texts->caption << '\n'
+              << texts->productName << '\n'
+              << texts->version << '\n'
+              << texts->notice << '\n'
+              << texts->comments << '\n'
+              << texts->memory << '\n';
+  }
+  return true;
+}
+
+bool open(CliContext& c, std::span<const std::string> args) {
+  c.host.openAnswers.push_back(FileChoice{fullPath(args[0]), 1});
+  c.morvel.run(&TMorvel::MenuOffnenClick);
+  return true;
+}
+
+bool save(CliContext& c, std::span<const std::string> args) {
+  if (args.empty()) {
+    c.morvel.run(&TMorvel::MenuSpeichernClick);
+    return true;
+  }
+  c.host.saveAnswers.push_back(FileChoice{fullPath(args[1]), saveKind(args[0])});
+  c.morvel.run(&TMorvel::MenuSpeichernunterClick);
+  return true;
+}
+
+bool scale(CliContext& c, std::span<const std::string> args) {
+  int v[4];
+  for (int i = 0; i < 4; ++i)
+    if (!parseInt(args[static_cast<std::size_t>(i)], v[i])) return false;
+  c.host.clicks.push_back({v[0], v[1]});
+  c.host.clicks.push_back({v[2], v[3]});
+  c.morvel.run(&TMorvel::MenuSkalierClick);
+  c.host.clicks.clear();
+  return true;
+}
+
+constexpr CliStep kSteps[] = {
+    {"new", "", "Neu: leerer Auftrag, weißes Bild 800 x 600", none,
+     command<&TMorvel::MenuNeuClick>},
+    {"open", "DATEI", "Öffnen: BMP-Bild, HP-GL- oder Excellon-Datei", one, open},
+    {"save", "[plt|bmp|dxf DATEI]", "Speichern, oder Speichern unter in der gewählten Art",
+     saveArity, save},
+    {"dump", "", "Plot-Puffer bis einschließlich ENDE auf die Standardausgabe", none, dump},
+    {"info", "", "Die Texte der Info-Box", none, info},
+    {"drill", "", "Bohrungen suchen", none, command<&TMorvel::MenuBMPBohrsuchenClick>},
+    {"outline", "", "Out-Line-Vektorisierung", none, command<&TMorvel::MenuBMPOutLineVektClick>},
+    {"inline", "", "In-Line-Vektorisierung", none, command<&TMorvel::MenuBMPInLineVektClick>},
+    {"scan", "", "Abtasten der dunklen Flächen", none, command<&TMorvel::MenuabtastenClick>},
+    {"scan-neg", "", "Abtasten der hellen Flächen", none, command<&TMorvel::MenuabtastennegClick>},
+    {"grey", "", "Grauwerte fräsen", none, command<&TMorvel::MenuGrauWertClick>},
+    {"mono", "", "Bild nach Schwarz-Weiß", none, command<&TMorvel::MenuToMonoClick>},
+    {"invert", "", "Farben invertieren", none, command<&TMorvel::MenuInvertClick>},
+    {"mirror", "", "Bild spiegeln", none, command<&TMorvel::MenuSpiegelnClick>},
+    {"smooth", "", "Konturen glätten", none, command<&TMorvel::MenuGlatenClick>},
+    {"scale", "X1 Y1 X2 Y2", "Skalieren: zwei Klickpunkte 100 mm auseinander", four, scale},
+    {"optimise", "", "Weg-Optimierung", none, command<&TMorvel::MenuWegOptClick>},
+};
+
+}  // namespace
+
+std::span<const CliStep> cliSteps() {
+  return kSteps;
+}
+
+}  // namespace talvoren

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "app/morvel.h"
+#include "app/scripted_host.h"
+
+namespace talvoren {
+
+// What a step works on: the program state and the host that answers its dialogs.
+struct CliContext {
+  TMorvel& morvel;
+  ScriptedHost& host;
+};
+
+// One word of the command line and what it does; args are the words that follow it.
+struct CliStep {
+  const char* name;
+  const char* usage;  // the words after the name, for --help
+  const char* help;   // one German line
+  // How many of the following words the step takes (the words are those that follow it).
+  std::size_t (*arity)(std::span<const std::string> following);
+  // Runs the step; false for a usage error in its arguments.
+  bool (*run)(CliContext& context, std::span<const std::string> args);
+};
+
+std::span<const CliStep> cliSteps();
+
+}  // namespace talvoren

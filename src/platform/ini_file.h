@@ -1,0 +1,34 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+namespace talvoren {
+
+// A read-only INI file: "[section]" lines, "key=value" lines, ';' comments. Section and key
+// names compare without regard to case. A missing file reads as an empty one.
+class IniFile {
+ public:
+  static IniFile load(const std::string& path);
+
+  bool exists() const { return exists_; }
+
+  // A decimal integer with optional sign, or hexadecimal written "0x..." or "$..."; anything
+  // else, or a missing key, gives fallback.
+  long long readInteger(const std::string& section, const std::string& key,
+                        long long fallback) const;
+  // The value as written, at most 2,047 characters.
+  std::string readString(const std::string& section, const std::string& key,
+                         const std::string& fallback) const;
+
+ private:
+  const std::string* find(const std::string& section, const std::string& key) const;
+
+  bool exists_ = false;
+  std::map<std::string, std::string> values_;  // "section\nkey" in lower case -> value
+};
+
+// Reads an integer as the INI reader does; false when text is not one.
+bool parseIniInteger(const std::string& text, long long& value);
+
+}  // namespace talvoren

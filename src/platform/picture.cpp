@@ -1,0 +1,140 @@
+#include "platform/picture.h"
+
+#include <algorithm>
+
+namespace talvoren {
+
+namespace {
+
+int squaredDistance(Color a, Color b) {
+  const int dr = redOf(a) - redOf(b);
+  const int dg = greenOf(a) - greenOf(b);
+  const int db = blueOf(a) - blueOf(b);
+  return dr * dr + dg * dg + db * db;
+}
+
+// 5 bits a channel, widened again by repeating the top bits, so that white stays white.
+Color to555(Color c) {
+  auto channel = [](int v) {
+    const int five = v >> 3;
+    return (five << 3) | (five >> 2);
+  };
+  return rgb(channel(redOf(c)), channel(greenOf(c)), channel(blueOf(c)));
+}
+
+}  // namespace
+
+std::vector<Color> standardPalette(PixelFormat format) {
+  switch (format) {
+    case PixelFormat::Bits1:
+      return {clBlack, clWhite};
+    case PixelFormat::Bits4:
+      return {std::begin(kStandardPalette16), std::end(kStandardPalette16)};
+    case PixelFormat::Bits8: {
+      std::vector<Color> p(std::begin(kStandardPalette16), std::end(kStandardPalette16));
+      for (int r = 0; r < 6; ++r)
+        for (int g = 0; g < 6; ++g)
+          for (int b = 0; b < 6; ++b)
+            p.push_back(rgb(r * 51, g * 51, b * 51));
+      for (int i = 0; p.size() < 256; ++i)
+        p.push_back(rgb(8 + i * 10, 8 + i * 10, 8 + i * 10));
+      return p;
+    }
+    default:
+      return {};
+  }
+}
+
+Picture::Picture(int width, int height, PixelFormat format, std::vector<Color> palette)
+    : width_(std::max(width, 0)),
+      height_(std::max(height, 0)),
+      format_(format),
+      palette_(std::move(palette)) {
+  if (isIndexed(format_) && palette_.empty()) palette_ = standardPalette(format_);
+  if (!isIndexed(format_)) palette_.clear();
+  pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_),
+                 matched(clWhite));
+  markAllDirty();
+}
+
+Color Picture::nearestPaletteColor(Color c) const {
+  if (c == lastWanted_) return lastMatched_;
+  Color best = palette_.empty() ? clBlack : palette_.front();
+  int bestDistance = squaredDistance(best, c);
+  for (Color p : palette_) {
+    const int d = squaredDistance(p, c);
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = p;
+      if (d == 0) break;
+    }
+  }
+  lastWanted_ = c;
+  lastMatched_ = best;
+  return best;
+}
+
+Color Picture::matched(Color c) const {
+  c &= 0xFFFFFFu;
+  switch (format_) {
+    case PixelFormat::Bits1:
+    case PixelFormat::Bits4:
+    case PixelFormat::Bits8:
+      return nearestPaletteColor(c);
+    case PixelFormat::Bits16:
+      return to555(c);
+    default:
+      return c;
+  }
+}
+
+void Picture::setPixel(int x, int y, Color c) {
+  if (static_cast<unsigned>(x) >= static_cast<unsigned>(width_) ||
+      static_cast<unsigned>(y) >= static_cast<unsigned>(height_))
+    return;
+  pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+          static_cast<std::size_t>(x)] = matched(c);
+  markRowDirty(y);
+}
+
+void Picture::fill(Color c) {
+  std::fill(pixels_.begin(), pixels_.end(), matched(c));
+  markAllDirty();
+}
+
+void Picture::setSize(int width, int height) {
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+  std::vector<Color> resized(static_cast<std::size_t>(width) * static_cast<std::size_t>(height),
+                             matched(clWhite));
+  const int keepW = std::min(width, width_);
+  const int keepH = std::min(height, height_);
+  for (int y = 0; y < keepH; ++y)
+    std::copy_n(row(y), keepW, resized.begin() + static_cast<std::ptrdiff_t>(y) * width);
+  pixels_ = std::move(resized);
+  width_ = width;
+  height_ = height;
+  markAllDirty();
+}
+
+void Picture::convertTo4Bit() {
+  format_ = PixelFormat::Bits4;
+  palette_ = standardPalette(PixelFormat::Bits4);
+  lastWanted_ = kOutside;
+  for (Color& p : pixels_)
+    p = nearestPaletteColor(p);
+  markAllDirty();
+}
+
+void Picture::markAllDirty() {
+  dirty_ = {0, height_};
+  ++revision_;
+}
+
+RowRange Picture::takeDirtyRows() {
+  RowRange r{std::max(dirty_.top, 0), std::min(dirty_.bottom, height_)};
+  dirty_ = {};
+  return r;
+}
+
+}  // namespace talvoren

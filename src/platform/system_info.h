@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace talvoren {
+
+// The directory of the running program file, with its final '/'.
+std::string executableDirectory();
+
+// The machine's total physical memory in bytes (0 when the OS does not tell).
+std::uint64_t totalPhysicalMemory();
+
+// n with a thousands separator every three digits, as the user's locale writes it
+// ("65.016" in a German locale).
+std::string withThousandsSeparator(std::uint64_t n);
+
+}  // namespace talvoren

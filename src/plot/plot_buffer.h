@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace talvoren {
+
+inline constexpr std::string_view kEndMarker = "ENDE";
+
+// One job entry: 0 to 40 single-byte characters (Windows-1252), stored with its length. A longer
+// text keeps its first 40 characters.
+class PlotCommand {
+ public:
+  static constexpr std::size_t kMaxLength = 40;
+
+  std::string_view text() const { return {chars_, length_}; }
+  void assign(std::string_view text) {
+    length_ = static_cast<std::uint8_t>(text.size() < kMaxLength ? text.size() : kMaxLength);
+    for (std::size_t i = 0; i < length_; ++i)
+      chars_[i] = text[i];
+  }
+  bool isEnd() const { return text() == kEndMarker; }
+  bool startsWith(std::string_view prefix) const {
+    return text().substr(0, prefix.size()) == prefix;
+  }
+
+ private:
+  std::uint8_t length_ = 0;
+  char chars_[kMaxLength] = {};
+};
+
+// The current job: a table of capacity() + 1 entries, allocated once, ended by "ENDE". Usage is
+// reckoned against capacity(); the extra entry holds the end marker of a full job.
+class PlotBuffer {
+ public:
+  static constexpr std::size_t kDefaultCapacity = 50000;
+
+  explicit PlotBuffer(std::size_t capacity = kDefaultCapacity);
+
+  std::size_t capacity() const { return entries_.size() - 1; }
+  std::size_t tableSize() const { return entries_.size(); }
+
+  // Entry i; outside the table an entry reads as the end marker, so no walk can run off it.
+  std::string_view at(std::size_t i) const {
+    return i < entries_.size() ? entries_[i].text() : kEndMarker;
+  }
+  const PlotCommand& entry(std::size_t i) const { return entries_[i]; }
+  bool isEnd(std::size_t i) const { return i >= entries_.size() || entries_[i].isEnd(); }
+  // Stores text at entry i, cut to 40 characters; writes outside the table are ignored.
+  void set(std::size_t i, std::string_view text) {
+    if (i < entries_.size()) entries_[i].assign(text);
+  }
+
+  // The empty job: "ENDE" in entry 0.
+  void clear() { set(0, kEndMarker); }
+  // The index of the first end marker: the number of entries in use.
+  std::size_t endIndex() const;
+
+ private:
+  std::vector<PlotCommand> entries_;
+};
+
+}  // namespace talvoren

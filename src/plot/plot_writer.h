@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstddef>
+#include <initializer_list>
+#include <string_view>
+
+#include "platform/host.h"
+#include "plot/plot_buffer.h"
+
+namespace talvoren {
+
+// The one way a reader or converter writes a job. It writes from entry 0, keeps room at the end
+// of the table for the closing entries (the last being "ENDE"), refuses any body entry that
+// would eat into that room, and remembers that the job was cut.
+//
+//   PlotWriter w(buffer, 4);               // "PU;", "DS...;", "SP0;", "ENDE" to come
+//   w.put("SP1;"); ...                     // body; false once full
+//   w.finish(host, {"PU;", "DS...;", "SP0;"});
+class PlotWriter {
+ public:
+  // closingEntries: how many entries the job's end takes, "ENDE" included (at least 1).
+  PlotWriter(PlotBuffer& buffer, std::size_t closingEntries, std::size_t start = 0);
+
+  // Writes one body entry; false (and nothing written) when the body is full.
+  bool put(std::string_view text);
+  // Writes all of the entries or, when they do not all fit, none of them.
+  bool putAll(std::initializer_list<std::string_view> texts);
+  // True once the body has no room left for n more entries.
+  bool full(std::size_t n = 1) const { return next_ + n > bodyLimit_; }
+  // True when an entry was refused: the job is shorter than its source.
+  bool cut() const { return cut_; }
+  // Marks the job as cut, for a writer that stops reading its source because the body is full.
+  void markCut() { cut_ = true; }
+  // The index of the next free entry.
+  std::size_t next() const { return next_; }
+
+  // Writes the closing entries and "ENDE" (they always fit), shows the usage for the index of
+  // "ENDE", and tells the user in a message box when the job was cut.
+  void finish(Host& host, std::initializer_list<std::string_view> closing);
+
+  PlotBuffer& buffer() { return buffer_; }
+
+ private:
+  PlotBuffer& buffer_;
+  std::size_t next_;
+  std::size_t bodyLimit_;
+  bool cut_ = false;
+};
+
+}  // namespace talvoren

@@ -1,0 +1,48 @@
+#include "support/test_paths.h"
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+
+#include "support/temp_dir.h"
+
+namespace talvoren::test {
+
+std::string binDir() {
+  return TALVOREN_BIN_DIR;
+}
+std::string sourceDir() {
+  return TALVOREN_SOURCE_DIR;
+}
+
+std::string shellQuote(const std::string& word) {
+  std::string out = "'";
+  for (char c : word) {
+    if (c == '\'') {
+      out += "'\\''";
+    } else {
+      out += c;
+    }
+  }
+  return out + "'";
+}
+
+CommandResult runCommand(const std::string& command) {
+  TempDir dir;
+  const std::string outPath = dir.file("out");
+  const std::string errPath = dir.file("err");
+  const std::string full =
+      "(" + command + ") >" + shellQuote(outPath) + " 2>" + shellQuote(errPath) + " </dev/null";
+  CommandResult result;
+  const int raw = std::system(full.c_str());
+  result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  result.out = readFile(outPath);
+  result.err = readFile(errPath);
+  return result;
+}
+
+bool haveProgram(const std::string& name) {
+  return runCommand("command -v " + shellQuote(name)).status == 0;
+}
+
+}  // namespace talvoren::test

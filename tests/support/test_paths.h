@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+namespace talvoren::test {
+
+// build/bin, where the programs and their data files are.
+std::string binDir();
+// The repository's root.
+std::string sourceDir();
+
+// Runs a shell command; stdout and stderr captured, exit status returned.
+struct CommandResult {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+CommandResult runCommand(const std::string& command);
+
+// Single-quotes a word for the shell.
+std::string shellQuote(const std::string& word);
+
+// True when the program is on PATH.
+bool haveProgram(const std::string& name);
+
+}  // namespace talvoren::test
