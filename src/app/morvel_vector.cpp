@@ -1,10 +1,20 @@
 #include "app/morvel.h"
+#include "vector/drill_search.h"
+#include "vector/inline_vectorizer.h"
+#include "vector/outline_vectorizer.h"
 
 namespace talvoren {
 
-// Not built yet: the command does nothing.
-void TMorvel::MenuBMPBohrsuchenClick() {}
-void TMorvel::MenuBMPOutLineVektClick() {}
-void TMorvel::MenuBMPInLineVektClick() {}
+void TMorvel::MenuBMPBohrsuchenClick() {
+  ScanImg(host_, buffer_, picture_, settings_);
+}
+
+void TMorvel::MenuBMPOutLineVektClick() {
+  ScanOutLine(host_, buffer_, picture_, settings_);
+}
+
+void TMorvel::MenuBMPInLineVektClick() {
+  ScanInLine(host_, buffer_, picture_, settings_);
+}
 
 }  // namespace talvoren

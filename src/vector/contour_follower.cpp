@@ -1,0 +1,96 @@
+#include "vector/contour_follower.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "plot/buffer_usage.h"
+#include "vector/point_entry.h"
+
+namespace talvoren {
+
+namespace {
+
+struct Step {
+  int dx;
+  int dy;
+};
+
+// East, south, west, north, south-east, north-west, north-east, south-west (y grows downwards).
+constexpr Step kNeighbourOrder[8] = {{1, 0}, {0, 1},   {-1, 0}, {0, -1},
+                                     {1, 1}, {-1, -1}, {1, -1}, {-1, 1}};
+
+// The entries a path still needs once it is open: its end point and "PU;".
+constexpr std::size_t kPathClosing = 2;
+// An opening path needs "PU;", its start, "PD;" and its closing.
+constexpr std::size_t kPathOpening = 3 + kPathClosing;
+
+// The bend-point pump runs when the next free entry is a multiple of this.
+constexpr std::size_t kPumpEvery = 1000;
+
+}  // namespace
+
+int GetAngel(int x1, int y1, int x2, int y2) {
+  const long double dy = std::abs(static_cast<long double>(y1) - y2);
+  if (dy == 0) return 500;
+  const long double dx = std::abs(static_cast<long double>(x1) - x2);
+  // The divisor is the program's own constant, not pi to full precision. llrint rounds halves to
+  // even in the default rounding mode.
+  return static_cast<int>(std::llrint(std::atan(dx / dy) / 3.14159265L * 360));
+}
+
+std::size_t ScanWurm(Host& host, PlotWriter& writer, Picture& picture,
+                     const ConvertSettings& settings, int x, int y) {
+  picture.setPixel(x, y, clGreen);
+  int ax = x;
+  int ay = y;
+  int cycles = 0;
+  int reference = 0;
+  bool open = false;
+  for (;;) {
+    // Each neighbour is taken relative to the position reached so far in this cycle, so one
+    // cycle can make up to eight moves.
+    int moves = 0;
+    for (const Step& step : kNeighbourOrder) {
+      if (picture.pixel(x + step.dx, y + step.dy) != clRed) continue;
+      x += step.dx;
+      y += step.dy;
+      picture.setPixel(x, y, clGreen);
+      ++moves;
+    }
+    ++cycles;
+    if (cycles == 2) reference = GetAngel(x, y, ax, ay);
+    if (!open && moves > 0) {
+      if (writer.full(kPathOpening)) {
+        writer.markCut();
+        return writer.next();
+      }
+      writer.put("PU;");
+      writer.put(PointEntry(ax, ay, settings).text());
+      writer.put("PD;");
+      open = true;
+    }
+    if (cycles > 2 && std::abs(reference - GetAngel(x, y, ax, ay)) > settings.WinkelDiff) {
+      // No room for another bend: the path ends here, where the bend would have been.
+      if (writer.full(1 + kPathClosing)) {
+        writer.markCut();
+        break;
+      }
+      writer.put(PointEntry(x, y, settings).text());
+      ax = x;
+      ay = y;
+      cycles = 0;
+      if (writer.next() % kPumpEvery == 0) {
+        host.pump();
+        ShowBufferUsage(host, writer.buffer(), writer.next());
+      }
+    }
+    if (moves == 0) break;
+  }
+  if (open) {
+    writer.put(PointEntry(x, y, settings).text());
+    writer.put("PU;");
+  }
+  return writer.next();
+}
+
+}  // namespace talvoren

@@ -1,0 +1,194 @@
+#include "vector/drill_search.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdlib>
+#include <string_view>
+
+#include "plot/buffer_usage.h"
+#include "plot/plot_writer.h"
+#include "plot/rounding.h"
+#include "vector/job_frame.h"
+#include "vector/pixel_tone.h"
+#include "vector/point_entry.h"
+#include "vector/progress_text.h"
+#include "vector/setting_check.h"
+
+namespace talvoren {
+
+namespace {
+
+bool isLight(const Picture& picture, int x, int y) {
+  return !isDark(picture.pixel(x, y));
+}
+
+struct Step {
+  int dx;
+  int dy;
+};
+
+// The walk's states: right along the top, down the right side, left along the bottom, up the
+// left side. Each tries its first direction, then its second.
+constexpr Step kFirstDirection[4] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
+constexpr Step kSecondDirection[4] = {{0, 1}, {-1, 0}, {0, -1}, {1, 0}};
+constexpr int kWalkClosed = 4;
+
+// From the end point, the light run stops on the first dark pixel or after reach steps.
+int edgeOfRun(const Picture& picture, int from, int reach, int step, bool horizontal, int other) {
+  int p = from;
+  const int limit = from + step * reach;
+  while ((step < 0 ? p > limit : p < limit) &&
+         (horizontal ? isLight(picture, p, other) : isLight(picture, other, p)))
+    p += step;
+  return p;
+}
+
+DrillHole measureHole(const Picture& picture, int ex, int ey, int steps) {
+  const int h = static_cast<int>(roundHalfEven(steps / 2.0));
+  const int left = edgeOfRun(picture, ex, h, -1, true, ey);
+  const int right = edgeOfRun(picture, ex, h, 1, true, ey);
+  const int cx = static_cast<int>(roundHalfEven((left + right) / 2.0));
+  const int top = edgeOfRun(picture, ey, h, -1, false, cx);
+  const int bottom = edgeOfRun(picture, ey, h, 1, false, cx);
+  const int cy = static_cast<int>(roundHalfEven((top + bottom) / 2.0));
+  return {cx, cy, std::max(std::abs(bottom - top), std::abs(right - left))};
+}
+
+int drillMillimetres(int drillClassValue, const ConvertSettings& settings) {
+  return static_cast<int>(roundHalfEven(static_cast<double>(drillClassValue) / settings.PixProMM));
+}
+
+// "DS Bitte Bohrer: " N "mm einlegen", built in place.
+class DrillPrompt {
+ public:
+  explicit DrillPrompt(int millimetres) {
+    constexpr std::string_view kHead = "DS Bitte Bohrer: ";
+    constexpr std::string_view kTail = "mm einlegen";
+    char* p = std::copy(kHead.begin(), kHead.end(), text_);
+    p = std::to_chars(p, text_ + sizeof text_ - kTail.size(), millimetres).ptr;
+    p = std::copy(kTail.begin(), kTail.end(), p);
+    length_ = static_cast<std::size_t>(p - text_);
+  }
+  std::string_view text() const { return {text_, length_}; }
+
+ private:
+  char text_[17 + 11 + 11] = {};
+  std::size_t length_ = 0;
+};
+
+// One run's job: its writer and the drill class of the last hole written.
+class DrillJob {
+ public:
+  DrillJob(PlotBuffer& buffer, const ConvertSettings& settings)
+      : writer_(buffer, kJobClosingEntries), settings_(settings) {}
+
+  PlotWriter& writer() { return writer_; }
+
+  // Paints the hole over and writes its drill group, after a prompt when the drill size changes.
+  // False, with nothing painted or written, when the entries do not fit.
+  bool addHole(Picture& picture, const DrillHole& hole) {
+    const int newClass = drillClass(hole.d);
+    const int millimetres = drillMillimetres(newClass, settings_);
+    // The prompt goes in front of its hole, so that the hole is drilled with the new drill.
+    const bool prompt = drillMillimetres(previousClass_, settings_) != millimetres;
+    if (writer_.full(prompt ? 6 : 4)) {
+      writer_.markCut();
+      return false;
+    }
+    const int q = static_cast<int>(roundHalfEven(hole.d / 1.3));
+    picture.ellipse(hole.cx - q, hole.cy - q, hole.cx + q, hole.cy + q);
+    if (prompt) {
+      // The prompt is the one entry stored without a closing ';'.
+      writer_.put(DrillPrompt(millimetres).text());
+      writer_.put("WK;");
+    }
+    writer_.put("PU;");
+    writer_.put(PointEntry(hole.cx, hole.cy, settings_).text());
+    writer_.put("PD;");
+    writer_.put("PU;");
+    previousClass_ = newClass;
+    return true;
+  }
+
+ private:
+  PlotWriter writer_;
+  const ConvertSettings& settings_;
+  int previousClass_ = 0;
+};
+
+}  // namespace
+
+int drillClass(int d) {
+  if (d <= 4) return 5;
+  if (d <= 14) return 8;
+  if (d <= 29) return 15;
+  if (d <= 45) return 25;
+  return d;
+}
+
+std::optional<DrillHole> ScanImgCirc(const Picture& picture, const ConvertSettings& settings, int x,
+                                     int y) {
+  int state = 0;
+  // Wider than the setting, so that a limit of 65535 still ends the walk.
+  long steps = 0;
+  do {
+    // One cycle makes at most one move; without one it tries the next state.
+    while (state < kWalkClosed) {
+      const Step first = kFirstDirection[state];
+      const Step second = kSecondDirection[state];
+      if (isLight(picture, x + first.dx, y + first.dy)) {
+        x += first.dx;
+        y += first.dy;
+        break;
+      }
+      if (isLight(picture, x + second.dx, y + second.dy)) {
+        x += second.dx;
+        y += second.dy;
+        break;
+      }
+      ++state;
+    }
+    ++steps;
+  } while (steps <= settings.PixProDrill && state != kWalkClosed);
+  if (state != kWalkClosed || steps <= settings.PixProDrillMin) return std::nullopt;
+  return measureHole(picture, x, y, static_cast<int>(steps));
+}
+
+void ScanImg(Host& host, PlotBuffer& buffer, Picture& picture, const ConvertSettings& settings) {
+  if (!settingUsable(host, "RASTER", settings.Raster) ||
+      !settingUsable(host, "PIXPROMM", settings.PixProMM))
+    return;
+  picture.convertTo4Bit();
+  picture.tools().brushColor = clBlack;
+  picture.tools().brushSolid = true;
+  DrillJob job(buffer, settings);
+  PlotWriter& writer = job.writer();
+  writeJobHeader(writer, "DSLeiterplatte 0,0 Montieren;");
+  if (picture.height() > 0) {
+    // The flag is armed after every dark grid pixel and every light one not tested, and is not
+    // reset at a row's start; so along light grid pixels every second one is tested.
+    bool armed = false;
+    int y = 0;
+    do {
+      int x = 0;
+      do {
+        if (isLight(picture, x, y) && armed) {
+          const std::optional<DrillHole> hole = ScanImgCirc(picture, settings, x, y);
+          if (hole && !job.addHole(picture, *hole)) break;
+          armed = false;
+        } else {
+          armed = true;
+        }
+        x += settings.Raster;
+      } while (x < picture.width() - 1);
+      host.pump();
+      ShowBufferUsage(host, buffer, writer.next());
+      host.setMitteilung(progressText("Suche Bohrungen ", y, picture.height(), "%"));
+      y += settings.Raster;
+    } while (y < picture.height() - 1 && !writer.cut());
+  }
+  writer.finish(host, {"PU;", "DS Leiterplatte bohren ist beendet;", "SP0;"});
+  host.setMitteilung("Suche abgeschlossen");
+}
+
+}  // namespace talvoren
