@@ -76,6 +76,17 @@ class DrillPrompt {
   std::size_t length_ = 0;
 };
 
+// Covers the hole with a black disc about one and a half times its size, so that it is not found
+// again. The outline is black too, whatever the pen: a light ring would itself pass the hole test
+// and bring a second drill point beside the hole.
+void paintOver(Picture& picture, const DrillHole& hole) {
+  const int q = static_cast<int>(roundHalfEven(hole.d / 1.3));
+  const Color pen = picture.tools().penColor;
+  picture.tools().penColor = clBlack;
+  picture.ellipse(hole.cx - q, hole.cy - q, hole.cx + q, hole.cy + q);
+  picture.tools().penColor = pen;
+}
+
 // One run's job: its writer and the drill class of the last hole written.
 class DrillJob {
  public:
@@ -95,8 +106,7 @@ class DrillJob {
       writer_.markCut();
       return false;
     }
-    const int q = static_cast<int>(roundHalfEven(hole.d / 1.3));
-    picture.ellipse(hole.cx - q, hole.cy - q, hole.cx + q, hole.cy + q);
+    paintOver(picture, hole);
     if (prompt) {
       // The prompt is the one entry stored without a closing ';'.
       writer_.put(DrillPrompt(millimetres).text());
