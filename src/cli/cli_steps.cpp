@@ -44,22 +44,20 @@ bool parseInt(const std::string& text, int& value) {
 }
 
 template <TMorvel::Handler handler>
-bool command(CliContext& c, std::span<const std::string>) {
+void command(CliContext& c, std::span<const std::string>) {
   c.morvel.run(handler);
-  return true;
 }
 
-bool dump(CliContext& c, std::span<const std::string>) {
+void dump(CliContext& c, std::span<const std::string>) {
   const PlotBuffer& buffer = c.morvel.plotBuffer();
   for (std::size_t i = 0;; ++i) {
     std::cout << buffer.at(i) << '\n';
     if (buffer.isEnd(i)) break;
   }
   std::cout.flush();
-  return true;
 }
 
-bool info(CliContext& c, std::span<const std::string>) {
+void info(CliContext& c, std::span<const std::string>) {
   c.morvel.run(&TMorvel::MenuInfoClick);
   if (const auto& texts = c.host.info) {
     std::cout << texts->caption << '\n'
@@ -69,34 +67,38 @@ bool info(CliContext& c, std::span<const std::string>) {
               << texts->comments << '\n'
               << texts->memory << '\n';
   }
-  return true;
 }
 
-bool open(CliContext& c, std::span<const std::string> args) {
+void open(CliContext& c, std::span<const std::string> args) {
   c.host.openAnswers.push_back(FileChoice{fullPath(args[0]), 1});
   c.morvel.run(&TMorvel::MenuOffnenClick);
-  return true;
 }
 
-bool save(CliContext& c, std::span<const std::string> args) {
+void save(CliContext& c, std::span<const std::string> args) {
   if (args.empty()) {
     c.morvel.run(&TMorvel::MenuSpeichernClick);
-    return true;
+    return;
   }
   c.host.saveAnswers.push_back(FileChoice{fullPath(args[1]), saveKind(args[0])});
   c.morvel.run(&TMorvel::MenuSpeichernunterClick);
+}
+
+bool allIntegers(std::span<const std::string> args) {
+  int ignored = 0;
+  for (const std::string& a : args)
+    if (!parseInt(a, ignored)) return false;
   return true;
 }
 
-bool scale(CliContext& c, std::span<const std::string> args) {
-  int v[4];
-  for (int i = 0; i < 4; ++i)
-    if (!parseInt(args[static_cast<std::size_t>(i)], v[i])) return false;
+// The two clicks go into the host's queue; the command's wait receives them one per pump.
+void scale(CliContext& c, std::span<const std::string> args) {
+  int v[4] = {};
+  for (std::size_t i = 0; i < 4; ++i)
+    parseInt(args[i], v[i]);
   c.host.clicks.push_back({v[0], v[1]});
   c.host.clicks.push_back({v[2], v[3]});
   c.morvel.run(&TMorvel::MenuSkalierClick);
   c.host.clicks.clear();
-  return true;
 }
 
 constexpr CliStep kSteps[] = {
@@ -117,7 +119,8 @@ constexpr CliStep kSteps[] = {
     {"invert", "", "Farben invertieren", none, command<&TMorvel::MenuInvertClick>},
     {"mirror", "", "Bild spiegeln", none, command<&TMorvel::MenuSpiegelnClick>},
     {"smooth", "", "Konturen glätten", none, command<&TMorvel::MenuGlatenClick>},
-    {"scale", "X1 Y1 X2 Y2", "Skalieren: zwei Klickpunkte 100 mm auseinander", four, scale},
+    {"scale", "X1 Y1 X2 Y2", "Skalieren: zwei Klickpunkte 100 mm auseinander", four, scale,
+     allIntegers},
     {"optimise", "", "Weg-Optimierung", none, command<&TMorvel::MenuWegOptClick>},
 };
 
