@@ -1,0 +1,144 @@
+// talvoren-cli on BMP files made by ImageMagick: open, convert, dump.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/temp_dir.h"
+#include "support/test_paths.h"
+
+namespace talvoren {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+test::CommandResult cli(const std::string& args) {
+  return test::runCommand(test::shellQuote(test::binDir() + "/talvoren-cli") + " " + args);
+}
+
+Lines splitLines(const std::string& text) {
+  Lines lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    lines.push_back(line);
+  return lines;
+}
+
+// A 24-bit BMP of width x height white pixels with black rectangles drawn by ImageMagick.
+std::string makeBmp(const test::TempDir& dir, const std::string& name, int width, int height,
+                    const std::string& background, const std::string& draw) {
+  const std::string path = dir.file(name);
+  const auto r = test::runCommand("convert -size " + std::to_string(width) + "x" +
+                                  std::to_string(height) + " xc:" + background + " " + draw +
+                                  " -type truecolor BMP3:" + test::shellQuote(path));
+  EXPECT_EQ(r.status, 0) << r.err;
+  return path;
+}
+
+std::string job(const Lines& body, const std::string& prompt, const std::string& endText) {
+  std::string text = "SP1;\nPU;\n" + prompt + "\nWK;\n";
+  for (const std::string& entry : body)
+    text += entry + "\n";
+  return text + "PU;\n" + endText + "\nSP0;\nENDE\n";
+}
+
+// The lines from the first that starts with first on.
+Lines linesFrom(const Lines& lines, const std::string& first) {
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    if (lines[i].starts_with(first)) return {lines.begin() + static_cast<long>(i), lines.end()};
+  return {};
+}
+
+TEST(VectorCliTest, OutlineOfTheSquareTracesOnePathAndShowsThePhasesInOrder) {
+  test::TempDir dir;
+  const std::string square =
+      makeBmp(dir, "square.bmp", 20, 20, "white", "-fill black -draw 'rectangle 5,5 9,9'");
+  const auto r = cli("--trace open " + test::shellQuote(square) + " outline dump");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            job({"PU;", "PA150,120;", "PD;", "PA300,150;", "PA270,300;", "PA120,270;", "PA120,150;",
+                 "PU;"},
+                "DS Leiterplatte Montieren Referenz 0,0;", "DS Leiterplatte Fraesen ist beendet;"));
+  Lines expected;
+  for (const char* phase : {"Umrisse suchen ", "Objekt entfernen ", "Vektoren bilden "}) {
+    for (int i = 0; i <= 18; ++i) {
+      expected.push_back("BuffNutz: 0 %");
+      expected.push_back(std::string("Mitteilung: ") + phase + std::to_string(i * 5) + "%");
+    }
+  }
+  expected.push_back("BuffNutz: 0 %");
+  expected.push_back("Mitteilung: Vektoren abgeschlossen");
+  const Lines err = splitLines(r.err);
+  ASSERT_GE(err.size(), 1u);
+  // The conversion follows the open step's own lines.
+  EXPECT_EQ(linesFrom(err, "Mitteilung: Umrisse suchen "),
+            Lines(expected.begin() + 1, expected.end()));
+  EXPECT_EQ(*(err.end() - static_cast<long>(expected.size())), "BuffNutz: 0 %");
+}
+
+TEST(VectorCliTest, DrillSearchAsksForTheDrillBeforeItsHole) {
+  test::TempDir dir;
+  const std::string holes =
+      makeBmp(dir, "holes.bmp", 30, 30, "black",
+              "-fill white -draw 'rectangle 10,10 14,14' -draw 'rectangle 20,20 22,22'");
+  const auto r = cli("open " + test::shellQuote(holes) + " drill dump");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, job({"DS Bitte Bohrer: 2mm einlegen", "WK;", "PU;", "PA360,360;", "PD;", "PU;",
+                        "DS Bitte Bohrer: 1mm einlegen", "WK;", "PU;", "PA630,630;", "PD;", "PU;"},
+                       "DSLeiterplatte 0,0 Montieren;", "DS Leiterplatte bohren ist beendet;"));
+  EXPECT_TRUE(r.err.ends_with("Suche abgeschlossen\n")) << r.err;
+}
+
+TEST(VectorCliTest, CentreLineOfAVerticalBar) {
+  test::TempDir dir;
+  const std::string bar =
+      makeBmp(dir, "bar.bmp", 20, 20, "white", "-fill black -draw 'rectangle 8,3 10,15'");
+  const auto r = cli("--trace open " + test::shellQuote(bar) + " inline dump");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, job({"PU;", "PA270,90;", "PD;", "PA270,450;", "PU;"},
+                       "DSBitte Fraesteil 0,0 montieren;", "DSFraesteil bearbeitung ist beendet;"));
+  EXPECT_NE(r.err.find("Mitteilung: Linienbreite 3 Punkte\n"), std::string::npos) << r.err;
+}
+
+TEST(VectorCliTest, AZeroRasterIsRefusedWithAMessageAndExitStatusOne) {
+  test::TempDir dir;
+  const std::string ini = dir.write("zero.ini", "[BMPCONVERT]\nRASTER=0\n");
+  const auto r = cli("--ini " + test::shellQuote(ini) + " drill dump");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find("MessageBox: Ungültige Einstellung RASTER = 0\n"), std::string::npos)
+      << r.err;
+}
+
+// 149 x 149 single dots give about 111,000 entries, more than the smallest buffer holds.
+TEST(VectorCliTest, AnOutlineLargerThanTheBufferEndsWithTheBufferFullMessage) {
+  test::TempDir dir;
+  std::string pbm = "P1\n600 600\n";
+  for (int y = 0; y < 600; ++y) {
+    for (int x = 0; x < 600; ++x)
+      pbm += (x % 4 == 0 && y % 4 == 0 && x > 0 && y > 0) ? "1" : "0";
+    pbm += "\n";
+  }
+  const std::string source = dir.write("dots.pbm", pbm);
+  const std::string dots = dir.file("dots.bmp");
+  ASSERT_EQ(test::runCommand("convert " + test::shellQuote(source) +
+                             " -type truecolor BMP3:" + test::shellQuote(dots))
+                .status,
+            0);
+  const std::string ini = dir.write("small.ini", "[TALVOREN]\nPUFFERGROESSE=50000\n");
+  // The message ends the run before the dump; the job's end is checked in-process elsewhere.
+  const auto r =
+      cli("--ini " + test::shellQuote(ini) + " open " + test::shellQuote(dots) + " outline dump");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_TRUE(
+      r.err.ends_with("MessageBox: Puffer voll (50000 Einträge): der Auftrag wurde "
+                      "gekürzt. PUFFERGROESSE in Talvoren.ini erhöhen.\n"
+                      "Vektoren abgeschlossen\n"))
+      << r.err;
+}
+
+}  // namespace
+}  // namespace talvoren
