@@ -94,7 +94,8 @@ Color Picture::matched(Color c) const {
     case PixelFormat::Bits1:
     case PixelFormat::Bits4:
     case PixelFormat::Bits8:
-      return nearestPaletteColor(c);
+      // The repeated colour first, without a call: painting runs of one colour is the common case.
+      return c == lastWanted_ ? lastMatched_ : nearestPaletteColor(c);
     case PixelFormat::Bits16:
       return to555(c);
     default:
@@ -135,8 +136,21 @@ void Picture::convertTo4Bit() {
   format_ = PixelFormat::Bits4;
   palette_ = standardPalette(PixelFormat::Bits4);
   lastWanted_ = kOutside;
-  for (Color& p : pixels_)
-    p = nearestPaletteColor(p);
+  // Artwork comes in runs of a few alternating colours: the last two matches are kept, so a run
+  // costs no palette search. Stored pixels never hold kOutside.
+  Color wanted[2] = {kOutside, kOutside};
+  Color match[2] = {0, 0};
+  for (Color& p : pixels_) {
+    if (p != wanted[0]) {
+      if (p != wanted[1]) {
+        wanted[1] = p;
+        match[1] = nearestPaletteColor(p);
+      }
+      std::swap(wanted[0], wanted[1]);
+      std::swap(match[0], match[1]);
+    }
+    p = match[0];
+  }
   markAllDirty();
 }
 

@@ -1,6 +1,8 @@
 #include "vector/contour_follower.h"
 
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "plot/buffer_usage.h"
@@ -29,18 +31,45 @@ constexpr std::size_t kPumpEvery = 1000;
 
 }  // namespace
 
+namespace {
+
+// The direction measure of the differences dx >= 0, dy > 0. The divisor is the program's own
+// constant, not pi to full precision; llrint rounds halves to even in the default rounding mode.
+int directionOf(long long dx, long long dy) {
+  const long double ratio = static_cast<long double>(dx) / static_cast<long double>(dy);
+  return static_cast<int>(std::llrint(std::atan(ratio) / 3.14159265L * 360));
+}
+
+// The follower asks for a direction in every cycle, mostly over short distances: those are
+// computed once and kept, as the extended-precision arctangent is slow.
+constexpr int kKeptDistance = 256;
+
+int keptDirectionOf(int dx, int dy) {
+  static std::array<std::int16_t, kKeptDistance* kKeptDistance> kept = [] {
+    std::array<std::int16_t, kKeptDistance * kKeptDistance> unknown;
+    unknown.fill(-1);
+    return unknown;
+  }();
+  std::int16_t& value = kept[static_cast<std::size_t>(dx * kKeptDistance + dy)];
+  if (value < 0) value = static_cast<std::int16_t>(directionOf(dx, dy));
+  return value;
+}
+
+}  // namespace
+
 int GetAngel(int x1, int y1, int x2, int y2) {
-  const long double dy = std::abs(static_cast<long double>(y1) - y2);
+  const long long dy = std::llabs(static_cast<long long>(y1) - y2);
   if (dy == 0) return 500;
-  const long double dx = std::abs(static_cast<long double>(x1) - x2);
-  // The divisor is the program's own constant, not pi to full precision. llrint rounds halves to
-  // even in the default rounding mode.
-  return static_cast<int>(std::llrint(std::atan(dx / dy) / 3.14159265L * 360));
+  const long long dx = std::llabs(static_cast<long long>(x1) - x2);
+  if (dx < kKeptDistance && dy < kKeptDistance)
+    return keptDirectionOf(static_cast<int>(dx), static_cast<int>(dy));
+  return directionOf(dx, dy);
 }
 
 std::size_t ScanWurm(Host& host, PlotWriter& writer, Picture& picture,
                      const ConvertSettings& settings, int x, int y) {
-  picture.setPixel(x, y, clGreen);
+  // The scans call the follower on the green pixels of earlier paths too; they stay as they are.
+  if (picture.pixel(x, y) != clGreen) picture.setPixel(x, y, clGreen);
   int ax = x;
   int ay = y;
   int cycles = 0;

@@ -66,9 +66,7 @@ void markCentreLines(Host& host, Picture& picture, int lineWidth) {
 // Phase three: wipe the black, so that only the marks stay.
 void removeBlack(Host& host, Picture& picture) {
   for (int j = 0; j < picture.height(); ++j) {
-    const Color* row = picture.row(j);
-    for (int k = 0; k < picture.width(); ++k)
-      if (row[k] == clBlack) picture.setPixel(k, j, clWhite);
+    picture.paintRowWhere(j, 0, picture.width() - 1, clWhite, [](Color c) { return c == clBlack; });
     host.pump();
     host.setMitteilung(progressText("Schwarz entfernen ", j + 1, picture.height(), " % erledigt"));
   }

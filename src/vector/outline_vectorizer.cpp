@@ -13,29 +13,61 @@ namespace talvoren {
 
 namespace {
 
+// The four tests at (j, i), each painting the light pixel of a dark and light pair red.
+void paintBorders(Picture& picture, int j, int i, bool dark, bool rightDark, bool aboveDark) {
+  if (dark && !rightDark) picture.setPixel(j + 1, i, clRed);
+  if (!dark && rightDark) picture.setPixel(j, i, clRed);
+  if (aboveDark && !dark) picture.setPixel(j, i, clRed);
+  if (!aboveDark && dark) picture.setPixel(j, i - 1, clRed);
+}
+
+// The same through bounds-checked reads, for a picture narrower than four columns: column 2 is
+// examined all the same.
+void markBordersAt(Picture& picture, int j, int i) {
+  paintBorders(picture, j, i, isDark(picture.pixel(j, i)), isDark(picture.pixel(j + 1, i)),
+               isDark(picture.pixel(j, i - 1)));
+}
+
+constexpr int kBlock = 8;
+
+// True when each of the kBlock pixels from column j on equals its right and its upper neighbour.
+bool uniformBlock(const Color* row, const Color* above, int j) {
+  Color difference = 0;
+  for (int k = j; k < j + kBlock; ++k)
+    difference |= (row[k] ^ row[k + 1]) | (row[k] ^ above[k]);
+  return difference == 0;
+}
+
 // Of every examined pair of a dark and a light pixel, paints the light one red. clRed is light,
-// so no paint changes the tone of a pixel that a later test of the same column reads.
+// so no paint changes the tone of a pixel that a later test reads.
 void markBordersInRow(Picture& picture, int i) {
-  int j = 2;
-  do {
-    const bool dark = isDark(picture.pixel(j, i));
-    const bool rightDark = isDark(picture.pixel(j + 1, i));
+  const int last = picture.width() - 2;
+  if (last < 2) {
+    markBordersAt(picture, 2, i);
+    return;
+  }
+  // Rows i - 1 and i are plain arrays here: nothing pumps within a row.
+  const Color* row = picture.row(i);
+  const Color* above = i > 0 ? picture.row(i - 1) : nullptr;
+  for (int j = 2; j <= last; ++j) {
+    // Inside an area all three pixels agree; skip them without classifying, a block at a time.
+    if (above != nullptr) {
+      while (j + kBlock - 1 <= last && uniformBlock(row, above, j))
+        j += kBlock;
+      if (j > last) break;
+      if (row[j] == row[j + 1] && row[j] == above[j]) continue;
+    }
+    const bool dark = isDark(row[j]);
+    const bool rightDark = isDark(row[j + 1]);
     // The row above row 0 lies outside and reads as light; a paint there is lost.
-    const bool aboveDark = isDark(picture.pixel(j, i - 1));
-    if (dark && !rightDark) picture.setPixel(j + 1, i, clRed);
-    if (!dark && rightDark) picture.setPixel(j, i, clRed);
-    if (aboveDark && !dark) picture.setPixel(j, i, clRed);
-    if (!aboveDark && dark) picture.setPixel(j, i - 1, clRed);
-    ++j;
-  } while (j <= picture.width() - 2);
+    const bool aboveDark = above != nullptr && isDark(above[j]);
+    if (dark == rightDark && dark == aboveDark) continue;
+    paintBorders(picture, j, i, dark, rightDark, aboveDark);
+  }
 }
 
 void wipeDarkInRow(Picture& picture, int i) {
-  int j = 2;
-  do {
-    if (isDark(picture.pixel(j, i))) picture.setPixel(j, i, clWhite);
-    ++j;
-  } while (j <= picture.width() - 2);
+  picture.paintRowWhere(i, 2, picture.width() - 2, clWhite, [](Color c) { return isDark(c); });
 }
 
 // Runs rowWork on the rows 0 to H - 2 (row 0 always), each followed by the progress step.

@@ -1,0 +1,93 @@
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <vector>
+
+#include "app/scripted_host.h"
+#include "board_bitmap.h"
+#include "vector/drill_search.h"
+#include "vector/inline_vectorizer.h"
+#include "vector/outline_vectorizer.h"
+
+namespace talvoren {
+namespace {
+
+using Converter = std::function<void(Host&, PlotBuffer&, Picture&, const ConvertSettings&)>;
+
+const Picture& board() {
+  static const Picture picture = bench::makeBoardPicture();
+  return picture;
+}
+
+// A buffer large enough for the whole board, so that no conversion is cut short.
+PlotBuffer& largeBuffer() {
+  static PlotBuffer buffer(2'000'000);
+  return buffer;
+}
+
+// The time of one memory pass: copying every pixel once into an array of the same size.
+double onePassSeconds() {
+  const std::vector<Color>& pixels = board().pixels();
+  std::vector<Color> copy(pixels.size());
+  double best = 1e9;
+  for (int i = 0; i < 10; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    std::copy(pixels.begin(), pixels.end(), copy.begin());
+    benchmark::DoNotOptimize(copy.data());
+    best = std::min(
+        best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  return best;
+}
+
+// Runs one converter on a fresh copy of the board per iteration; reports the entries written
+// and the time per conversion in memory passes.
+void runConverter(benchmark::State& state, const Converter& convert) {
+  ScriptedHost host;
+  const ConvertSettings settings;
+  PlotBuffer& buffer = largeBuffer();
+  const double pass = onePassSeconds();
+  for (auto _ : state) {
+    state.PauseTiming();
+    Picture picture = board();
+    state.ResumeTiming();
+    convert(host, buffer, picture, settings);
+    benchmark::DoNotOptimize(buffer.at(0));
+  }
+  state.counters["entries"] = static_cast<double>(buffer.endIndex());
+  state.counters["passes"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * pass,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.SetItemsProcessed(state.iterations() * static_cast<long>(board().pixels().size()));
+}
+
+void BM_OutlineVectorisation(benchmark::State& state) {
+  runConverter(state, ScanOutLine);
+}
+BENCHMARK(BM_OutlineVectorisation)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_CentreLineVectorisation(benchmark::State& state) {
+  runConverter(state, ScanInLine);
+}
+BENCHMARK(BM_CentreLineVectorisation)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_DrillSearch(benchmark::State& state) {
+  runConverter(state, ScanImg);
+}
+BENCHMARK(BM_DrillSearch)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The yardstick of the "passes" counters.
+void BM_OnePixelPass(benchmark::State& state) {
+  const std::vector<Color>& pixels = board().pixels();
+  std::vector<Color> copy(pixels.size());
+  for (auto _ : state) {
+    std::copy(pixels.begin(), pixels.end(), copy.begin());
+    benchmark::DoNotOptimize(copy.data());
+  }
+}
+BENCHMARK(BM_OnePixelPass)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace talvoren
