@@ -26,41 +26,30 @@ struct RunPattern {
 constexpr RunPattern kRunPatterns[kWidestMarkedRun + 1] = {{0, 0}, {0, 1}, {0, 1}, {1, 2}, {1, 3},
                                                            {2, 4}, {3, 5}, {3, 6}, {4, 7}, {4, 8}};
 
-// Black pixels next to (x, y) in direction (dx, dy), counted up to the widest run that is marked.
-int blackRun(const Picture& picture, int x, int y, int dx, int dy) {
+constexpr int kMostPixelsBefore = 4;
+
+// Black pixels next to (x, y) in direction (dx, dy), counted up to limit.
+int blackRun(const Picture& picture, int x, int y, int dx, int dy, int limit) {
   int n = 0;
-  while (n <= kWidestMarkedRun && picture.pixel(x + (n + 1) * dx, y + (n + 1) * dy) == clBlack)
+  while (n < limit && picture.pixel(x + (n + 1) * dx, y + (n + 1) * dy) == clBlack)
     ++n;
   return n;
 }
 
 // True when the black pixel P = (x, y) is the marked pixel of a black run in direction (dx, dy)
 // with clWhite on both sides. The run through P is the only run a pattern can match, so testing
-// its length and P's place in it tests every pattern of the direction at once.
+// its length and P's place in it tests every pattern of the direction at once; counting stops
+// as soon as no pattern can fit.
 bool marksRun(const Picture& picture, int x, int y, int dx, int dy, int lineWidth) {
-  const int before = blackRun(picture, x, y, -dx, -dy);
-  const int after = blackRun(picture, x, y, dx, dy);
+  const int before = blackRun(picture, x, y, -dx, -dy, kMostPixelsBefore + 1);
+  if (before > kMostPixelsBefore) return false;
+  const int after = blackRun(picture, x, y, dx, dy, kWidestMarkedRun - before);
   const int width = before + 1 + after;
   if (width > kWidestMarkedRun) return false;
   const RunPattern& pattern = kRunPatterns[width];
   return lineWidth >= pattern.minLineWidth && before == pattern.pixelsBefore &&
          picture.pixel(x - (before + 1) * dx, y - (before + 1) * dy) == clWhite &&
          picture.pixel(x + (after + 1) * dx, y + (after + 1) * dy) == clWhite;
-}
-
-// Phase two: one red mark in the middle of every black run across a line. Every test reads the
-// picture as it is, marks included; a horizontal mark wins over a vertical one.
-void markCentreLines(Host& host, Picture& picture, int lineWidth) {
-  for (int j = 0; j < picture.height(); ++j) {
-    for (int k = 0; k < picture.width(); ++k) {
-      if (picture.pixel(k, j) != clBlack) continue;
-      if (marksRun(picture, k, j, 1, 0, lineWidth) || marksRun(picture, k, j, 0, 1, lineWidth))
-        picture.setPixel(k, j, clRed);
-    }
-    host.pump();
-    host.setMitteilung(progressText("Breite reduz. ", j + 1, picture.height(), " % erledigt"));
-  }
-  host.setMitteilung("Breite reduzieren beendet");
 }
 
 // Phase three: wipe the black, so that only the marks stay.
@@ -101,6 +90,19 @@ int measureLineWidth(Host& host, const PlotBuffer& buffer, std::size_t usedEntri
   for (int r = 1; r <= kLongestCountedRun; ++r)
     if (counts[static_cast<std::size_t>(r)] > counts[static_cast<std::size_t>(widest)]) widest = r;
   return widest;
+}
+
+void markCentreLines(Host& host, Picture& picture, int lineWidth) {
+  for (int j = 0; j < picture.height(); ++j) {
+    for (int k = 0; k < picture.width(); ++k) {
+      if (picture.pixel(k, j) != clBlack) continue;
+      if (marksRun(picture, k, j, 1, 0, lineWidth) || marksRun(picture, k, j, 0, 1, lineWidth))
+        picture.setPixel(k, j, clRed);
+    }
+    host.pump();
+    host.setMitteilung(progressText("Breite reduz. ", j + 1, picture.height(), " % erledigt"));
+  }
+  host.setMitteilung("Breite reduzieren beendet");
 }
 
 void ScanInLine(Host& host, PlotBuffer& buffer, Picture& picture, const ConvertSettings& settings) {

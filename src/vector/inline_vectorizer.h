@@ -18,4 +18,10 @@ void ScanInLine(Host& host, PlotBuffer& buffer, Picture& picture, const ConvertS
 int measureLineWidth(Host& host, const PlotBuffer& buffer, std::size_t usedEntries,
                      const Picture& picture, int rowStep);
 
+// Phase two: paints the middle pixel of every black run across a line red, for runs of at most
+// lineWidth + 1 and 9 pixels with clWhite on both sides. Every test reads the picture as it is,
+// marks included; a horizontal mark wins over a vertical one. After each row: pump and
+// "Breite reduz. N % erledigt".
+void markCentreLines(Host& host, Picture& picture, int lineWidth);
+
 }  // namespace talvoren

@@ -179,5 +179,59 @@ TEST(CentreLineTest, AJobLargerThanTheBufferEndsWithWholePathsAndItsTrailer) {
                                  "gekürzt. PUFFERGROESSE in Talvoren.ini erhöhen."}));
 }
 
+// The run patterns as a table of offsets, tested one after the other at every pixel: the literal
+// form of what markCentreLines does by measuring runs.
+struct LiteralPattern {
+  int minLineWidth;
+  int firstBlack;
+  int lastBlack;
+};
+constexpr LiteralPattern kLiteralPatterns[] = {{1, 0, 0},  {1, 0, 1},  {2, -1, 1},
+                                               {3, -1, 2}, {4, -2, 2}, {5, -3, 2},
+                                               {6, -3, 3}, {7, -4, 3}, {8, -4, 4}};
+
+bool literalMatch(const Picture& p, int k, int j, int dx, int dy, const LiteralPattern& pattern) {
+  for (int d = pattern.firstBlack; d <= pattern.lastBlack; ++d)
+    if (p.pixel(k + d * dx, j + d * dy) != clBlack) return false;
+  return p.pixel(k + (pattern.firstBlack - 1) * dx, j + (pattern.firstBlack - 1) * dy) == clWhite &&
+         p.pixel(k + (pattern.lastBlack + 1) * dx, j + (pattern.lastBlack + 1) * dy) == clWhite;
+}
+
+void literalMarks(Picture& p, int lineWidth) {
+  for (int j = 0; j < p.height(); ++j)
+    for (int k = 0; k < p.width(); ++k)
+      for (Point direction : {Point{1, 0}, Point{0, 1}})
+        for (const LiteralPattern& pattern : kLiteralPatterns)
+          if (lineWidth >= pattern.minLineWidth && p.pixel(k, j) == clBlack &&
+              literalMatch(p, k, j, direction.x, direction.y, pattern))
+            p.setPixel(k, j, clRed);
+}
+
+TEST(CentreLineTest, MarksAsTheEighteenPatternsTestedInTurn) {
+  std::uint32_t state = 7;
+  auto random = [&](std::uint32_t bound) {
+    state = state * 1103515245u + 12345u;
+    return (state >> 16) % bound;
+  };
+  for (int round = 0; round < 40; ++round) {
+    Picture picture(40, 30, PixelFormat::Bits4);
+    // Bars and blocks of random sizes, some touching the edges, and a few grey pixels.
+    for (int n = 0; n < 12; ++n) {
+      const int x = static_cast<int>(random(40));
+      const int y = static_cast<int>(random(30));
+      test::paintRect(picture, x, y, x + static_cast<int>(random(11)),
+                      y + static_cast<int>(random(11)), clBlack);
+    }
+    for (int n = 0; n < 5; ++n)
+      picture.setPixel(static_cast<int>(random(40)), static_cast<int>(random(30)), clGray);
+    const int lineWidth = static_cast<int>(random(11));
+    Picture expected = picture;
+    literalMarks(expected, lineWidth);
+    ScriptedHost host;
+    markCentreLines(host, picture, lineWidth);
+    ASSERT_EQ(picture.pixels(), expected.pixels()) << "round " << round << ", M " << lineWidth;
+  }
+}
+
 }  // namespace
 }  // namespace talvoren

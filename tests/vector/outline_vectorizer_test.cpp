@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "job_lines.h"
+#include "plot/plot_writer.h"
+#include "vector/line_tracing.h"
 
 namespace talvoren {
 namespace {
@@ -172,6 +174,54 @@ TEST(OutlineTest, ANestedCommandThatShrinksThePictureEndsTheRun) {
   ScanOutLine(host, buffer, picture, ConvertSettings{});
   EXPECT_EQ(test::jobEntries(buffer), framed({}));
   EXPECT_EQ(host.mitteilung, "Vektoren abgeschlossen");
+}
+
+// The outline phases as written, pixel by pixel through bounds-checked reads, followed by the
+// shared tracing: what ScanOutLine does with its block skips and span wiping.
+void literalOutline(Host& host, PlotBuffer& buffer, Picture& p) {
+  auto dark = [&](int x, int y) { return (p.pixel(x, y) & 0xC0C0C0u) == 0; };
+  p.convertTo4Bit();
+  PlotWriter writer(buffer, 4);
+  for (const std::string& e : kHeader)
+    writer.put(e);
+  for (int i = 0; i <= p.height() - 2; ++i) {
+    for (int j = 2; j <= p.width() - 2; ++j) {
+      if (dark(j, i) && !dark(j + 1, i)) p.setPixel(j + 1, i, clRed);
+      if (!dark(j, i) && dark(j + 1, i)) p.setPixel(j, i, clRed);
+      if (dark(j, i - 1) && !dark(j, i)) p.setPixel(j, i, clRed);
+      if (!dark(j, i - 1) && dark(j, i)) p.setPixel(j, i - 1, clRed);
+    }
+  }
+  for (int i = 0; i <= p.height() - 2; ++i)
+    for (int j = 2; j <= p.width() - 2; ++j)
+      if (dark(j, i)) p.setPixel(j, i, clWhite);
+  traceRedLines(host, writer, p, ConvertSettings{});
+  writer.finish(host, {"PU;", "DS Leiterplatte Fraesen ist beendet;", "SP0;"});
+}
+
+TEST(OutlineTest, AgreesWithThePhasesWrittenPixelByPixel) {
+  std::uint32_t state = 11;
+  auto random = [&](std::uint32_t bound) {
+    state = state * 1103515245u + 12345u;
+    return static_cast<int>((state >> 16) % bound);
+  };
+  const Color colours[] = {clBlack, clBlack, clBlack, clGray, clSilver, rgb(40, 30, 20), clWhite};
+  for (int round = 0; round < 30; ++round) {
+    Picture picture(37 + random(20), 25 + random(10));
+    for (int n = 0; n < 15; ++n) {
+      const int x = random(picture.width());
+      const int y = random(picture.height());
+      test::paintRect(picture, x, y, x + random(14), y + random(9), colours[random(7)]);
+    }
+    Picture expected = picture;
+    PlotBuffer buffer;
+    PlotBuffer expectedBuffer;
+    ScriptedHost host;
+    ScanOutLine(host, buffer, picture, ConvertSettings{});
+    literalOutline(host, expectedBuffer, expected);
+    ASSERT_EQ(test::jobEntries(buffer), test::jobEntries(expectedBuffer)) << "round " << round;
+    ASSERT_EQ(picture.pixels(), expected.pixels()) << "round " << round;
+  }
 }
 
 // Single black pixels every fourth pixel: each gives a path of five entries.
