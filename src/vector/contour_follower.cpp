@@ -86,6 +86,10 @@ std::size_t ScanWurm(Host& host, PlotWriter& writer, Picture& picture,
       picture.setPixel(x, y, clGreen);
       ++moves;
     }
+    // A contour running down enters rows that the cache has not seen; ask for the row after the
+    // next early, so that its load overlaps this cycle's work. After a move (x, y) was red, so it
+    // lies inside the picture.
+    if (moves > 0 && y + 2 < picture.height()) __builtin_prefetch(picture.row(y + 2) + x);
     ++cycles;
     if (cycles == 2) reference = GetAngel(x, y, ax, ay);
     if (!open && moves > 0) {

@@ -1,5 +1,8 @@
 #include "vector/line_tracing.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "plot/buffer_usage.h"
 #include "vector/contour_follower.h"
 #include "vector/progress_text.h"
@@ -14,13 +17,16 @@ int nextNonWhite(const Picture& picture, int j, int i) {
   if (i >= picture.height()) return j;
   const Color* row = picture.row(i);
   const int last = picture.width() - 2;
-  // Eight at a time first, which the compiler turns into a few vector compares.
+  // Eight at a time first, two per 64-bit load: most of a board is long white stretches.
   constexpr int kBlock = 8;
-  for (;;) {
-    if (j + kBlock > last) break;
-    Color difference = 0;
-    for (int k = j; k < j + kBlock; ++k)
-      difference |= row[k] ^ clWhite;
+  constexpr std::uint64_t kTwoWhites = (std::uint64_t{clWhite} << 32) | clWhite;
+  while (j + kBlock <= last) {
+    std::uint64_t difference = 0;
+    for (int k = j; k < j + kBlock; k += 2) {
+      std::uint64_t two;
+      std::memcpy(&two, row + k, sizeof two);
+      difference |= two ^ kTwoWhites;
+    }
     if (difference != 0) break;
     j += kBlock;
   }

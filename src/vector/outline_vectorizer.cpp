@@ -1,5 +1,7 @@
 #include "vector/outline_vectorizer.h"
 
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "plot/buffer_usage.h"
@@ -30,11 +32,21 @@ void markBordersAt(Picture& picture, int j, int i) {
 
 constexpr int kBlock = 8;
 
-// True when each of the kBlock pixels from column j on equals its right and its upper neighbour.
+// Two pixels from p on as one 64-bit value.
+std::uint64_t twoPixels(const Color* p) {
+  std::uint64_t two;
+  std::memcpy(&two, p, sizeof two);
+  return two;
+}
+
+// True when each of the kBlock pixels from column j on equals its right and its upper neighbour;
+// two pixels per load.
 bool uniformBlock(const Color* row, const Color* above, int j) {
-  Color difference = 0;
-  for (int k = j; k < j + kBlock; ++k)
-    difference |= (row[k] ^ row[k + 1]) | (row[k] ^ above[k]);
+  std::uint64_t difference = 0;
+  for (int k = j; k < j + kBlock; k += 2) {
+    const std::uint64_t here = twoPixels(row + k);
+    difference |= (here ^ twoPixels(row + k + 1)) | (here ^ twoPixels(above + k));
+  }
   return difference == 0;
 }
 
