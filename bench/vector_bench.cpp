@@ -49,17 +49,18 @@ void runConverter(benchmark::State& state, const Converter& convert) {
   const ConvertSettings settings;
   PlotBuffer& buffer = largeBuffer();
   const double pass = onePassSeconds();
+  double converting = 0;
   for (auto _ : state) {
     state.PauseTiming();
     Picture picture = board();
     state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
     convert(host, buffer, picture, settings);
+    converting += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     benchmark::DoNotOptimize(buffer.at(0));
   }
   state.counters["entries"] = static_cast<double>(buffer.endIndex());
-  state.counters["passes"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * pass,
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["passes"] = converting / static_cast<double>(state.iterations()) / pass;
   state.SetItemsProcessed(state.iterations() * static_cast<long>(board().pixels().size()));
 }
 
