@@ -1,6 +1,7 @@
 #include "platform/picture.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace talvoren {
 
@@ -112,6 +113,18 @@ void Picture::setSize(int width, int height) {
   for (int y = 0; y < keepH; ++y)
     std::copy_n(row(y), keepW, resized.begin() + static_cast<std::ptrdiff_t>(y) * width);
   pixels_ = std::move(resized);
+  width_ = width;
+  height_ = height;
+  markAllDirty();
+}
+
+void Picture::replacePixels(int width, int height, std::vector<Color> pixels) {
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+  // A wrong length would let later reads run off the array: a programming error.
+  if (pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
+    throw std::invalid_argument("Picture::replacePixels: pixel count does not match the size");
+  pixels_ = std::move(pixels);
   width_ = width;
   height_ = height;
   markAllDirty();
