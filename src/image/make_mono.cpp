@@ -1,5 +1,7 @@
 #include "image/make_mono.h"
 
+#include <string>
+
 #include "image/row_progress.h"
 #include "plot/buffer_usage.h"
 #include "plot/draw_img.h"
@@ -33,6 +35,13 @@ void thresholdRow(Picture& picture, int y) {
 }  // namespace
 
 void MakeMono(Host& host, PlotBuffer& buffer, Picture& picture, const ConvertSettings& settings) {
+  // A zero factor leaves the job undrawable; converting without it would lose it unnoticed.
+  if ((settings.BmpXFaktor == 0 || settings.BmpYFaktor == 0) && !buffer.isEnd(0)) {
+    host.messageBox(std::string("to Monochrome nicht möglich: ") +
+                    (settings.BmpXFaktor == 0 ? "BMPXFAKTOR" : "BMPYFAKTOR") +
+                    " = 0, der Auftrag kann nicht ins Bild gezeichnet werden");
+    return;
+  }
   // Phase one: the job becomes part of the picture, in black.
   const std::size_t end = selectPenOne(buffer);
   DrawImg(host, buffer, picture, settings);

@@ -125,6 +125,43 @@ TEST(MakeMonoTest, APaletteWithoutPureBlackTakesItsDarkestMatch) {
   EXPECT_EQ(picture.pixel(1, 0), clWhite);
 }
 
+TEST(MakeMonoTest, AZeroFactorRefusesAJobItCannotDrawAndChangesNothing) {
+  struct Case {
+    std::uint16_t x;
+    std::uint16_t y;
+    const char* box;
+  };
+  for (const Case c : {Case{0, 30,
+                            "MessageBox: to Monochrome nicht möglich: BMPXFAKTOR = 0, der "
+                            "Auftrag kann nicht ins Bild gezeichnet werden"},
+                       Case{30, 0,
+                            "MessageBox: to Monochrome nicht möglich: BMPYFAKTOR = 0, der "
+                            "Auftrag kann nicht ins Bild gezeichnet werden"}}) {
+    test::RecordingHost r;
+    PlotBuffer buffer;
+    fill(buffer, {"SP2;", "PU;", "PA30,30;", "PD;", "PA90,30;", "PU;", "SP0;"});
+    Picture picture = test::patternPicture({"RY"});
+    ConvertSettings settings;
+    settings.BmpXFaktor = c.x;
+    settings.BmpYFaktor = c.y;
+    MakeMono(r.host, buffer, picture, settings);
+    EXPECT_EQ(r.lines, (std::vector<std::string>{c.box}));
+    EXPECT_EQ(test::patternOf(picture), (std::vector<std::string>{"RY"}));
+    EXPECT_EQ(buffer.at(0), "SP2;");
+  }
+}
+
+TEST(MakeMonoTest, AZeroFactorDoesNotMatterToAnEmptyJob) {
+  test::RecordingHost r;
+  PlotBuffer buffer;
+  Picture picture = test::patternPicture({"RY"});
+  ConvertSettings settings;
+  settings.BmpXFaktor = 0;
+  MakeMono(r.host, buffer, picture, settings);
+  EXPECT_TRUE(r.host.boxes.empty());
+  EXPECT_EQ(test::patternOf(picture), (std::vector<std::string>{"BW"}));
+}
+
 TEST(MakeMonoTest, APictureShrunkByANestedCommandEndsThePass) {
   test::RecordingHost r;
   PlotBuffer buffer;
