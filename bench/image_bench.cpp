@@ -87,6 +87,26 @@ void BM_InvertColors(benchmark::State& state) {
 }
 BENCHMARK(BM_InvertColors)->Unit(benchmark::kMillisecond);
 
+// A 256-colour picture whose neighbouring pixels differ: every complement is a palette match.
+void BM_InvertColorsEightBit(benchmark::State& state) {
+  ScriptedHost host;
+  Picture picture(kWidth, kHeight, PixelFormat::Bits8);
+  std::uint32_t seed = 1;
+  for (int y = 0; y < kHeight; ++y) {
+    Color* row = picture.mutableRow(y);
+    for (int x = 0; x < kWidth; ++x) {
+      seed = seed * 1664525u + 1013904223u;
+      row[x] = picture.palette()[seed >> 24];
+    }
+  }
+  for (auto _ : state) {
+    InvertColors(host, picture);
+    benchmark::DoNotOptimize(picture.pixel(0, 0));
+  }
+  setBytes(state);
+}
+BENCHMARK(BM_InvertColorsEightBit)->Unit(benchmark::kMillisecond);
+
 // Every run mirrors the result of the one before: 3872 x 2592 and 2592 x 3872 in turn.
 void BM_BMPSpiegeln(benchmark::State& state) {
   ScriptedHost host;

@@ -59,6 +59,35 @@ TEST(InvertColorsTest, APaletteTakesTheNearestColourOfTheComplement) {
   EXPECT_EQ(picture.pixel(3, 0), clBlue);
 }
 
+TEST(InvertColorsTest, AnEightBitPictureTakesTheComplementsFromItsPalette) {
+  test::RecordingHost r;
+  Picture picture(216, 2, PixelFormat::Bits8);
+  for (int x = 0; x < 216; ++x) {
+    picture.setPixel(x, 0, rgb(x / 36 * 51, x / 6 % 6 * 51, x % 6 * 51));
+    picture.setPixel(x, 1, rgb(255 - x / 36 * 51, 255 - x / 6 % 6 * 51, 255 - x % 6 * 51));
+  }
+  const Picture before = picture;
+  InvertColors(r.host, picture);
+  for (int x = 0; x < 216; ++x) {
+    ASSERT_EQ(picture.pixel(x, 0), before.pixel(x, 1)) << x;
+    ASSERT_EQ(picture.pixel(x, 1), before.pixel(x, 0)) << x;
+  }
+  InvertColors(r.host, picture);
+  EXPECT_EQ(picture.pixels(), before.pixels());
+}
+
+TEST(InvertColorsTest, APaletteWithoutTheComplementTakesItsNearestEntry) {
+  test::RecordingHost r;
+  const Color dark = rgb(40, 40, 40);
+  const Color light = rgb(200, 200, 200);
+  Picture picture(2, 1, PixelFormat::Bits1, {dark, light});
+  picture.setPixel(0, 0, dark);
+  picture.setPixel(1, 0, light);
+  InvertColors(r.host, picture);
+  EXPECT_EQ(picture.pixel(0, 0), light);
+  EXPECT_EQ(picture.pixel(1, 0), dark);
+}
+
 TEST(InvertColorsTest, ReportsEveryRowAndTheEnd) {
   test::RecordingHost r;
   Picture picture(2, 5);
