@@ -4,9 +4,11 @@
 #include "app/file_dialogs.h"
 #include "app/morvel.h"
 #include "output/dxf_writer.h"
+#include "output/gcode_writer.h"
 #include "platform/bmp_codec.h"
 #include "platform/file_access.h"
 #include "platform/file_io.h"
+#include "platform/ini_file.h"
 #include "plot/hpgl_writer.h"
 #include "plot/plot_file_reader.h"
 
@@ -37,6 +39,8 @@ std::string withExtension(const std::string& path, int kind) {
       return path + ".bmp";
     case kSaveDxf:
       return path + ".dxf";
+    case kSaveGcode:
+      return path + ".nc";
     default:
       return path + ".plt";
   }
@@ -111,10 +115,23 @@ void TMorvel::SaveData(const std::string& fileName) {
     case kSaveDxf:
       SaveAsDXF(buffer_, path);
       break;
+    case kSaveGcode:
+      saveAsGcode(path);
+      break;
     default:
       writeFileSafely(path, hpglBytes(buffer_));
       break;
   }
+}
+
+// The G-code settings are read anew for every file; a bad one is named and nothing is written.
+void TMorvel::saveAsGcode(const std::string& path) {
+  const GcodeSettingsResult result = readGcodeSettings(IniFile::load(iniPath_));
+  if (!result.settings) {
+    host_.messageBox(result.error);
+    return;
+  }
+  writeFileSafely(path, gcodeFromJob(buffer_, *result.settings));
 }
 
 }  // namespace talvoren
