@@ -9,6 +9,7 @@
 #include "app/morvel.h"
 #include "app/scripted_host.h"
 #include "output/dxf_writer.h"
+#include "output/gcode_writer.h"
 #include "platform/bmp_codec.h"
 #include "platform/file_io.h"
 #include "platform/io_error.h"
@@ -131,6 +132,36 @@ TEST(OpenTest, APictureThatCannotBeDecodedLeavesTheWorkingPictureAsItWas) {
   EXPECT_EQ(p.morvel.picture().pixels(), before.pixels());
 }
 
+// A picture made by another program, named in upper case, as the filter "BMP (*.bmp)" lists it.
+TEST(OpenTest, APictureReplacesTheWorkingPictureAndLeavesTheJobAlone) {
+  Program p;
+  p.open(p.dir.write("in.plt", "PU;PA3,3;"));
+  const std::vector<std::string> job = p.entries();
+  const std::string path = p.dir.file("PLATINE.BMP");
+  ASSERT_EQ(test::runCommand("convert -size 5x3 xc:white -fill red -draw 'point 1,2' BMP3:" +
+                             test::shellQuote(path))
+                .status,
+            0);
+  p.morvel.picture().tools().penColor = clRed;
+  p.lines.clear();
+  const int repaints = p.host.repaints;
+  p.open(path);
+  EXPECT_EQ(
+      p.lines,
+      (Lines{"Mitteilung: Lade: PLATINE.BMP", "Morvel.Caption: Talvoren - PLATINE.BMP",
+             "ImageDispForm.Caption: Talvoren - PLATINE.BMP", "Mitteilung: geladen: PLATINE.BMP"}));
+  const Picture& picture = p.morvel.picture();
+  ASSERT_EQ(picture.width(), 5);
+  ASSERT_EQ(picture.height(), 3);
+  EXPECT_EQ(picture.pixel(1, 2), clRed);
+  EXPECT_EQ(picture.pixel(2, 2), clWhite);
+  // A new picture comes with fresh drawing tools, and nothing of the job is drawn over it.
+  EXPECT_EQ(picture.tools().penColor, clBlack);
+  EXPECT_EQ(p.host.repaints, repaints + 1);
+  EXPECT_EQ(p.entries(), job);
+  EXPECT_EQ(p.morvel.documentName(), path);
+}
+
 // The name decides, in any case: an upper-case .BMP must not be read as plot commands.
 TEST(OpenTest, AnUpperCaseBmpNameIsAPicture) {
   Program p;
@@ -178,6 +209,9 @@ TEST_P(SaveKindTest, WritesTheKindOfTheFilterEntryUnderThisName) {
       EXPECT_EQ(p.host.pictureCaption, "Talvoren - " + fileNamePart(c.written));
       break;
     }
+    case kSaveGcode:
+      EXPECT_EQ(written, gcodeFromJob(p.morvel.plotBuffer(), GcodeSettings{}));
+      break;
     default:
       EXPECT_EQ(written, dxfBytes(p.morvel.plotBuffer()));
   }
@@ -192,6 +226,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(SaveKindCase{"HpglGetsPlt", kSaveHpgl, "platine", "platine.plt"},
                     SaveKindCase{"BmpGetsBmp", kSaveBmp, "bild", "bild.bmp"},
                     SaveKindCase{"DxfGetsDxf", kSaveDxf, "zeichnung", "zeichnung.dxf"},
+                    SaveKindCase{"GcodeGetsNc", kSaveGcode, "fraesen", "fraesen.nc"},
                     SaveKindCase{"ADotInTheDirectoryDoesNotCount", kSaveHpgl, "v1.2/platine",
                                  "v1.2/platine.plt"},
                     SaveKindCase{"TheEntryDecidesNotTheExtension", kSaveBmp, "zeichnung.plt",
@@ -205,16 +240,16 @@ TEST_P(SaveFailureTest, ATargetThatCannotBeCreatedIsNamedWithItsExtension) {
   Program p;
   const std::string typed = p.dir.file("fehlt/platine");
   p.saveAs(typed, GetParam());
-  const char* extension = GetParam() == kSaveHpgl  ? ".plt"
-                          : GetParam() == kSaveBmp ? ".bmp"
-                                                   : ".dxf";
+  const char* const extensions[] = {"", ".plt", ".bmp", ".dxf", ".nc"};
+  const std::string extension = extensions[GetParam()];
   EXPECT_EQ(p.lines,
             (Lines{"Morvel.Caption: Talvoren - platine",
                    "ImageDispForm.Caption: Talvoren - platine", "Mitteilung: gespeichert: platine",
                    "MessageBox: Fehler beim Speichern von: " + typed + extension}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, SaveFailureTest, testing::Values(kSaveHpgl, kSaveBmp, kSaveDxf));
+INSTANTIATE_TEST_SUITE_P(Kinds, SaveFailureTest,
+                         testing::Values(kSaveHpgl, kSaveBmp, kSaveDxf, kSaveGcode));
 
 TEST(SaveTest, SaveAfterSaveAsWritesTheSameFileAgain) {
   Program p;
@@ -263,6 +298,19 @@ TEST(SaveTest, AFailedTestLeavesAnExistingFileUntouched) {
   EXPECT_EQ(p.host.boxes,
             Lines{"MessageBox: Fehler beim Speichern von: " + p.dir.file("ordner.plt")});
   EXPECT_EQ(test::readFile(path), "PA1,1;\r\n");
+}
+
+TEST(SaveTest, APictureSavedAsBmpOpensAsTheSamePicture) {
+  Program p;
+  p.morvel.picture().setSize(7, 4);
+  p.morvel.picture().setPixel(6, 3, clBlue);
+  const Picture saved = p.morvel.picture();
+  p.saveAs(p.dir.file("bild"), kSaveBmp);
+  p.morvel.run(&TMorvel::MenuNeuClick);
+  p.open(p.dir.file("bild.bmp"));
+  ASSERT_TRUE(p.host.boxes.empty());
+  EXPECT_EQ(p.morvel.picture().width(), 7);
+  EXPECT_EQ(p.morvel.picture().pixels(), saved.pixels());
 }
 
 }  // namespace
