@@ -29,8 +29,8 @@ std::string keptFactorsText(const char* reason, const ConvertSettings& settings)
          std::to_string(settings.BmpXFaktor) + "/" + std::to_string(settings.BmpYFaktor);
 }
 
-}  // namespace
-
+// The plot units per pixel for two points 100 mm apart: 3939 / their distance, rounded; 0 when
+// the points coincide or lie so far apart that the factor rounds to 0.
 int scaleFactor(Point p1, Point p2) {
   // In floating point: the squares of far-apart clicks would overflow 32-bit integers.
   const double dx = static_cast<double>(p1.x) - p2.x;
@@ -39,6 +39,8 @@ int scaleFactor(Point p1, Point p2) {
   if (distance == 0) return 0;
   return static_cast<int>(roundHalfEven(kUnitsIn100mm / static_cast<double>(distance)));
 }
+
+}  // namespace
 
 void BMPScale(Host& host, Point& clickPoint, ConvertSettings& settings) {
   // An Esc given before this command started is not meant for it.

@@ -12,8 +12,4 @@ namespace talvoren {
 // abandoned wait changes nothing.
 void BMPScale(Host& host, Point& clickPoint, ConvertSettings& settings);
 
-// The plot units per pixel for two points 100 mm apart: 3939 / their distance, rounded; 0 when
-// the points coincide or lie so far apart that the factor rounds to 0.
-int scaleFactor(Point p1, Point p2);
-
 }  // namespace talvoren
