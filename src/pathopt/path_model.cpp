@@ -1,0 +1,69 @@
+#include "pathopt/path_model.h"
+
+#include <string_view>
+#include <unordered_map>
+
+namespace talvoren {
+
+namespace {
+
+bool begins(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
+
+// An operator prompt: a "DS" entry directly followed by its "WK;" confirmation point.
+bool isPrompt(const PlotBuffer& buffer, std::size_t i) {
+  return begins(buffer.at(i), "DS") && begins(buffer.at(i + 1), "WK");
+}
+
+// A converter's job header: "SP1;", "PU;", the mounting prompt and its "WK;". The optimiser
+// writes its own header in place of it.
+bool hasMountingHeader(const PlotBuffer& buffer) {
+  return begins(buffer.at(0), "SP") && begins(buffer.at(1), "PU") && isPrompt(buffer, 2);
+}
+
+// The path that starts at the move entry `first`: everything up to the next "PU" entry.
+JobPath readPath(const PlotBuffer& buffer, std::size_t first) {
+  JobPath path;
+  path.first = first;
+  path.lastMove = first;
+  std::size_t i = first;
+  for (; !buffer.isEnd(i) && !begins(buffer.at(i), "PU"); ++i) {
+    const std::string_view text = buffer.at(i);
+    if (!text.empty()) ++path.lines;
+    if (begins(text, "PA")) path.lastMove = i;
+  }
+  path.end = i;
+  path.start = parseMovePoint(buffer.at(first));
+  path.finish = parseMovePoint(buffer.at(path.lastMove));
+  return path;
+}
+
+}  // namespace
+
+PathModel parsePathModel(const PlotBuffer& buffer) {
+  PathModel model;
+  model.groups.emplace_back();
+  std::unordered_map<std::string_view, std::size_t> groupOfPrompt;
+  std::size_t group = 0;
+  std::size_t i = hasMountingHeader(buffer) ? 4 : 0;
+  while (!buffer.isEnd(i)) {
+    const std::string_view text = buffer.at(i);
+    if (begins(text, "PA")) {
+      // Every move outside a path starts one, so no move of the job is left behind.
+      model.paths.push_back(readPath(buffer, i));
+      model.groups[group].paths.push_back(model.paths.size() - 1);
+      i = model.paths.back().end;
+    } else if (isPrompt(buffer, i)) {
+      const auto [it, isNew] = groupOfPrompt.try_emplace(text, model.groups.size());
+      if (isNew) model.groups.push_back(JobGroup{i, {}});
+      group = it->second;
+      i += 2;
+    } else {
+      ++i;
+    }
+  }
+  return model;
+}
+
+}  // namespace talvoren
