@@ -16,10 +16,12 @@ bool isPrompt(const PlotBuffer& buffer, std::size_t i) {
   return begins(buffer.at(i), "DS") && begins(buffer.at(i + 1), "WK");
 }
 
-// A converter's job header: "SP1;", "PU;", the mounting prompt and its "WK;". The optimiser
-// writes its own header in place of it.
-bool hasMountingHeader(const PlotBuffer& buffer) {
-  return begins(buffer.at(0), "SP") && begins(buffer.at(1), "PU") && isPrompt(buffer, 2);
+// A job header of four entries: a converter's "SP1;", "PU;", the mounting prompt and its
+// "WK;", or the optimiser's own "SP1;", "PU;", "PA0,0;", "PU;" (so that a second run does not
+// take the move to the origin for a path). The optimiser writes its own header in place of it.
+bool hasJobHeader(const PlotBuffer& buffer) {
+  if (!begins(buffer.at(0), "SP") || !begins(buffer.at(1), "PU")) return false;
+  return isPrompt(buffer, 2) || (buffer.at(2) == "PA0,0;" && begins(buffer.at(3), "PU"));
 }
 
 // The path that starts at the move entry `first`: everything up to the next "PU" entry.
@@ -46,7 +48,7 @@ PathModel parsePathModel(const PlotBuffer& buffer) {
   model.groups.emplace_back();
   std::unordered_map<std::string_view, std::size_t> groupOfPrompt;
   std::size_t group = 0;
-  std::size_t i = hasMountingHeader(buffer) ? 4 : 0;
+  std::size_t i = hasJobHeader(buffer) ? 4 : 0;
   while (!buffer.isEnd(i)) {
     const std::string_view text = buffer.at(i);
     if (begins(text, "PA")) {

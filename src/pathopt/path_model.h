@@ -28,9 +28,9 @@ struct JobGroup {
   std::vector<std::size_t> paths;     // indexes into PathModel::paths, in job order
 };
 
-// The job as the optimiser sees it, read once from the buffer. The job header ("SP", "PU", a
-// mounting prompt and its "WK;" in entries 0 to 3), the trailer and every other entry outside
-// the paths and prompts are not part of it.
+// The job as the optimiser sees it, read once from the buffer. The job header (entries 0 to 3:
+// "SP", "PU", a mounting prompt and its "WK;", or the optimiser's own header), the trailer and
+// every other entry outside the paths and prompts are not part of it.
 struct PathModel {
   std::vector<JobPath> paths;
   std::vector<JobGroup> groups;  // never empty: the first is the group without a prompt
