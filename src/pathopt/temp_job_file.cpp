@@ -30,15 +30,15 @@ TempJobFile::TempJobFile() : path_(temporaryDirectory() + kNamePattern) {}
 
 TempJobFile::~TempJobFile() {
   if (fd_ >= 0) ::close(fd_);
+  if (held_ >= 0) ::close(held_);
   if (created_) ::unlink(path_.c_str());
 }
 
 bool TempJobFile::create() {
-  // mkstemps makes a new file (never an existing one or a link) with mode 0600.
+  // mkostemps makes a new file (never an existing one or a link) with mode 0600.
   std::string name = path_;
-  const int fd = ::mkstemps(name.data(), kSuffixLength);
+  const int fd = ::mkostemps(name.data(), kSuffixLength, O_CLOEXEC);
   if (fd < 0) return false;
-  ::fcntl(fd, F_SETFD, FD_CLOEXEC);
   fd_ = fd;
   path_ = name;
   created_ = true;
@@ -59,6 +59,10 @@ void TempJobFile::writeAndClose(std::string_view bytes) {
     }
     done += static_cast<std::size_t>(n);
   }
+  // A second descriptor keeps the file's inode in use, so that no other file can take its
+  // number before the file is opened again and compared.
+  held_ = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+  if (held_ < 0) throw IoError::fromErrno(errno);
   const int result = ::close(fd_);
   fd_ = -1;
   if (result != 0) throw IoError::fromErrno(errno);

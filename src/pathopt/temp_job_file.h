@@ -29,6 +29,7 @@ class TempJobFile {
  private:
   std::string path_;
   int fd_ = -1;
+  int held_ = -1;
   bool created_ = false;
   unsigned long long device_ = 0;
   unsigned long long inode_ = 0;
