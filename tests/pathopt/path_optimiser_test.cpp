@@ -127,6 +127,9 @@ TEST_F(PathOptimiser, NoPathIsLost) {
       {"MoveBehindAPenSelection",
        {"PU;", "SP1;", "SP2;", PA(5, 5), "PD;", PA(9, 9), "PU;", "PU;", "SP0;", "ENDE"},
        {"PU;", PA(5, 5), "PD;", PA(9, 9), "PU;"}},
+      {"StartTooFarForTheRounds",  // 268435455 units away is never taken, only added
+       {"PU;", PA(0, 400000000), "PD;", "PU;", PA(268435455, 0), "PD;", "PU;", "ENDE"},
+       {"PU;", PA(0, 400000000), "PD;", "PU;", "PU;", PA(268435455, 0), "PD;", "PU;"}},
       {"DrillGroupAndEmptyEntryInAPath",
        {"PU;", PA(8, 0), "", "PD;", "PU;", "ENDE"},
        {"PU;", PA(8, 0), "PD;", "PU;"}},
