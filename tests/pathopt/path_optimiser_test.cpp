@@ -80,6 +80,16 @@ TEST_F(PathOptimiser, SixteenEntryJobThroughTheMenuCommand) {
   EXPECT_TRUE(std::filesystem::is_empty(tmp.path()));
 }
 
+// The same commands read from a plot file: the reader frames them with "PU;", "SP1;" and
+// "PU;", "SP0;" and drops the "DS" and "WK;" entries; the new job is the same.
+TEST_F(PathOptimiser, SixteenEntryJobAsThePlotReaderFramesIt) {
+  EXPECT_EQ(optimised({"PU;", "SP1;", "SP1;", "PU;", "PU;", PA(300, 0), "PD;", PA(600, 0), "PU;",
+                       PA(30, 30), "PD;", PA(90, 30), "PU;", "SP0;", "PU;", "SP0;", "ENDE"}),
+            withHeader({"PU;", PA(30, 30), "PD;", PA(90, 30), "PU;", "PU;", PA(300, 0), "PD;",
+                        PA(600, 0), "PU;"}));
+  EXPECT_EQ(lines.back(), "Mitteilung: Weg Reduktion: 50%");
+}
+
 TEST_F(PathOptimiser, EmptyJobIsToldAndGetsTheBareHeader) {
   EXPECT_EQ(optimised({"ENDE"}), withHeader({}));
   EXPECT_EQ(lines, Entries({"MessageBox: Es sind noch keine Vektoren generiert worden",
@@ -266,6 +276,30 @@ TEST_F(PathOptimiser, EveryPathComesOutOnceBehindItsOwnPrompt) {
       std::sort(after.begin(), after.end());
       ASSERT_EQ(before, after) << "seed " << seed;
     }
+  }
+}
+
+// Whatever the body holds, the new job is well formed and carries every move of it once.
+TEST_F(PathOptimiser, ArbitraryEntriesKeepEveryMove) {
+  const Entries vocabulary = {"PU;", "PD;",  "PU;",         "WK;",         "SP2;",
+                              "",    "PA5;", "DSBohrer A;", "DSBohrer B;", "DS Hinweis",
+                              "XY;", "PU",   "PA 7,-8;"};
+  std::mt19937 random(7);
+  for (int run = 0; run < 300; ++run) {
+    Entries job = {"SP1;", "PU;", "DSBitte Fraesteil 0,0 montieren;", "WK;"};
+    Entries moves = {"PA0,0;"};
+    for (int i = 0, n = static_cast<int>(random() % 60); i < n; ++i) {
+      job.push_back(random() % 3 == 0 ? PA(random() % 50, random() % 50)
+                                      : vocabulary[random() % vocabulary.size()]);
+      if (job.back().starts_with("PA")) moves.push_back(job.back());
+    }
+    job.push_back("ENDE");
+    Entries after;
+    for (const std::string& e : optimised(job))
+      if (e.starts_with("PA")) after.push_back(e);
+    std::sort(moves.begin(), moves.end());
+    std::sort(after.begin(), after.end());
+    ASSERT_EQ(after, moves) << "run " << run;
   }
 }
 
