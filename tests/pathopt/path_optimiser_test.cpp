@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <random>
 
@@ -91,7 +95,8 @@ TEST_F(PathOptimiser, SixteenEntryJobAsThePlotReaderFramesIt) {
 }
 
 TEST_F(PathOptimiser, EmptyJobIsToldAndGetsTheBareHeader) {
-  EXPECT_EQ(optimised({"ENDE"}), withHeader({}));
+  // What stands behind "ENDE" is left from an earlier job and is no path.
+  EXPECT_EQ(optimised({"ENDE", "PU;", PA(5, 5), "PD;", "PU;"}), withHeader({}));
   EXPECT_EQ(lines, Entries({"MessageBox: Es sind noch keine Vektoren generiert worden",
                             "Mitteilung: Wegoptimierung läuft", "BuffNutz: 0 %",
                             "Mitteilung: Weg Reduktion: 0%"}));
@@ -311,6 +316,34 @@ TEST_F(PathOptimiser, MissingTemporaryDirectoryLeavesTheJob) {
   EXPECT_EQ(lines, Entries({"Mitteilung: Wegoptimierung läuft",
                             "MessageBox: Fehler beim erstellen der Datei: " + missing +
                                 "/Talvoren-XXXXXX.TMP"}));
+}
+
+// A write that fails (here: the file may not grow past 100 bytes) ends the command in the
+// error box, and the job stays as it was.
+TEST_F(PathOptimiser, WriteErrorLeavesTheJob) {
+  TMorvel morvel(host, {tmp.file("keine.ini"), tmp.path() + "/"});
+  morvel.start();
+  lines.clear();
+  const Entries job = {"PU;", PA(300, 0), "PD;", PA(600, 0), "PU;", PA(30, 30),
+                       "PD;", PA(90, 30), "PU;", PA(20, 20), "PD;", PA(60, 60),
+                       "PU;", PA(3, 3),   "PD;", PA(6, 6),   "PU;", "ENDE"};
+  for (std::size_t i = 0; i < job.size(); ++i)
+    morvel.plotBuffer().set(i, job[i]);
+
+  rlimit old{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = old;
+  small.rlim_cur = 100;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  morvel.run(&TMorvel::MenuWegOptClick);
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldSignal);
+
+  EXPECT_EQ(test::entriesOf(morvel.plotBuffer()), job);
+  EXPECT_EQ(lines, Entries({"Mitteilung: Wegoptimierung läuft",
+                            "ErrorBox: E/A-Fehler " + std::to_string(EFBIG)}));
+  EXPECT_TRUE(std::filesystem::is_empty(tmp.path()));
 }
 
 Entries drillHoles(int n) {
