@@ -1,6 +1,7 @@
 #include "job_helpers.h"
 
 #include <cstdlib>
+#include <ostream>
 
 namespace talvoren::test {
 
@@ -39,13 +40,19 @@ std::vector<PromptedPath> promptedPaths(const PlotBuffer& buffer) {
                       ((begins(e[2], "DS") && begins(e[3], "WK")) || e[2] == "PA0,0;");
   for (std::size_t i = header ? 4 : 1; i + 1 < e.size(); ++i) {
     if (begins(e[i], "DS") && begins(e[i + 1], "WK")) prompt = e[i];
-    if (!begins(e[i], "PA") || !(begins(e[i - 1], "PU") || begins(e[i - 1], "WK"))) continue;
+    if (!begins(e[i], "PA")) continue;
     PromptedPath path{prompt, {}};
     for (; i + 1 < e.size() && !begins(e[i], "PU"); ++i)
       if (!e[i].empty()) path.entries.push_back(e[i]);
     paths.push_back(path);
   }
   return paths;
+}
+
+void PrintTo(const PromptedPath& path, std::ostream* out) {
+  *out << '[' << path.prompt << ']';
+  for (const std::string& e : path.entries)
+    *out << ' ' << e;
 }
 
 ScopedTmpDir::ScopedTmpDir(const std::string& dir) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,8 @@ PlotBuffer bufferOf(const std::vector<std::string>& entries, std::size_t capacit
 // The entries from 0 up to and including the first "ENDE".
 std::vector<std::string> entriesOf(const PlotBuffer& buffer);
 
-// The paths of a job as the optimiser moves them (a move behind a "PU" or "WK" entry and its
-// non-empty entries up to the next "PU"), each with the text of the operator prompt in front
+// The paths of a job as the optimiser moves them (a move outside a path and its non-empty
+// entries up to the next "PU"), each with the text of the operator prompt in front
 // of it ("" before the first one). The job header (a mounting prompt, or the optimiser's
 // "SP1;", "PU;", "PA0,0;", "PU;") holds no path.
 struct PromptedPath {
@@ -27,6 +28,7 @@ struct PromptedPath {
   friend auto operator<=>(const PromptedPath&, const PromptedPath&) = default;
 };
 std::vector<PromptedPath> promptedPaths(const PlotBuffer& buffer);
+void PrintTo(const PromptedPath& path, std::ostream* out);
 
 // Points TMPDIR at a directory for the life of the object.
 class ScopedTmpDir {

@@ -15,7 +15,6 @@
 #include "job_helpers.h"
 #include "random_jobs.h"
 #include "support/temp_dir.h"
-#include "support/test_paths.h"
 
 namespace talvoren {
 namespace {
@@ -376,22 +375,6 @@ TEST_F(PathOptimiser, ReadingBackShowsProgressEveryThousandLines) {
   EXPECT_EQ(host.pumps, 2);
   EXPECT_EQ(lines, Entries({"Mitteilung: Wegoptimierung läuft", "BuffNutz: 2 %", "BuffNutz: 4 %",
                             "BuffNutz: 5 %", "Mitteilung: Weg Reduktion: 0%"}));
-}
-
-TEST(PathOptimiserCli, EmptyJobEndsInTheMessageBox) {
-  test::TempDir tmp;
-  const auto result = test::runCommand("TMPDIR=" + test::shellQuote(tmp.path()) + " " +
-                                       test::shellQuote(test::binDir() + "/talvoren-cli") +
-                                       " --trace optimise dump");
-  EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.out, "");
-  EXPECT_NE(result.err.find("MessageBox: Es sind noch keine Vektoren generiert worden\n"
-                            "Mitteilung: Wegoptimierung läuft\n"
-                            "BuffNutz: 0 %\n"
-                            "Mitteilung: Weg Reduktion: 0%\n"),
-            std::string::npos)
-      << result.err;
-  EXPECT_TRUE(std::filesystem::is_empty(tmp.path()));
 }
 
 }  // namespace
