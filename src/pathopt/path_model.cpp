@@ -28,16 +28,13 @@ bool hasJobHeader(const PlotBuffer& buffer) {
 JobPath readPath(const PlotBuffer& buffer, std::size_t first) {
   JobPath path;
   path.first = first;
-  path.lastMove = first;
+  std::size_t lastMove = first;
   std::size_t i = first;
-  for (; !buffer.isEnd(i) && !begins(buffer.at(i), "PU"); ++i) {
-    const std::string_view text = buffer.at(i);
-    if (!text.empty()) ++path.lines;
-    if (begins(text, "PA")) path.lastMove = i;
-  }
+  for (; !buffer.isEnd(i) && !begins(buffer.at(i), "PU"); ++i)
+    if (begins(buffer.at(i), "PA")) lastMove = i;
   path.end = i;
   path.start = parseMovePoint(buffer.at(first));
-  path.finish = parseMovePoint(buffer.at(path.lastMove));
+  path.finish = parseMovePoint(buffer.at(lastMove));
   return path;
 }
 

@@ -15,9 +15,7 @@ struct JobPath {
   std::size_t first = 0;            // the index of its start, a move entry
   std::size_t end = 0;              // one past its last entry
   std::optional<MovePoint> start;   // nullopt when the start's point cannot be read
-  std::size_t lastMove = 0;         // the index of its last move entry
-  std::optional<MovePoint> finish;  // the point of that entry, nullopt when unreadable
-  std::size_t lines = 0;            // its non-empty entries, the lines it writes
+  std::optional<MovePoint> finish;  // the point of its last move entry, nullopt likewise
 };
 
 // The paths that one operator prompt ("DS" entry and its "WK;") stands in front of; the first
