@@ -26,6 +26,7 @@ int saveKind(const std::string& word) {
   if (word == "plt") return kSaveHpgl;
   if (word == "bmp") return kSaveBmp;
   if (word == "dxf") return kSaveDxf;
+  if (word == "nc") return kSaveGcode;
   return 0;
 }
 std::size_t saveArity(std::span<const std::string> following) {
@@ -45,22 +46,20 @@ bool parseInt(const std::string& text, int& value) {
 }
 
 template <TMorvel::Handler handler>
-bool command(CliContext& c, std::span<const std::string>) {
+void command(CliContext& c, std::span<const std::string>) {
   c.morvel.run(handler);
-  return true;
 }
 
-bool dump(CliContext& c, std::span<const std::string>) {
+void dump(CliContext& c, std::span<const std::string>) {
   const PlotBuffer& buffer = c.morvel.plotBuffer();
   for (std::size_t i = 0;; ++i) {
     std::cout << buffer.at(i) << '\n';
     if (buffer.isEnd(i)) break;
   }
   std::cout.flush();
-  return true;
 }
 
-bool info(CliContext& c, std::span<const std::string>) {
+void info(CliContext& c, std::span<const std::string>) {
   c.morvel.run(&TMorvel::MenuInfoClick);
   if (const auto& texts = c.host.info) {
     std::cout << texts->caption << '\n'
@@ -70,34 +69,38 @@ bool info(CliContext& c, std::span<const std::string>) {
               << texts->comments << '\n'
               << texts->memory << '\n';
   }
-  return true;
 }
 
-bool open(CliContext& c, std::span<const std::string> args) {
+void open(CliContext& c, std::span<const std::string> args) {
   c.host.openAnswers.push_back(FileChoice{fullPath(args[0]), 1});
   c.morvel.run(&TMorvel::MenuOffnenClick);
-  return true;
 }
 
-bool save(CliContext& c, std::span<const std::string> args) {
+void save(CliContext& c, std::span<const std::string> args) {
   if (args.empty()) {
     c.morvel.run(&TMorvel::MenuSpeichernClick);
-    return true;
+    return;
   }
   c.host.saveAnswers.push_back(FileChoice{fullPath(args[1]), saveKind(args[0])});
   c.morvel.run(&TMorvel::MenuSpeichernunterClick);
+}
+
+bool allIntegers(std::span<const std::string> args) {
+  int ignored = 0;
+  for (const std::string& a : args)
+    if (!parseInt(a, ignored)) return false;
   return true;
 }
 
-bool scale(CliContext& c, std::span<const std::string> args) {
-  int v[4];
-  for (int i = 0; i < 4; ++i)
-    if (!parseInt(args[static_cast<std::size_t>(i)], v[i])) return false;
+// The two clicks go into the host's queue; the command's wait receives them one per pump.
+void scale(CliContext& c, std::span<const std::string> args) {
+  int v[4] = {};
+  for (std::size_t i = 0; i < 4; ++i)
+    parseInt(args[i], v[i]);
   c.host.clicks.push_back({v[0], v[1]});
   c.host.clicks.push_back({v[2], v[3]});
   c.morvel.run(&TMorvel::MenuSkalierClick);
   c.host.clicks.clear();
-  return true;
 }
 
 bool isStepName(const std::string& word) {
@@ -130,7 +133,7 @@ constexpr CliStep kSteps[] = {
     {"new", "", "Neu: leerer Auftrag, weißes Bild 800 x 600", none,
      command<&TMorvel::MenuNeuClick>},
     {"open", "DATEI", "Öffnen: BMP-Bild, HP-GL- oder Excellon-Datei", one, open},
-    {"save", "[plt|bmp|dxf DATEI]", "Speichern, oder Speichern unter in der gewählten Art",
+    {"save", "[plt|bmp|dxf|nc DATEI]", "Speichern, oder Speichern unter in der gewählten Art",
      saveArity, save},
     {"dump", "", "Plot-Puffer bis einschließlich ENDE auf die Standardausgabe", none, dump},
     {"info", "", "Die Texte der Info-Box", none, info},
@@ -144,7 +147,8 @@ constexpr CliStep kSteps[] = {
     {"invert", "", "Farben invertieren", none, command<&TMorvel::MenuInvertClick>},
     {"mirror", "", "Bild spiegeln", none, command<&TMorvel::MenuSpiegelnClick>},
     {"smooth", "", "Konturen glätten", none, command<&TMorvel::MenuGlatenClick>},
-    {"scale", "X1 Y1 X2 Y2", "Skalieren: zwei Klickpunkte 100 mm auseinander", four, scale},
+    {"scale", "X1 Y1 X2 Y2", "Skalieren: zwei Klickpunkte 100 mm auseinander", four, scale,
+     allIntegers},
     {"optimise", "", "Weg-Optimierung", none, command<&TMorvel::MenuWegOptClick>},
     {"send", "[PORT]", "Übermitteln CNC; PORT: Gerät statt PORT aus Talvoren.ini", sendArity, send},
     {"print", "DATEI.pdf", "Drucken: das Bild als Seite in eine PDF-Datei", one, print},

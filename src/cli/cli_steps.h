@@ -22,8 +22,10 @@ struct CliStep {
   const char* help;   // one German line
   // How many of the following words the step takes (the words are those that follow it).
   std::size_t (*arity)(std::span<const std::string> following);
-  // Runs the step; false for a usage error in its arguments.
-  bool (*run)(CliContext& context, std::span<const std::string> args);
+  // Runs the step on its arguments, which accepts() has approved.
+  void (*run)(CliContext& context, std::span<const std::string> args);
+  // Whether the arguments are usable; nullptr accepts any.
+  bool (*accepts)(std::span<const std::string> args) = nullptr;
 };
 
 std::span<const CliStep> cliSteps();

@@ -107,7 +107,7 @@ int runCli(int argc, char** argv) {
     }
     const std::span<const std::string> following(words.data() + i + 1, words.size() - i - 1);
     const std::size_t n = step->arity(following);
-    if (n > following.size()) {
+    if (n > following.size() || (step->accepts != nullptr && !step->accepts(following.first(n)))) {
       std::cerr << "talvoren-cli: " << step->name << " braucht " << step->usage << "\n";
       return kExitUsage;
     }
@@ -131,12 +131,8 @@ int runCli(int argc, char** argv) {
   for (Planned& p : plan) {
     const std::size_t boxesBefore = host.boxes.size();
     CliContext context{morvel, host};
-    const bool argsOk = p.step->run(context, p.args);
+    p.step->run(context, p.args);
     if (!trace) progress.endStep();
-    if (!argsOk) {
-      std::cerr << "talvoren-cli: " << p.step->name << " braucht " << p.step->usage << "\n";
-      return kExitUsage;
-    }
     if (host.boxes.size() != boxesBefore) return kExitFailure;
     if (host.quitRequested) break;
   }

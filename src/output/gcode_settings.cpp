@@ -1,0 +1,62 @@
+#include "output/gcode_settings.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace talvoren {
+
+namespace {
+
+constexpr const char* kSection = "GCODE";
+
+// A decimal number with '.' or ',' as the decimal sign.
+std::optional<double> parseDecimal(std::string text) {
+  for (char& c : text)
+    if (c == ',') c = '.';
+  double value = 0;
+  const char* end = text.data() + text.size();
+  const auto result = std::from_chars(text.data(), end, value);
+  if (result.ec != std::errc() || result.ptr != end || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+// Reads one key into value; false (and error set) when it is there but unusable.
+template <typename Valid>
+bool readKey(const IniFile& ini, const char* key, double& value, Valid valid, const char* rule,
+             std::string& error) {
+  const std::string text = ini.readString(kSection, key, "");
+  if (text.empty()) return true;
+  const std::optional<double> parsed = parseDecimal(text);
+  if (!parsed || !valid(*parsed)) {
+    error = std::string("Ungültige Einstellung ") + key + " = " + text + " (" + rule + ")";
+    return false;
+  }
+  value = *parsed;
+  return true;
+}
+
+}  // namespace
+
+GcodeSettingsResult readGcodeSettings(const IniFile& ini) {
+  GcodeSettings s;
+  std::string error;
+  auto positive = [](double v) { return v > 0; };
+  auto belowSurface = [](double v) { return v < 0; };
+  auto notNegative = [](double v) { return v >= 0; };
+  double flip = s.flipY ? 1 : 0;
+  const bool ok =
+      readKey(ini, "SICHERE_HOEHE", s.safeHeight, positive, "über der Oberfläche, > 0", error) &&
+      readKey(ini, "FRAESTIEFE", s.millDepth, belowSurface, "unter der Oberfläche, < 0", error) &&
+      readKey(ini, "BOHRTIEFE", s.drillDepth, belowSurface, "unter der Oberfläche, < 0", error) &&
+      readKey(ini, "VORSCHUB", s.feed, positive, "> 0", error) &&
+      readKey(ini, "EINTAUCHVORSCHUB", s.plungeFeed, positive, "> 0", error) &&
+      readKey(ini, "DREHZAHL", s.spindleSpeed, notNegative, ">= 0", error) &&
+      readKey(
+          ini, "Y_SPIEGELN", flip, [](double v) { return v == 0 || v == 1; }, "0 oder 1", error) &&
+      readKey(ini, "MM_PRO_EINHEIT", s.mmPerUnit, positive, "> 0", error);
+  if (!ok) return {std::nullopt, error};
+  s.flipY = flip == 1;
+  return {s, {}};
+}
+
+}  // namespace talvoren

@@ -1,0 +1,231 @@
+#include "output/gcode_writer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+#include <string_view>
+
+namespace talvoren {
+
+namespace {
+
+struct PlotPoint {
+  long long x = 0;
+  long long y = 0;
+};
+
+bool startsWith(std::string_view s, std::string_view prefix) {
+  return s.substr(0, prefix.size()) == prefix;
+}
+
+std::optional<long long> parseCoordinate(std::string_view text) {
+  std::size_t i = 0;
+  const bool negative = !text.empty() && text[0] == '-';
+  if (negative) ++i;
+  if (i >= text.size() || text.size() - i > 12) return std::nullopt;
+  long long v = 0;
+  for (; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9') return std::nullopt;
+    v = v * 10 + (text[i] - '0');
+  }
+  return negative ? -v : v;
+}
+
+// "PA"x","y";" strictly: a machine must not guess where a garbled move goes.
+std::optional<PlotPoint> parseMove(std::string_view entry) {
+  if (!startsWith(entry, "PA") || entry.empty() || entry.back() != ';') return std::nullopt;
+  const std::string_view body = entry.substr(2, entry.size() - 3);
+  const std::size_t comma = body.find(',');
+  if (comma == std::string_view::npos) return std::nullopt;
+  const auto x = parseCoordinate(body.substr(0, comma));
+  const auto y = parseCoordinate(body.substr(comma + 1));
+  if (!x || !y) return std::nullopt;
+  return PlotPoint{*x, *y};
+}
+
+// Comments hold plain ASCII without parentheses; German letters are spelt out.
+std::string commentText(std::string_view text) {
+  std::string out;
+  for (unsigned char c : text) {
+    switch (c) {
+      case 0xE4:
+        out += "ae";
+        break;
+      case 0xF6:
+        out += "oe";
+        break;
+      case 0xFC:
+        out += "ue";
+        break;
+      case 0xC4:
+        out += "Ae";
+        break;
+      case 0xD6:
+        out += "Oe";
+        break;
+      case 0xDC:
+        out += "Ue";
+        break;
+      case 0xDF:
+        out += "ss";
+        break;
+      case '(':
+      case ')':
+        out += ' ';
+        break;
+      default:
+        out += (c >= 0x20 && c < 0x7F) ? static_cast<char>(c) : '?';
+    }
+  }
+  return out;
+}
+
+// The operator text of a "DS" entry, without its mnemonic and final ';'.
+std::string_view operatorText(std::string_view entry) {
+  std::string_view text = entry.substr(2);
+  if (!text.empty() && text.back() == ';') text.remove_suffix(1);
+  while (!text.empty() && text.front() == ' ')
+    text.remove_prefix(1);
+  return text;
+}
+
+class GcodeEmitter {
+ public:
+  explicit GcodeEmitter(const GcodeSettings& s) : s_(s) {}
+
+  void line(const std::string& text) { out_ += text + '\n'; }
+  void comment(std::string_view text) { line("(" + commentText(text) + ")"); }
+
+  void lift() {
+    line("G0 Z" + gcodeNumber(s_.safeHeight));
+    toolDown_ = false;
+  }
+  void plunge(double depth) {
+    line("G1 Z" + gcodeNumber(depth) + " F" + gcodeNumber(s_.plungeFeed));
+  }
+  void spindleOn() {
+    if (s_.spindleSpeed > 0) line("M3 S" + gcodeNumber(s_.spindleSpeed));
+  }
+  void travelTo(PlotPoint p) {
+    // A rapid move only ever happens at the safe height.
+    if (toolDown_) lift();
+    line("G0 " + xy(p));
+  }
+  void cutTo(PlotPoint p) { line("G1 " + xy(p) + " F" + gcodeNumber(s_.feed)); }
+  void penDown() {
+    plunge(s_.millDepth);
+    toolDown_ = true;
+  }
+  void drill(PlotPoint p) {
+    travelTo(p);
+    plunge(s_.drillDepth);
+    lift();
+  }
+  void pauseFor(std::string_view text) {
+    if (toolDown_) lift();
+    line("M5");
+    line("(MSG, " + commentText(text) + ")");
+    line("M0");
+    spindleOn();
+  }
+  bool toolDown() const { return toolDown_; }
+  std::string take() { return std::move(out_); }
+
+ private:
+  std::string xy(PlotPoint p) const {
+    const double x = static_cast<double>(p.x) * s_.mmPerUnit;
+    const double y = static_cast<double>(s_.flipY ? -p.y : p.y) * s_.mmPerUnit;
+    return "X" + gcodeNumber(x) + " Y" + gcodeNumber(y);
+  }
+
+  const GcodeSettings& s_;
+  std::string out_;
+  bool toolDown_ = false;
+};
+
+std::string header(const PlotBuffer& buffer, const GcodeSettings& s) {
+  long long minX = 0, maxX = 0, minY = 0, maxY = 0;
+  bool any = false;
+  const std::size_t end = buffer.endIndex();
+  for (std::size_t i = 0; i < end; ++i) {
+    const auto p = parseMove(buffer.at(i));
+    if (!p) continue;
+    minX = any ? std::min(minX, p->x) : p->x;
+    maxX = any ? std::max(maxX, p->x) : p->x;
+    minY = any ? std::min(minY, p->y) : p->y;
+    maxY = any ? std::max(maxY, p->y) : p->y;
+    any = true;
+  }
+  const double width = static_cast<double>(maxX - minX) * s.mmPerUnit;
+  const double height = static_cast<double>(maxY - minY) * s.mmPerUnit;
+  return "(Talvoren G-Code: " + std::to_string(end) + " Eintraege, " + gcodeNumber(width) + " x " +
+         gcodeNumber(height) + " mm)\n";
+}
+
+}  // namespace
+
+std::string gcodeNumber(double value) {
+  long long scaled = std::llround(value * 10000.0);
+  const bool negative = scaled < 0;
+  scaled = std::llabs(scaled);
+  std::string text = std::to_string(scaled / 10000);
+  std::string fraction = std::to_string(scaled % 10000);
+  fraction.insert(0, 4 - fraction.size(), '0');
+  while (!fraction.empty() && fraction.back() == '0')
+    fraction.pop_back();
+  if (!fraction.empty()) text += "." + fraction;
+  return (negative ? "-" : "") + text;
+}
+
+std::string gcodeFromJob(const PlotBuffer& buffer, const GcodeSettings& settings) {
+  GcodeEmitter g(settings);
+  g.line("G21");
+  g.line("G90");
+  g.line("G17");
+  g.lift();
+  g.spindleOn();
+  for (std::size_t i = 0; !buffer.isEnd(i); ++i) {
+    const std::string_view e = buffer.at(i);
+    if (e.empty()) continue;
+    if (startsWith(e, "PA")) {
+      const auto p = parseMove(e);
+      if (!p) {
+        g.comment("Bewegung nicht lesbar: " + std::string(e));
+        continue;
+      }
+      const bool drillGroup = !buffer.isEnd(i + 1) && startsWith(buffer.at(i + 1), "PD;") &&
+                              !buffer.isEnd(i + 2) && startsWith(buffer.at(i + 2), "PU;");
+      if (drillGroup) {
+        g.drill(*p);
+        i += 2;
+      } else if (g.toolDown()) {
+        g.cutTo(*p);
+      } else {
+        g.travelTo(*p);
+      }
+    } else if (startsWith(e, "PU")) {
+      g.lift();
+    } else if (startsWith(e, "PD")) {
+      g.penDown();
+    } else if (startsWith(e, "DS")) {
+      const bool prompt = !buffer.isEnd(i + 1) && buffer.at(i + 1) == "WK;";
+      if (prompt) {
+        g.pauseFor(operatorText(e));
+        ++i;
+      } else {
+        g.comment(operatorText(e));
+      }
+    } else if (startsWith(e, "SP")) {
+      g.comment("Stift " + std::string(e.substr(2, e.size() > 3 ? 1 : 0)));
+    } else if (e != "WK;") {
+      g.comment("uebergangen: " + std::string(e));
+    }
+  }
+  g.lift();
+  g.line("M5");
+  g.line("M2");
+  return header(buffer, settings) + g.take();
+}
+
+}  // namespace talvoren

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+#include "output/gcode_settings.h"
+#include "plot/plot_buffer.h"
+
+namespace talvoren {
+
+// The job from entry 0 to "ENDE" as G-code for GRBL and LinuxCNC: millimetres, absolute
+// coordinates, the tool lifted to the safe height for every travel move, drill groups as plunges,
+// operator prompts as M0 pauses with the spindle off. Uses only G0, G1, G17, G21, G90, M0, M2,
+// M3, M5 and comments; lines end in LF.
+std::string gcodeFromJob(const PlotBuffer& buffer, const GcodeSettings& settings);
+
+// A number with at most four decimals and no trailing zeros ("1.5", "-0.1", "12").
+std::string gcodeNumber(double value);
+
+}  // namespace talvoren

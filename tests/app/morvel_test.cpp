@@ -1,0 +1,190 @@
+#include "app/morvel.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/scripted_host.h"
+#include "platform/io_error.h"
+#include "support/temp_dir.h"
+
+namespace talvoren {
+namespace {
+
+// A program started on an INI file of the test's making, its texts recorded in order.
+struct Started {
+  test::TempDir dir;
+  std::vector<std::string> lines;
+  ScriptedHost host{[this](const std::string& line) { lines.push_back(line); }};
+  std::unique_ptr<TMorvel> morvel;
+
+  explicit Started(const std::string& ini) {
+    StartOptions options;
+    options.exeDir = dir.path() + "/";
+    if (!ini.empty()) dir.write("Talvoren.ini", ini);
+    morvel = std::make_unique<TMorvel>(host, options);
+    host.attach(*morvel);
+    morvel->start();
+  }
+};
+
+TEST(StartUpTest, WithoutAnIniFileGreetsWithIniDateiFehltAndTakesTheDefaults) {
+  Started s("");
+  EXPECT_EQ(s.lines, (std::vector<std::string>{"Morvel.Caption: Talvoren",
+                                               "Mitteilung: Ini-Datei fehlt", "BuffNutz: 0 %"}));
+  const ConvertSettings& c = s.morvel->settings();
+  const std::vector<int> values = {c.Raster,         c.RasterHor,   c.PixProDrill,
+                                   c.PixProDrillMin, c.BmpXFaktor,  c.BmpYFaktor,
+                                   c.WinkelDiff,     c.PixProLinie, c.PixProMM};
+  EXPECT_EQ(values, (std::vector<int>{2, 6, 30, 10, 30, 30, 3, 1, 4}));
+  EXPECT_EQ(s.morvel->plotBuffer().capacity(), 50000u);
+  EXPECT_TRUE(s.host.pictureWindowVisible);
+}
+
+TEST(StartUpTest, ReadsTheStartMessageAndTheSettings) {
+  Started s(
+      "[talvoren]\nSTARTMSG=Bereit\n[BMPCONVERT]\nbmpxfaktor=0x1E\nBMPYFAKTOR=65566\n"
+      "WINKELDIFF=$10\nRASTER=-1\nPIXPROMM=vier\n");
+  EXPECT_EQ(s.host.mitteilung, "Bereit");
+  EXPECT_EQ(s.morvel->settings().BmpXFaktor, 30);
+  EXPECT_EQ(s.morvel->settings().BmpYFaktor, 30);
+  EXPECT_EQ(s.morvel->settings().WinkelDiff, 16);
+  EXPECT_EQ(s.morvel->settings().Raster, 65535);
+  EXPECT_EQ(s.morvel->settings().PixProMM, 4);
+}
+
+TEST(StartUpTest, LeavesTheStartPictureWhiteWithTheWhitePenAtOneOne) {
+  Started s("");
+  const Picture& p = s.morvel->picture();
+  EXPECT_EQ(p.width(), 984);
+  EXPECT_EQ(p.height(), 728);
+  EXPECT_EQ(p.pixel(1, 1), clWhite);
+  EXPECT_EQ(p.tools().penColor, clWhite);
+  EXPECT_EQ(p.tools().penPos, (Point{1, 1}));
+}
+
+struct CapacityCase {
+  const char* value;
+  std::size_t capacity;
+  bool complains;
+};
+
+void PrintTo(const CapacityCase& c, std::ostream* os) {
+  *os << c.value;
+}
+
+class BufferCapacityTest : public testing::TestWithParam<CapacityCase> {};
+
+TEST_P(BufferCapacityTest, TakesTheKeyOrTheDefaultAndSaysSo) {
+  Started s(std::string("[TALVOREN]\nSTARTMSG=Bereit\nPUFFERGROESSE=") + GetParam().value + "\n");
+  EXPECT_EQ(s.morvel->plotBuffer().capacity(), GetParam().capacity);
+  EXPECT_EQ(s.host.mitteilung,
+            GetParam().complains ? "PUFFERGROESSE ungültig, 50000 verwendet" : "Bereit");
+  EXPECT_EQ(s.morvel->plotBuffer().at(0), "ENDE");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CapacityTable, BufferCapacityTest,
+    testing::Values(CapacityCase{"50000", 50000, false}, CapacityCase{"250000", 250000, false},
+                    CapacityCase{"10000000", 10000000, false}, CapacityCase{"49999", 50000, true},
+                    CapacityCase{"10000001", 50000, true}, CapacityCase{"-5", 50000, true},
+                    CapacityCase{"viel", 50000, true}));
+
+TEST(NewTest, EmptiesTheJobAndMakesAWhite800By600Picture) {
+  Started s("[TALVOREN]\nSTARTMSG=Bereit\n");
+  s.morvel->plotBuffer().set(0, "PU;");
+  s.morvel->plotBuffer().set(1, "ENDE");
+  s.morvel->picture().tools().penColor = clRed;
+  s.morvel->picture().setPixel(3, 3, clBlack);
+  s.lines.clear();
+  s.morvel->run(&TMorvel::MenuNeuClick);
+  EXPECT_EQ(s.lines, (std::vector<std::string>{"Morvel.Caption: Talvoren - [Namenlos]",
+                                               "ImageDispForm.Caption: Talvoren - [Namenlos]",
+                                               "Mitteilung: Bereit", "BuffNutz: 0 %"}));
+  EXPECT_EQ(s.morvel->plotBuffer().at(0), "ENDE");
+  const Picture& p = s.morvel->picture();
+  EXPECT_EQ(p.width(), 800);
+  EXPECT_EQ(p.height(), 600);
+  EXPECT_EQ(p.pixel(3, 3), clWhite);
+  EXPECT_EQ(p.pixel(799, 599), clWhite);
+  EXPECT_EQ(p.tools().penColor, clBlack);
+  EXPECT_EQ(p.tools().penPos, (Point{0, 0}));
+  EXPECT_EQ(p.tools().brushColor, clWhite);
+  EXPECT_TRUE(s.morvel->documentName().empty());
+}
+
+TEST(PreviewTest, TogglesTheWindowAndNamesTheDocumentOfThreeOrMoreCharacters) {
+  Started s("");
+  s.morvel->run(&TMorvel::MenuVorschauClick);
+  EXPECT_FALSE(s.host.pictureWindowVisible);
+  EXPECT_FALSE(s.morvel->previewChecked());
+  s.morvel->run(&TMorvel::MenuVorschauClick);
+  EXPECT_TRUE(s.host.pictureWindowVisible);
+  EXPECT_TRUE(s.morvel->previewChecked());
+  EXPECT_EQ(s.host.pictureCaption, "Talvoren - [namenlos]");
+}
+
+TEST(PreviewTest, ClosingTheWindowClearsTheCheckMark) {
+  Started s("");
+  s.morvel->DispClose();
+  EXPECT_FALSE(s.morvel->previewChecked());
+  s.morvel->run(&TMorvel::MenuVorschauClick);
+  EXPECT_TRUE(s.morvel->previewChecked());
+}
+
+TEST(PreviewTest, AMousePressSetsTheClickPoint) {
+  Started s("");
+  s.morvel->ImageMouseDown(120, 45);
+  EXPECT_EQ(s.morvel->ClickPoint, (Point{120, 45}));
+}
+
+TEST(HelpTest, OpensTheHelpDocumentBesideTheProgram) {
+  Started s("");
+  s.dir.write("Talvoren.html", "<html></html>");
+  s.morvel->run(&TMorvel::MenuHilfeThemenClick);
+  EXPECT_EQ(s.host.helpPath, s.dir.path() + "/Talvoren.html");
+  EXPECT_TRUE(s.host.boxes.empty());
+}
+
+TEST(HelpTest, AMissingHelpDocumentIsReportedWithItsPath) {
+  Started s("");
+  s.morvel->run(&TMorvel::MenuHilfeThemenClick);
+  EXPECT_TRUE(s.host.helpPath.empty());
+  EXPECT_EQ(s.host.boxes, std::vector<std::string>{"MessageBox: Hilfedatei nicht gefunden: " +
+                                                   s.dir.path() + "/Talvoren.html"});
+}
+
+TEST(InfoTest, ShowsTheProgramsTextsAndTheMemoryInKilobytes) {
+  Started s("");
+  s.morvel->run(&TMorvel::MenuInfoClick);
+  ASSERT_TRUE(s.host.info.has_value());
+  EXPECT_EQ(s.host.info->caption, "Talvoren Infos");
+  EXPECT_EQ(s.host.info->productName, "Talvoren");
+  EXPECT_EQ(s.host.info->version, "V0.01 vom Sept 1999");
+  EXPECT_TRUE(s.host.info->memory.starts_with("Arbeitsspeicher gesamt:  "));
+  EXPECT_TRUE(s.host.info->memory.ends_with(" KB"));
+  EXPECT_NE(s.host.info->memory.find('.'), std::string::npos);  // a machine has megabytes
+}
+
+TEST(ExitTest, ClosesTheMainWindow) {
+  Started s("");
+  s.morvel->run(&TMorvel::MenuBeendenClick);
+  EXPECT_TRUE(s.host.quitRequested);
+}
+
+// A handler whose platform call fails: the dispatcher shows the error and the program goes on.
+struct FailingMorvel : TMorvel {
+  using TMorvel::TMorvel;
+  void fail() { throw IoError::fromErrno(2); }
+};
+
+TEST(DispatcherTest, TurnsAnIoErrorIntoTheErrorBox) {
+  ScriptedHost host;
+  FailingMorvel morvel(host);
+  morvel.run(static_cast<TMorvel::Handler>(&FailingMorvel::fail));
+  EXPECT_EQ(host.boxes, std::vector<std::string>{"ErrorBox: Datei nicht gefunden"});
+}
+
+}  // namespace
+}  // namespace talvoren

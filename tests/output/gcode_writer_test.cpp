@@ -1,0 +1,214 @@
+#include "output/gcode_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "gcode_checker.h"
+#include "support/temp_dir.h"
+
+namespace talvoren {
+namespace {
+
+PlotBuffer bufferOf(const std::vector<std::string>& entries) {
+  PlotBuffer buffer;
+  std::size_t i = 0;
+  for (const std::string& e : entries)
+    buffer.set(i++, e);
+  buffer.set(i, "ENDE");
+  return buffer;
+}
+
+// The lines between the fixed header and the fixed end.
+std::string bodyOf(const std::string& program) {
+  const std::string start = "G0 Z3\nM3 S10000\n";
+  const std::string end = "G0 Z3\nM5\nM2\n";
+  const auto from = program.find(start) + start.size();
+  return program.substr(from, program.size() - end.size() - from);
+}
+
+// One plot unit is exactly 0.01 mm here, so coordinates read plainly.
+GcodeSettings plainSettings() {
+  GcodeSettings s;
+  s.mmPerUnit = 0.01;
+  return s;
+}
+
+struct EntryCase {
+  std::vector<std::string> entries;
+  const char* gcode;
+};
+
+void PrintTo(const EntryCase& c, std::ostream* os) {
+  for (const std::string& e : c.entries)
+    *os << e << ' ';
+}
+
+class GcodeEntryTest : public testing::TestWithParam<EntryCase> {};
+
+TEST_P(GcodeEntryTest, TranslatesEntriesToLines) {
+  EXPECT_EQ(bodyOf(gcodeFromJob(bufferOf(GetParam().entries), plainSettings())), GetParam().gcode);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EntryTable, GcodeEntryTest,
+    testing::Values(
+        EntryCase{{"PU;"}, "G0 Z3\n"}, EntryCase{{"PD;"}, "G1 Z-0.1 F60\n"},
+        EntryCase{{"PA150,120;"}, "G0 X1.5 Y-1.2\n"},
+        EntryCase{{"PD;", "PA300,150;"}, "G1 Z-0.1 F60\nG1 X3 Y-1.5 F200\n"},
+        // a rapid move after cutting lifts the tool first
+        EntryCase{{"PD;", "PA300,150;", "PA0,0;", "PD;", "PU;"},
+                  "G1 Z-0.1 F60\nG1 X3 Y-1.5 F200\nG0 Z3\nG0 X0 Y0\nG1 Z-1.8 F60\nG0 Z3\n"},
+        EntryCase{{"PU;", "PA37000,22500;", "PD;", "PU;"},
+                  "G0 Z3\nG0 X370 Y-225\nG1 Z-1.8 F60\nG0 Z3\n"},
+        EntryCase{{"DS Bitte Bohrer: 2mm einlegen", "WK;"},
+                  "M5\n(MSG, Bitte Bohrer: 2mm einlegen)\nM0\nM3 S10000\n"},
+        EntryCase{{"DS Leiterplatte (oben) fr\xe4sen;"}, "(Leiterplatte  oben  fraesen)\n"},
+        EntryCase{{"SP1;"}, "(Stift 1)\n"}, EntryCase{{"WK;"}, ""},
+        EntryCase{{"PA-100,-5;"}, "G0 X-1 Y0.05\n"},
+        EntryCase{{"PA12,;"}, "(Bewegung nicht lesbar: PA12,;)\n"},
+        EntryCase{{"IN;"}, "(uebergangen: IN;)\n"}, EntryCase{{""}, ""}));
+
+TEST(GcodeWriterTest, WritesNumbersWithAtMostFourDecimals) {
+  EXPECT_EQ(gcodeNumber(0), "0");
+  EXPECT_EQ(gcodeNumber(-0.00001), "0");
+  EXPECT_EQ(gcodeNumber(1.5), "1.5");
+  EXPECT_EQ(gcodeNumber(-0.1), "-0.1");
+  EXPECT_EQ(gcodeNumber(0.76161), "0.7616");
+  EXPECT_EQ(gcodeNumber(100), "100");
+  EXPECT_EQ(gcodeNumber(3939 * (100.0 / 3939.0)), "100");
+}
+
+TEST(GcodeWriterTest, KeepsYWhenFlippingIsOffAndLeavesTheSpindleAloneWithoutSpeed) {
+  GcodeSettings s = plainSettings();
+  s.flipY = false;
+  s.spindleSpeed = 0;
+  const std::string program = gcodeFromJob(bufferOf({"PA100,200;"}), s);
+  EXPECT_NE(program.find("G0 X1 Y2\n"), std::string::npos);
+  EXPECT_EQ(program.find("M3"), std::string::npos);
+}
+
+// Golden files: a small milling job as the outline conversion writes it, and a drill job with a
+// drill change as the drill search writes it.
+const char* const kMillingJob[] = {"SP1;",
+                                   "PU;",
+                                   "DSLeiterplatte 0,0 Montieren;",
+                                   "WK;",
+                                   "PU;",
+                                   "PA150,120;",
+                                   "PD;",
+                                   "PA300,150;",
+                                   "PA270,300;",
+                                   "PA120,270;",
+                                   "PA120,150;",
+                                   "PU;",
+                                   "PU;",
+                                   "PA600,600;",
+                                   "PD;",
+                                   "PA900,600;",
+                                   "PU;",
+                                   "PU;",
+                                   "DSFraesteil bearbeitung ist beendet;",
+                                   "SP0;"};
+const char* const kDrillJob[] = {"SP1;",
+                                 "PU;",
+                                 "DSLeiterplatte 0,0 Montieren;",
+                                 "WK;",
+                                 "PU;",
+                                 "DS Bitte Bohrer: 1mm einlegen",
+                                 "WK;",
+                                 "PA360,360;",
+                                 "PD;",
+                                 "PU;",
+                                 "PU;",
+                                 "PA900,360;",
+                                 "PD;",
+                                 "PU;",
+                                 "PU;",
+                                 "DS Bitte Bohrer: 2mm einlegen",
+                                 "WK;",
+                                 "PA600,900;",
+                                 "PD;",
+                                 "PU;",
+                                 "PU;",
+                                 "DS Leiterplatte bohren ist beendet;",
+                                 "SP0;"};
+
+template <std::size_t N>
+PlotBuffer bufferOf(const char* const (&entries)[N]) {
+  PlotBuffer buffer;
+  for (std::size_t i = 0; i < N; ++i)
+    buffer.set(i, entries[i]);
+  buffer.set(N, "ENDE");
+  return buffer;
+}
+
+TEST(GcodeWriterTest, MatchesTheGoldenMillingAndDrillJobs) {
+  const GcodeSettings defaults;
+  EXPECT_EQ(gcodeFromJob(bufferOf(kMillingJob), defaults),
+            test::readFile(std::string(GCODE_GOLDEN_DIR) + "/milling.nc"));
+  EXPECT_EQ(gcodeFromJob(bufferOf(kDrillJob), defaults),
+            test::readFile(std::string(GCODE_GOLDEN_DIR) + "/drill.nc"));
+}
+
+TEST(GcodeWriterTest, AStrictReaderAcceptsEveryLineAndSeesNoRapidMoveAtDepth) {
+  const GcodeSettings defaults;
+  for (const PlotBuffer& job : {bufferOf(kMillingJob), bufferOf(kDrillJob)}) {
+    const test::GcodeCheck check = test::checkGcode(gcodeFromJob(job, defaults));
+    EXPECT_TRUE(check.problems.empty()) << check.problems.front();
+  }
+  const test::GcodeCheck drill = test::checkGcode(gcodeFromJob(bufferOf(kDrillJob), defaults));
+  EXPECT_EQ(drill.pauses, 3);
+  EXPECT_EQ(drill.messages,
+            (std::vector<std::string>{"Leiterplatte 0,0 Montieren", "Bitte Bohrer: 1mm einlegen",
+                                      "Bitte Bohrer: 2mm einlegen"}));
+}
+
+TEST(GcodeWriterTest, TheCutPointsScaledBackAreTheJobsPoints) {
+  const GcodeSettings defaults;
+  const test::GcodeCheck check = test::checkGcode(gcodeFromJob(bufferOf(kMillingJob), defaults));
+  const std::vector<std::pair<long long, long long>> expected = {
+      {300, 150}, {270, 300}, {120, 270}, {120, 150}, {900, 600}};
+  ASSERT_EQ(check.cutPoints.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_NEAR(check.cutPoints[i].first / defaults.mmPerUnit, expected[i].first, 0.01);
+    EXPECT_NEAR(-check.cutPoints[i].second / defaults.mmPerUnit, expected[i].second, 0.01);
+  }
+}
+
+struct SettingsCase {
+  const char* ini;
+  const char* error;  // empty when the settings are usable
+};
+
+void PrintTo(const SettingsCase& c, std::ostream* os) {
+  *os << c.ini;
+}
+
+class GcodeSettingsTest : public testing::TestWithParam<SettingsCase> {};
+
+TEST_P(GcodeSettingsTest, NamesTheFirstUnusableKey) {
+  test::TempDir dir;
+  const IniFile ini = IniFile::load(dir.write("t.ini", GetParam().ini));
+  const GcodeSettingsResult r = readGcodeSettings(ini);
+  EXPECT_EQ(r.error, GetParam().error);
+  EXPECT_EQ(r.settings.has_value(), std::string(GetParam().error).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SettingsTable, GcodeSettingsTest,
+    testing::Values(
+        SettingsCase{"", ""}, SettingsCase{"[GCODE]\nFRAESTIEFE=-0,05\nDREHZAHL=0\n", ""},
+        SettingsCase{"[GCODE]\nFRAESTIEFE=0.2\n",
+                     "Ungültige Einstellung FRAESTIEFE = 0.2 (unter der Oberfläche, < 0)"},
+        SettingsCase{"[gcode]\nbohrtiefe=tief\n",
+                     "Ungültige Einstellung BOHRTIEFE = tief (unter der Oberfläche, < 0)"},
+        SettingsCase{"[GCODE]\nSICHERE_HOEHE=-1\n",
+                     "Ungültige Einstellung SICHERE_HOEHE = -1 (über der Oberfläche, > 0)"},
+        SettingsCase{"[GCODE]\nVORSCHUB=0\n", "Ungültige Einstellung VORSCHUB = 0 (> 0)"},
+        SettingsCase{"[GCODE]\nY_SPIEGELN=2\n",
+                     "Ungültige Einstellung Y_SPIEGELN = 2 (0 oder 1)"}));
+
+}  // namespace
+}  // namespace talvoren

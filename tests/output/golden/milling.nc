@@ -1,0 +1,31 @@
+(Talvoren G-Code: 20 Eintraege, 19.802 x 12.1858 mm)
+G21
+G90
+G17
+G0 Z3
+M3 S10000
+(Stift 1)
+G0 Z3
+M5
+(MSG, Leiterplatte 0,0 Montieren)
+M0
+M3 S10000
+G0 Z3
+G0 X3.8081 Y-3.0465
+G1 Z-0.1 F60
+G1 X7.6161 Y-3.8081 F200
+G1 X6.8545 Y-7.6161 F200
+G1 X3.0465 Y-6.8545 F200
+G1 X3.0465 Y-3.8081 F200
+G0 Z3
+G0 Z3
+G0 X15.2323 Y-15.2323
+G1 Z-0.1 F60
+G1 X22.8484 Y-15.2323 F200
+G0 Z3
+G0 Z3
+(Fraesteil bearbeitung ist beendet)
+(Stift 0)
+G0 Z3
+M5
+M2

@@ -1,0 +1,90 @@
+#include "plot/plot_buffer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "plot/buffer_usage.h"
+#include "plot/rounding.h"
+
+namespace talvoren {
+namespace {
+
+TEST(PlotBufferTest, StartsEmptyWithTheEndMarkerInEntryZero) {
+  PlotBuffer buffer;
+  EXPECT_EQ(buffer.at(0), "ENDE");
+  EXPECT_EQ(buffer.endIndex(), 0u);
+  EXPECT_EQ(buffer.capacity(), 50000u);
+  EXPECT_EQ(buffer.tableSize(), 50001u);
+}
+
+TEST(PlotBufferTest, OnlyTheExactTextEndsTheJob) {
+  PlotBuffer buffer;
+  buffer.set(0, "ENDE;");
+  buffer.set(1, "ende");
+  buffer.set(2, "ENDEX");
+  buffer.set(3, "ENDE");
+  EXPECT_EQ(buffer.endIndex(), 3u);
+}
+
+TEST(PlotBufferTest, KeepsTheFirstFortyCharactersOfALongerText) {
+  PlotBuffer buffer;
+  const std::string text41 = "DS" + std::string(38, 'a') + ";";
+  buffer.set(0, text41);
+  EXPECT_EQ(buffer.at(0), text41.substr(0, 40));
+  buffer.set(1, std::string(40, 'b'));
+  EXPECT_EQ(buffer.at(1).size(), 40u);
+}
+
+TEST(PlotBufferTest, WritesOutsideTheTableAreIgnoredAndReadsGiveTheEnd) {
+  PlotBuffer buffer;
+  buffer.set(50001, "PU;");
+  EXPECT_EQ(buffer.at(50001), "ENDE");
+  EXPECT_TRUE(buffer.isEnd(1000000));
+}
+
+TEST(PlotBufferTest, AFullTableWithoutMarkerEndsAtItsSize) {
+  PlotBuffer buffer;
+  for (std::size_t i = 0; i < buffer.tableSize(); ++i)
+    buffer.set(i, "PU;");
+  EXPECT_EQ(buffer.endIndex(), buffer.tableSize());
+}
+
+struct UsageCase {
+  std::size_t n;
+  std::size_t capacity;
+  const char* text;
+};
+
+void PrintTo(const UsageCase& c, std::ostream* os) {
+  *os << c.n << " of " << c.capacity;
+}
+
+class BufferUsageTest : public testing::TestWithParam<UsageCase> {};
+
+TEST_P(BufferUsageTest, RoundsHalvesToEven) {
+  EXPECT_EQ(bufferUsageText(GetParam().n, GetParam().capacity), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    UsageTable, BufferUsageTest,
+    testing::Values(UsageCase{0, 50000, "0 %"}, UsageCase{250, 50000, "0 %"},
+                    UsageCase{251, 50000, "1 %"}, UsageCase{750, 50000, "2 %"},
+                    UsageCase{1000, 50000, "2 %"}, UsageCase{1250, 50000, "2 %"},
+                    UsageCase{1750, 50000, "4 %"}, UsageCase{25000, 50000, "50 %"},
+                    UsageCase{50000, 50000, "100 %"}, UsageCase{125000, 250000, "50 %"},
+                    UsageCase{1250, 250000, "0 %"}, UsageCase{3750, 250000, "2 %"}));
+
+TEST(RoundingTest, HalvesGoToTheEvenNeighbour) {
+  EXPECT_EQ(roundHalfEven(1.5), 2);
+  EXPECT_EQ(roundHalfEven(2.5), 2);
+  EXPECT_EQ(roundHalfEven(-0.5), 0);
+  EXPECT_EQ(roundHalfEven(-1.5), -2);
+  EXPECT_EQ(roundHalfEven(2.4999), 2);
+  EXPECT_EQ(percentHalfEven(1, 200), 0);
+  EXPECT_EQ(percentHalfEven(3, 200), 2);
+  EXPECT_EQ(percentHalfEven(-3, 200), -2);
+}
+
+}  // namespace
+}  // namespace talvoren
