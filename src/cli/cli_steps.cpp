@@ -114,19 +114,17 @@ std::size_t sendArity(std::span<const std::string> following) {
   return !following.empty() && !isStepName(following[0]) ? 1 : 0;
 }
 
-bool send(CliContext& c, std::span<const std::string> args) {
+void send(CliContext& c, std::span<const std::string> args) {
   c.morvel.setSerialDevice(args.empty() ? std::string() : args[0]);
   c.morvel.run(&TMorvel::MenuUbermittelnCNCClick);
-  return true;
 }
 
 // The print dialog answers with a job that writes the page into a PDF file.
-bool print(CliContext& c, std::span<const std::string> args) {
+void print(CliContext& c, std::span<const std::string> args) {
   const std::string path = fullPath(args[0]);
   c.host.printDialog = [path] { return std::make_unique<PdfPrintJob>(path); };
   c.morvel.run(&TMorvel::MenuDruckenClick);
   c.host.printDialog = nullptr;
-  return true;
 }
 
 constexpr CliStep kSteps[] = {

@@ -136,6 +136,9 @@ struct LineCase {
   int bits;
   speed_t speed;  // as the port ends up
 };
+void PrintTo(const LineCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class CncLineSettingsTest : public CncTransmissionTest,
                             public ::testing::WithParamInterface<LineCase> {};
@@ -177,6 +180,9 @@ struct BlockCase {
   int lines;
   std::vector<std::string> messages;
 };
+void PrintTo(const BlockCase& c, std::ostream* os) {
+  *os << c.lines << " lines";
+}
 
 class CncBlockTest : public CncTransmissionTest, public ::testing::WithParamInterface<BlockCase> {};
 
