@@ -7,6 +7,7 @@
 
 #include "app/morvel.h"
 #include "app/scripted_host.h"
+#include "started_program.h"
 #include "support/temp_dir.h"
 
 namespace talvoren {
@@ -16,11 +17,7 @@ namespace {
 class ClipboardTest : public ::testing::Test {
  protected:
   ClipboardTest() {
-    StartOptions options;
-    options.iniPath = dir_.file("Talvoren.ini");
-    options.exeDir = dir_.path() + "/";
-    morvel_ = std::make_unique<TMorvel>(host_, options);
-    morvel_->start();
+    morvel_ = test::startedProgram(host_, dir_.path(), dir_.file("Talvoren.ini"));
     messages_.clear();
   }
 

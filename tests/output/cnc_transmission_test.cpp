@@ -14,6 +14,7 @@
 #include "app/morvel.h"
 #include "app/scripted_host.h"
 #include "socat_pair.h"
+#include "started_program.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
 
@@ -91,13 +92,9 @@ class CncTransmissionTest : public ::testing::Test {
 
   // Starts on the INI text given, or on a missing INI file for nullptr.
   void startProgram(const char* iniText) {
-    StartOptions options;
-    options.iniPath =
-        iniText != nullptr ? dir_.write("Talvoren.ini", iniText) : dir_.file("Talvoren.ini");
-    options.exeDir = dir_.path() + "/";
-    morvel_ = std::make_unique<TMorvel>(host_, options);
-    host_.attach(*morvel_);
-    morvel_->start();
+    morvel_ = test::startedProgram(
+        host_, dir_.path(),
+        iniText != nullptr ? dir_.write("Talvoren.ini", iniText) : dir_.file("Talvoren.ini"));
     messages_.clear();
   }
   void loadJob(const std::vector<std::string>& entries) {

@@ -7,6 +7,7 @@
 #include "app/morvel.h"
 #include "app/scripted_host.h"
 #include "pdf_rendering.h"
+#include "started_program.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
 
@@ -23,11 +24,7 @@ class PdfPrintTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(test::haveProgram("pdftoppm")) << "pdftoppm is needed (Debian poppler-utils)";
-    StartOptions options;
-    options.iniPath = dir_.file("Talvoren.ini");
-    options.exeDir = dir_.path() + "/";
-    morvel_ = std::make_unique<TMorvel>(host_, options);
-    morvel_->start();
+    morvel_ = test::startedProgram(host_, dir_.path(), dir_.file("Talvoren.ini"));
   }
   // Prints the working picture through the print dialog into a PDF file; its path.
   std::string printToPdf(const Picture& picture) {

@@ -8,6 +8,7 @@
 
 #include "app/morvel.h"
 #include "app/scripted_host.h"
+#include "started_program.h"
 #include "support/temp_dir.h"
 
 namespace talvoren {
@@ -39,12 +40,7 @@ class RecordingJob : public PrintJob {
 class PrintPictureTest : public ::testing::Test {
  protected:
   PrintPictureTest() {
-    StartOptions options;
-    options.iniPath = dir_.file("Talvoren.ini");
-    options.exeDir = dir_.path() + "/";
-    morvel_ = std::make_unique<TMorvel>(host_, options);
-    host_.attach(*morvel_);
-    morvel_->start();
+    morvel_ = test::startedProgram(host_, dir_.path(), dir_.file("Talvoren.ini"));
     host_.printDialog = [this] { return std::make_unique<RecordingJob>(page_); };
     messages_.clear();
   }
