@@ -11,6 +11,12 @@ namespace {
 constexpr const char* kSection = "COMCNC";
 constexpr std::size_t kLinesPerBlock = 500;
 
+// The bytes of one job line, as in the HP-GL file: the entry exactly as stored, then CR LF.
+void appendJobLine(std::string& out, std::string_view entry) {
+  out.append(entry);
+  out.append("\r\n");
+}
+
 }  // namespace
 
 std::string serialDeviceForPort(const std::string& portName) {
@@ -37,11 +43,6 @@ CncLink readCncLink(const std::string& iniPath, const std::string& deviceOverrid
   return link;
 }
 
-void appendHpglLine(std::string& out, std::string_view entry) {
-  out.append(entry);
-  out.append("\r\n");
-}
-
 void transmitPlotBuffer(Host& host, const PlotBuffer& buffer, const CncLink& link) {
   SerialPort port(link.device);
   // A refused setting is no reason to stop: the line then runs as the device is set.
@@ -51,7 +52,7 @@ void transmitPlotBuffer(Host& host, const PlotBuffer& buffer, const CncLink& lin
   // A command run during the pump may rewrite the job; the walk goes on with its own index.
   for (std::size_t n = 0; !buffer.isEnd(n);) {
     line.clear();
-    appendHpglLine(line, buffer.at(n));
+    appendJobLine(line, buffer.at(n));
     port.write(line);
     ++n;
     if (n % kLinesPerBlock == 0) {

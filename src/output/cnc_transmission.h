@@ -23,9 +23,6 @@ std::string serialDeviceForPort(const std::string& portName);
 // at iniPath, now; a device named on the command line replaces "PORT".
 CncLink readCncLink(const std::string& iniPath, const std::string& deviceOverride);
 
-// The bytes of one job line, as in an HP-GL file: the entry exactly as stored, then CR LF.
-void appendHpglLine(std::string& out, std::string_view entry);
-
 // Sends the job from entry 0 up to its end marker, one write per line, over the serial link;
 // "Block: n " after every 500 lines. IoError when the device cannot be opened or written; the
 // device is closed on every path.

@@ -32,6 +32,14 @@ class CliDevicesTest : public ::testing::Test {
   test::TempDir dir_;
 };
 
+TEST_F(CliDevicesTest, APdfThatCannotBeWrittenEndsInTheErrorBox) {
+  const std::string pdf = dir_.file("no-such-folder/page.pdf");
+  const auto result =
+      runCommand(cli() + " --ini " + shellQuote(ini()) + " new print " + shellQuote(pdf));
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.err.find("ErrorBox: Datei nicht gefunden\n"), std::string::npos) << result.err;
+}
+
 // These two need Open and Save as of talvoren-cli; enable them (drop DISABLED_) once those are
 // built on this branch.
 TEST_F(CliDevicesTest, DISABLED_SendDeliversExactlyTheBytesThatSavePltWrites) {
