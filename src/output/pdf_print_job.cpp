@@ -68,7 +68,17 @@ struct Palette {
     index.emplace(c, static_cast<std::uint8_t>(colours.size()));
     colours.push_back(c);
   }
+  // The image's colour space: the palette, or plain RGB when the colours did not fit.
+  std::string colourSpace() const {
+    if (!fits) return "/DeviceRGB";
+    std::string space = "[/Indexed /DeviceRGB " + std::to_string(colours.size() - 1) + " <";
+    for (Color c : colours)
+      space += hexColour(c);
+    return space + ">]";
+  }
+  // Bits per sample of the image: palette indexes, or 8 for each of red, green and blue.
   int bitsPerSample() const {
+    if (!fits) return 8;
     if (colours.size() <= 2) return 1;
     if (colours.size() <= 4) return 2;
     if (colours.size() <= 16) return 4;
@@ -104,10 +114,49 @@ class SamplePacker {
   int filled_ = 0;
 };
 
+// The run-length coded samples of a width x height image, colourAt(x, y) giving its colours.
+template <typename ColourAt>
+std::string encodeImage(int width, int height, const Palette& palette, ColourAt colourAt) {
+  std::string data;
+  RunLengthEncoder encoder(data);
+  std::vector<std::uint8_t> rowBytes;
+  for (int y = 0; y < height; ++y) {
+    rowBytes.clear();
+    SamplePacker packer(rowBytes, palette.bitsPerSample());
+    for (int x = 0; x < width; ++x) {
+      const Color c = colourAt(x, y);
+      if (palette.fits) {
+        packer.put(palette.index.find(c)->second);
+      } else {
+        rowBytes.push_back(static_cast<std::uint8_t>(redOf(c)));
+        rowBytes.push_back(static_cast<std::uint8_t>(greenOf(c)));
+        rowBytes.push_back(static_cast<std::uint8_t>(blueOf(c)));
+      }
+    }
+    packer.endRow();
+    encoder.encode(rowBytes);
+  }
+  encoder.finish();
+  return data;
+}
+
 // Appends one PDF object and records its offset for the cross-reference table.
 void appendObject(std::string& pdf, std::vector<std::size_t>& offsets, const std::string& body) {
   offsets.push_back(pdf.size());
   pdf += std::to_string(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
+}
+
+// The cross-reference table, the trailer and the end of the file.
+void appendCrossReference(std::string& pdf, const std::vector<std::size_t>& offsets) {
+  const std::size_t xref = pdf.size();
+  pdf += "xref\n0 " + std::to_string(offsets.size() + 1) + "\n0000000000 65535 f \n";
+  for (std::size_t offset : offsets) {
+    char entry[24];
+    std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
+    pdf += entry;
+  }
+  pdf += "trailer\n<< /Size " + std::to_string(offsets.size() + 1) +
+         " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
 }
 
 std::string streamObject(const std::string& dictionary, const std::string& data) {
@@ -132,6 +181,19 @@ void PdfPrintJob::finish() {
   writeFileSafely(path_, pdfBytes());
 }
 
+Color PdfPrintJob::cell(int column, int row) const {
+  return cells_[static_cast<std::size_t>(row) * kColumns + static_cast<std::size_t>(column)];
+}
+
+// The colour of device unit (x, y): a dot cell is a black ring around its fill colour, a cell
+// without a dot is paper.
+Color PdfPrintJob::unitColour(int x, int y) const {
+  const Color fill = cell(x / kUnitsPerPixel, y / kUnitsPerPixel);
+  if (fill == kOutside) return clWhite;
+  const bool middle = x % kUnitsPerPixel == 1 && y % kUnitsPerPixel == 1;
+  return middle ? fill : clBlack;
+}
+
 std::string PdfPrintJob::pdfBytes() const {
   const int width = std::min(usedColumns_ * kUnitsPerPixel, kPageWidth);
   const int height = std::min(usedRows_ * kUnitsPerPixel, kPageHeight);
@@ -141,53 +203,27 @@ std::string PdfPrintJob::pdfBytes() const {
   Palette palette;
   palette.add(clWhite);
   palette.add(clBlack);
-  for (int cy = 0; cy < usedRows_; ++cy)
-    for (int cx = 0; cx < usedColumns_; ++cx) {
-      const Color c = cells_[static_cast<std::size_t>(cy) * kColumns + cx];
-      if (c != kOutside) palette.add(c);
-    }
+  for (int row = 0; row < usedRows_; ++row)
+    for (int column = 0; column < usedColumns_; ++column)
+      if (cell(column, row) != kOutside) palette.add(cell(column, row));
 
-  // Phase two: the image, row by row at device resolution; each dot cell is a black ring around
-  // its fill colour, cells without a dot are paper.
-  std::string imageData;
-  if (hasImage) {
-    RunLengthEncoder encoder(imageData);
-    std::vector<std::uint8_t> rowBytes;
-    const int bits = palette.fits ? palette.bitsPerSample() : 8;
-    for (int y = 0; y < height; ++y) {
-      rowBytes.clear();
-      SamplePacker packer(rowBytes, bits);
-      const Color* cells = cells_.data() + static_cast<std::size_t>(y / kUnitsPerPixel) * kColumns;
-      const bool middleRow = y % kUnitsPerPixel == 1;
-      for (int x = 0; x < width; ++x) {
-        const Color fill = cells[x / kUnitsPerPixel];
-        const Color c = fill == kOutside                         ? clWhite
-                        : (middleRow && x % kUnitsPerPixel == 1) ? fill
-                                                                 : clBlack;
-        if (palette.fits) {
-          packer.put(palette.index.find(c)->second);
-        } else {
-          rowBytes.push_back(static_cast<std::uint8_t>(redOf(c)));
-          rowBytes.push_back(static_cast<std::uint8_t>(greenOf(c)));
-          rowBytes.push_back(static_cast<std::uint8_t>(blueOf(c)));
-        }
-      }
-      packer.endRow();
-      encoder.encode(rowBytes);
-    }
-    encoder.finish();
-  }
+  // Phase two: the image, row by row at device resolution.
+  const std::string imageData =
+      hasImage
+          ? encodeImage(width, height, palette, [this](int x, int y) { return unitColour(x, y); })
+          : std::string();
 
-  // Phase three: the file. One device unit is 72 / 300 points; the image's top left corner lies
-  // at the page's.
+  // Phase three: the file.
   std::string pdf = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
   std::vector<std::size_t> offsets;
   appendObject(pdf, offsets, "<< /Type /Catalog /Pages 2 0 R >>");
   appendObject(pdf, offsets, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  // The page is kPageWidth x kPageHeight device units of 72 / 300 points each.
   appendObject(pdf, offsets,
                "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595.2 841.92] /Resources << " +
                    std::string(hasImage ? "/XObject << /Im0 5 0 R >> " : "") +
                    ">> /Contents 4 0 R >>");
+  // The image's top left corner lies at the page's; PDF counts y upward from the bottom.
   const std::string content = hasImage
                                   ? "0.24 0 0 0.24 0 0 cm\nq " + std::to_string(width) + " 0 0 " +
                                         std::to_string(height) + " 0 " +
@@ -195,31 +231,15 @@ std::string PdfPrintJob::pdfBytes() const {
                                   : std::string();
   appendObject(pdf, offsets, streamObject("", content));
   if (hasImage) {
-    std::string colourSpace = "/DeviceRGB";
-    int bits = 8;
-    if (palette.fits) {
-      colourSpace = "[/Indexed /DeviceRGB " + std::to_string(palette.colours.size() - 1) + " <";
-      for (Color c : palette.colours)
-        colourSpace += hexColour(c);
-      colourSpace += ">]";
-      bits = palette.bitsPerSample();
-    }
     appendObject(
         pdf, offsets,
         streamObject("/Type /XObject /Subtype /Image /Width " + std::to_string(width) +
-                         " /Height " + std::to_string(height) + " /ColorSpace " + colourSpace +
-                         " /BitsPerComponent " + std::to_string(bits) + " /Filter /RunLengthDecode",
+                         " /Height " + std::to_string(height) + " /ColorSpace " +
+                         palette.colourSpace() + " /BitsPerComponent " +
+                         std::to_string(palette.bitsPerSample()) + " /Filter /RunLengthDecode",
                      imageData));
   }
-  const std::size_t xref = pdf.size();
-  pdf += "xref\n0 " + std::to_string(offsets.size() + 1) + "\n0000000000 65535 f \n";
-  for (std::size_t offset : offsets) {
-    char entry[24];
-    std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
-    pdf += entry;
-  }
-  pdf += "trailer\n<< /Size " + std::to_string(offsets.size() + 1) +
-         " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+  appendCrossReference(pdf, offsets);
   return pdf;
 }
 

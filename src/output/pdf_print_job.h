@@ -32,6 +32,9 @@ class PdfPrintJob : public PrintJob {
   static constexpr int kColumns = (kPageWidth + kUnitsPerPixel - 1) / kUnitsPerPixel;
   static constexpr int kRows = (kPageHeight + kUnitsPerPixel - 1) / kUnitsPerPixel;
 
+  Color cell(int column, int row) const;
+  Color unitColour(int x, int y) const;
+
   std::string path_;
   // The fill colour of each dot cell on the page, kOutside where there is no dot.
   std::vector<Color> cells_;
