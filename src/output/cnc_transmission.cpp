@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "platform/ini_file.h"
+#include "plot/hpgl_writer.h"
 
 namespace talvoren {
 
@@ -10,12 +11,6 @@ namespace {
 
 constexpr const char* kSection = "COMCNC";
 constexpr std::size_t kLinesPerBlock = 500;
-
-// The bytes of one job line, as in the HP-GL file: the entry exactly as stored, then CR LF.
-void appendJobLine(std::string& out, std::string_view entry) {
-  out.append(entry);
-  out.append("\r\n");
-}
 
 }  // namespace
 
@@ -52,7 +47,8 @@ void transmitPlotBuffer(Host& host, const PlotBuffer& buffer, const CncLink& lin
   // A command run during the pump may rewrite the job; the walk goes on with its own index.
   for (std::size_t n = 0; !buffer.isEnd(n);) {
     line.clear();
-    appendJobLine(line, buffer.at(n));
+    // The machine gets exactly the lines of the HP-GL file.
+    appendHpglLine(line, buffer.at(n));
     port.write(line);
     ++n;
     if (n % kLinesPerBlock == 0) {

@@ -40,9 +40,7 @@ TEST_F(CliDevicesTest, APdfThatCannotBeWrittenEndsInTheErrorBox) {
   EXPECT_NE(result.err.find("ErrorBox: Datei nicht gefunden\n"), std::string::npos) << result.err;
 }
 
-// These two need Open and Save as of talvoren-cli; enable them (drop DISABLED_) once those are
-// built on this branch.
-TEST_F(CliDevicesTest, DISABLED_SendDeliversExactlyTheBytesThatSavePltWrites) {
+TEST_F(CliDevicesTest, SendDeliversExactlyTheBytesThatSavePltWrites) {
   ASSERT_TRUE(test::haveProgram("socat")) << "socat is needed (Debian package socat)";
   test::SocatPair pair;
   const std::string job =
@@ -86,7 +84,7 @@ TEST_F(CliDevicesTest, AMissingDeviceEndsInTheErrorBoxWithExitStatusOne) {
   EXPECT_NE(result.err.find("ErrorBox: Datei nicht gefunden\n"), std::string::npos) << result.err;
 }
 
-TEST_F(CliDevicesTest, DISABLED_PrintWritesTheBoardsDarkPixelsAsDotsIntoAOnePagePdf) {
+TEST_F(CliDevicesTest, PrintWritesTheBoardsDarkPixelsAsDotsIntoAOnePagePdf) {
   ASSERT_TRUE(test::haveProgram("convert")) << "convert is needed (Debian package imagemagick)";
   ASSERT_TRUE(test::haveProgram("pdftoppm")) << "pdftoppm is needed (Debian poppler-utils)";
   const std::string board = dir_.file("board.bmp");

@@ -13,6 +13,7 @@
 
 #include "app/morvel.h"
 #include "app/scripted_host.h"
+#include "plot/hpgl_writer.h"
 #include "socat_pair.h"
 #include "started_program.h"
 #include "support/temp_dir.h"
@@ -43,7 +44,8 @@ const std::vector<std::string> kTrickyJob = {
     "SP0;",
 };
 
-std::string hpglBytes(const std::vector<std::string>& entries) {
+// The entries one per line with CR LF, written out by hand.
+std::string linesOf(const std::vector<std::string>& entries) {
   std::string bytes;
   for (const std::string& e : entries)
     bytes += e + "\r\n";
@@ -149,7 +151,9 @@ TEST_P(CncLineSettingsTest, SendsTheJobLinesExactlyWithTheLineSettingsOfTheIniFi
   EXPECT_EQ(link.line.baudRate, GetParam().baud);
   EXPECT_EQ(link.line.dataBits, GetParam().bits);
 
-  EXPECT_EQ(transmit(), hpglBytes(kTrickyJob));
+  const std::string received = transmit();
+  EXPECT_EQ(received, linesOf(kTrickyJob));
+  EXPECT_EQ(received, hpglBytes(morvel_->plotBuffer())) << "the bytes of the saved plot file";
 
   // A pseudo terminal keeps the rate it is given, but always reports 8 bits without parity; the
   // character size is checked on the settings themselves below.
@@ -190,7 +194,7 @@ TEST_P(CncBlockTest, ShowsTheBlockCountEveryFiveHundredLines) {
   loadJob(job);
   const int pumpsBefore = host_.pumps;
 
-  EXPECT_EQ(transmit(), hpglBytes(job));
+  EXPECT_EQ(transmit(), linesOf(job));
 
   EXPECT_EQ(messages_, GetParam().messages);
   EXPECT_EQ(host_.pumps - pumpsBefore, GetParam().lines / 500);
@@ -213,14 +217,14 @@ TEST_F(CncTransmissionTest, TakesThePortFromTheIniFileWhenNoneIsNamed) {
   const std::string ini = "[COMCNC]\nPORT=" + pair_->near() + "\n";
   startProgram(ini.c_str());
   loadJob(kTrickyJob);
-  EXPECT_EQ(transmit(), hpglBytes(kTrickyJob));
+  EXPECT_EQ(transmit(), linesOf(kTrickyJob));
 }
 
 TEST_F(CncTransmissionTest, TheNamedDeviceReplacesThePortOfTheIniFile) {
   startProgram("[COMCNC]\nPORT=/dev/talvoren-no-such-port\n");
   morvel_->setSerialDevice(pair_->near());
   loadJob(kTrickyJob);
-  EXPECT_EQ(transmit(), hpglBytes(kTrickyJob));
+  EXPECT_EQ(transmit(), linesOf(kTrickyJob));
   EXPECT_TRUE(host_.boxes.empty());
 }
 
