@@ -43,16 +43,20 @@ TEST_F(CliDevicesTest, APdfThatCannotBeWrittenEndsInTheErrorBox) {
 TEST_F(CliDevicesTest, SendDeliversExactlyTheBytesThatSavePltWrites) {
   ASSERT_TRUE(test::haveProgram("socat")) << "socat is needed (Debian package socat)";
   test::SocatPair pair;
-  const std::string job =
-      dir_.write("job.plt",
-                 "SP1;\r\nPU;\r\nDSBitte Fraesteil 0,0 montieren;\r\nWK;\r\n"
-                 "PU;PA100,200;PD;PA300,400;PA300,900;PU;\r\nPA1,1;PD;PU;\r\nSP0;\r\n");
+  // More than two blocks of 500 lines, a path of many moves on one line among them.
+  std::string plot = "SP1;\r\nPU;\r\nDSBitte Fraesteil 0,0 montieren;\r\nWK;\r\nPU;PA100,200;PD;";
+  for (int i = 0; i < 1100; ++i)
+    plot += "PA" + std::to_string(300 + i) + "," + std::to_string(400 + 2 * i) + ";\r\n";
+  plot += "PU;PA1,1;PD;PU;\r\nSP0;\r\n";
+  const std::string job = dir_.write("job.plt", plot);
   const std::string saved = dir_.file("saved.plt");
+  const auto save = runCommand(cli() + " --ini " + shellQuote(ini()) + " open " + shellQuote(job) +
+                               " save plt " + shellQuote(saved));
+  ASSERT_EQ(save.status, 0) << save.err;
 
   test::FarEndReader reader(pair.far());
-  const auto result =
-      runCommand(cli() + " --trace --ini " + shellQuote(ini()) + " open " + shellQuote(job) +
-                 " save plt " + shellQuote(saved) + " send " + shellQuote(pair.near()));
+  const auto result = runCommand(cli() + " --trace --ini " + shellQuote(ini()) + " open " +
+                                 shellQuote(job) + " send " + shellQuote(pair.near()));
   const std::string received = reader.finish();
 
   EXPECT_EQ(result.status, 0) << result.err;
@@ -60,7 +64,8 @@ TEST_F(CliDevicesTest, SendDeliversExactlyTheBytesThatSavePltWrites) {
   EXPECT_FALSE(written.empty());
   EXPECT_EQ(received, written);
   const std::string ending =
-      "Mitteilung: Übermittlung läuft\nMitteilung: Übermittlung abgeschlosen\n";
+      "Mitteilung: Übermittlung läuft\nMitteilung: Block: 1 \nMitteilung: Block: 2 \n"
+      "Mitteilung: Übermittlung abgeschlosen\n";
   ASSERT_GE(result.err.size(), ending.size());
   EXPECT_EQ(result.err.substr(result.err.size() - ending.size()), ending) << result.err;
 }
