@@ -1,7 +1,6 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
 #include "platform/host.h"
 #include "platform/serial_port.h"
@@ -20,7 +19,8 @@ struct CncLink {
 std::string serialDeviceForPort(const std::string& portName);
 
 // Reads "BAUD" (9600), "BITS" (8, low byte used) and "PORT" (COM1) from "COMCNC" of the INI file
-// at iniPath, now; a device named on the command line replaces "PORT".
+// at iniPath, now; a deviceOverride that is not empty (named on the command line) replaces
+// "PORT".
 CncLink readCncLink(const std::string& iniPath, const std::string& deviceOverride);
 
 // Sends the job from entry 0 up to its end marker, one write per line, over the serial link;

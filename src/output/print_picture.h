@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "platform/host.h"
 #include "platform/picture.h"
 
@@ -11,8 +13,8 @@ namespace talvoren {
 // during the pump may replace the picture. Does not finish the job.
 void printPicture(Host& host, const Picture& picture, PrintJob& job);
 
-// The progress text after row y of a picture h rows high: y / (h - 1) x 100, and 100 for a
-// picture of one row.
+// The progress text after row y of a picture height rows high: y / (height - 1) x 100, rounded
+// half to even, and 100 for a picture of one row.
 std::string printProgressText(int y, int height);
 
 }  // namespace talvoren

@@ -59,8 +59,8 @@ SerialPort::SerialPort(const std::string& device) {
     fd_ = -1;
     throw IoError::fromErrno(error);
   }
-  // Like a port on the other platform, the device is ours alone while it is open; a later open
-  // by another program fails as "in use". A file or other non-terminal simply ignores this.
+  // A serial line serves one program at a time: while it is open here, another program's open
+  // fails as "in use". Anything that is not a terminal refuses this, which does no harm.
   ::ioctl(fd_, TIOCEXCL);
 }
 
