@@ -107,6 +107,16 @@ TEST_F(PathOptimiser, SecondRunKeepsTheOrderAndTakesNoPathToTheOrigin) {
   EXPECT_EQ(optimised(once), once);
 }
 
+// Nearest first is not always shortest: the saving can be negative.
+TEST_F(PathOptimiser, GreedyOrderCanTravelFartherThanTheOldOne) {
+  EXPECT_EQ(optimised({"PU;", PA(0, 11), "PD;", "PU;", PA(10, 0), "PD;", "PU;", PA(20, 0), "PD;",
+                       "PU;", "ENDE"}),
+            withHeader({"PU;", PA(10, 0), "PD;", "PU;", "PU;", PA(20, 0), "PD;", "PU;", "PU;",
+                        PA(0, 11), "PD;", "PU;"}));
+  // Pen up 1 + 11 + 15 + 10 before, 1 + 10 + 10 + 23 after: 100 - 45 / 38 x 100.
+  EXPECT_EQ(lines.back(), "Mitteilung: Weg Reduktion: -18%");
+}
+
 TEST_F(PathOptimiser, EqualDistancesGoToTheLowerIndex) {
   EXPECT_EQ(optimised({"PU;", PA(0, 50), "PD;", PA(0, 60), "PU;", PA(50, 0), "PD;", PA(60, 0),
                        "PU;", PA(30, 40), "PD;", "PU;", "ENDE"}),
