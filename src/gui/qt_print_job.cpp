@@ -26,6 +26,8 @@ void QtPrintJob::dot(int x, int y, Color c) {
   const int top = y * kUnitsPerPixel;
   if (x < 0 || y < 0 || left >= printable_.width() || top >= printable_.height()) return;
   coverUpTo(left + kUnitsPerPixel, top + kUnitsPerPixel);
+  usedRight_ = std::max(usedRight_, std::min(left + kUnitsPerPixel, canvas_.width()));
+  usedBottom_ = std::max(usedBottom_, std::min(top + kUnitsPerPixel, canvas_.height()));
   const QRgb inside = toQRgb(c);
   for (int dy = 0; dy < kUnitsPerPixel; ++dy) {
     if (top + dy >= canvas_.height()) break;
@@ -57,7 +59,9 @@ void QtPrintJob::coverUpTo(int right, int bottom) {
 void QtPrintJob::finish() {
   QPainter painter;
   if (!painter.begin(printer_.get())) throw IoError("Drucker nicht bereit");
-  if (!canvas_.isNull()) painter.drawImage(0, 0, canvas_);
+  // A lossy image would blur the tracks; the few colours of artwork compress well without loss.
+  painter.setRenderHint(QPainter::LosslessImageRendering);
+  if (!canvas_.isNull()) painter.drawImage(0, 0, canvas_.copy(0, 0, usedRight_, usedBottom_));
   if (!painter.end()) throw IoError("Fehler beim Drucken");
 }
 

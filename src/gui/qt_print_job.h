@@ -20,14 +20,15 @@ class QtPrintJob : public PrintJob {
   void dot(int x, int y, Color c) override;
   void finish() override;
 
-  const QImage& page() const { return canvas_; }
-
  private:
   void coverUpTo(int right, int bottom);
 
   std::unique_ptr<QPrinter> printer_;
   QSize printable_;
   QImage canvas_;
+  // The part of the canvas that holds dots.
+  int usedRight_ = 0;
+  int usedBottom_ = 0;
 };
 
 }  // namespace talvoren
