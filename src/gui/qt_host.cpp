@@ -55,7 +55,9 @@ void QtHost::connectWindows() {
   main_->onClose = [this] { closeWindows(); };
   picture_->onShown = [this] { morvel_.FormPaint(); };
   picture_->onClosedByUser = [this] { runCommand(&TMorvel::DispClose); };
-  picture_->onEscape = [this] { cancelRequested_ = true; };
+  // Esc ends a wait of the running command; with none running there is nothing to end, and an
+  // old press must not end the next command's wait at once.
+  picture_->onEscape = [this] { cancelRequested_ = runningCommands_ > 0; };
   picture_->view().onPress = [this](int x, int y) { morvel_.ImageMouseDown(x, y); };
 }
 
@@ -70,7 +72,7 @@ void QtHost::start() {
 void QtHost::runCommand(TMorvel::Handler handler) {
   ++runningCommands_;
   morvel_.run(handler);
-  --runningCommands_;
+  if (--runningCommands_ == 0) cancelRequested_ = false;
   main_->showProgress(std::nullopt);
   main_->setPreviewChecked(morvel_.previewChecked());
   refreshPicture();

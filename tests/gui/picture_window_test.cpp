@@ -1,6 +1,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <vector>
 
 #include "gui/picture_view.h"
 #include "gui/picture_window.h"
@@ -71,11 +72,33 @@ TEST_F(GuiTest, AMousePressOfAnyButtonOverThePictureSetsClickPointToThePicturePi
   EXPECT_EQ(morvel().ClickPoint, (Point{7, 7}));
 }
 
-TEST_F(GuiTest, EscInThePictureWindowAsksOnceToEndAWait) {
-  EXPECT_FALSE(host->takeCancelRequest());
+TEST_F(GuiTest, EscInThePictureWindowAsksTheRunningCommandOnceToEndItsWait) {
   QTest::keyClick(&host->pictureWindow(), Qt::Key_Escape);
-  EXPECT_TRUE(host->takeCancelRequest());
-  EXPECT_FALSE(host->takeCancelRequest());
+  EXPECT_FALSE(host->takeCancelRequest()) << "no command ran to be ended";
+
+  // The preview of 2,000 entries pumps twice: Esc comes in the first pump, the command's next
+  // look at the request is in the second.
+  PlotBuffer& buffer = morvel().plotBuffer();
+  for (std::size_t i = 0; i < 2000; ++i)
+    buffer.set(i, "PU;");
+  buffer.set(2000, "ENDE");
+  std::vector<bool> requests;
+  QMetaObject::invokeMethod(
+      &host->pictureWindow(),
+      [&] {
+        // Pressed over the picture: the key travels up through the scroll area to the window.
+        QTest::keyClick(&host->pictureWindow().view(), Qt::Key_Escape);
+        QMetaObject::invokeMethod(
+            &host->pictureWindow(),
+            [&] {
+              requests.push_back(host->takeCancelRequest());
+              requests.push_back(host->takeCancelRequest());
+            },
+            Qt::QueuedConnection);
+      },
+      Qt::QueuedConnection);
+  host->runCommand(&TMorvel::DrawImg);
+  EXPECT_EQ(requests, (std::vector<bool>{true, false}));
 }
 
 TEST_F(GuiTest, PumpShowsChangedRowsOnceTheRepaintIntervalHasPassed) {
