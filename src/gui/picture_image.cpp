@@ -1,5 +1,7 @@
 #include "gui/picture_image.h"
 
+#include <vector>
+
 namespace talvoren {
 
 namespace {
@@ -28,13 +30,17 @@ QImage toQImage(const Picture& picture) {
 
 Picture toPicture(const QImage& image) {
   const QImage source = image.convertToFormat(QImage::Format_RGB32);
-  Picture picture(source.width(), source.height());
+  std::vector<Color> pixels;
+  pixels.reserve(static_cast<std::size_t>(source.width()) *
+                 static_cast<std::size_t>(source.height()));
   for (int y = 0; y < source.height(); ++y) {
     const auto* line = reinterpret_cast<const QRgb*>(source.constScanLine(y));
     for (int x = 0; x < source.width(); ++x)
-      picture.setPixel(x, y, fromQRgb(line[x]));
+      pixels.push_back(fromQRgb(line[x]));
   }
-  return picture;
+  // 24 bits hold every colour as it is.
+  return Picture::fromMatchedPixels(source.width(), source.height(), PixelFormat::Bits24, {},
+                                    std::move(pixels));
 }
 
 }  // namespace talvoren

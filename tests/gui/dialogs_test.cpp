@@ -51,7 +51,8 @@ TEST_F(GuiTest, SaveDialogOpensOnTheGivenNameAndEntryAndCancelGivesNothing) {
   };
   EXPECT_FALSE(host->runSaveDialog(name, 3).has_value());
   EXPECT_EQ(seen.title, "Talvoren Speichern");
-  EXPECT_EQ(seen.filters, (QStringList{"HP-GL Fräse (*.plt)", "BMP (*.bmp)", "DXF (*.dxf)"}));
+  EXPECT_EQ(seen.filters,
+            (QStringList{"HP-GL Fräse (*.plt)", "BMP (*.bmp)", "DXF (*.dxf)", "G-Code (*.nc)"}));
   EXPECT_EQ(seen.selectedFilter, "DXF (*.dxf)");
   EXPECT_EQ(offeredFile.toStdString(), name);
 
