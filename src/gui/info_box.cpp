@@ -1,5 +1,6 @@
 #include "gui/info_box.h"
 
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -24,6 +25,21 @@ QLabel* addIcon(QWidget* panel, const char* name, int left, const QPixmap& pixma
 QFont bold(QFont font) {
   font.setBold(true);
   return font;
+}
+
+// The panel's texts are set small, 11 pixels high, so that the longer lines fit the panel.
+QFont panelFont(QFont font) {
+  font.setPixelSize(11);
+  return bold(font);
+}
+
+// The notice has one line between the icons and the contact lines: a long text is set smaller
+// until it fits.
+void fitOnOneLine(QLabel& label) {
+  QFont font = panelFont(label.font());
+  while (font.pixelSize() > 8 && QFontMetrics(font).horizontalAdvance(label.text()) > label.width())
+    font.setPixelSize(font.pixelSize() - 1);
+  label.setFont(font);
 }
 
 }  // namespace
@@ -62,11 +78,11 @@ InfoBox::InfoBox(QWidget* parent)
   connect(ok_, &QPushButton::clicked, this, &QDialog::hide);
 }
 
-QLabel* InfoBox::addLabel(QWidget* panel, const char* name, const QRect& geometry, bool isBold) {
+QLabel* InfoBox::addLabel(QWidget* panel, const char* name, const QRect& geometry, bool panelText) {
   auto* label = new QLabel(panel);
   label->setObjectName(name);
   label->setGeometry(geometry);
-  if (isBold) label->setFont(bold(label->font()));
+  if (panelText) label->setFont(panelFont(label->font()));
   return label;
 }
 
@@ -75,6 +91,7 @@ void InfoBox::present(const InfoTexts& texts) {
   productName_->setText(QString::fromStdString(texts.productName));
   version_->setText(QString::fromStdString(texts.version));
   notice_->setText(QString::fromStdString(texts.notice));
+  fitOnOneLine(*notice_);
   comments_->setText(QString::fromStdString(texts.comments));
   memory_->setText(QString::fromStdString(texts.memory));
   show();

@@ -26,7 +26,7 @@ class InfoBox : public QDialog {
   QPushButton& okButton() { return *ok_; }
 
  private:
-  QLabel* addLabel(QWidget* panel, const char* name, const QRect& geometry, bool bold);
+  QLabel* addLabel(QWidget* panel, const char* name, const QRect& geometry, bool panelText);
 
   QLabel* productName_;
   QLabel* version_;

@@ -126,8 +126,13 @@ TEST_F(GuiTest, InfoBoxIsNonModalShowsItsTextsAndOkHidesIt) {
   EXPECT_EQ(info.size(), QSize(298, 213));
   EXPECT_EQ(info.findChild<QLabel*>("ProduktName")->text(), "Talvoren");
   EXPECT_EQ(info.findChild<QLabel*>("Version")->text(), "V0.01 vom Sept 1999");
-  EXPECT_FALSE(info.findChild<QLabel*>("Notice")->text().isEmpty());
-  EXPECT_FALSE(info.findChild<QLabel*>("Comments")->text().isEmpty());
+  // The notice and the contact lines are shown whole, not cut at the panel's edge.
+  const QLabel* notice = info.findChild<QLabel*>("Notice");
+  EXPECT_FALSE(notice->text().isEmpty());
+  EXPECT_LE(notice->fontMetrics().horizontalAdvance(notice->text()), notice->width());
+  const QLabel* comments = info.findChild<QLabel*>("Comments");
+  EXPECT_FALSE(comments->text().isEmpty());
+  EXPECT_LE(comments->heightForWidth(comments->width()), comments->height());
   EXPECT_TRUE(
       info.findChild<QLabel*>("MemoryText")->text().startsWith("Arbeitsspeicher gesamt:  "));
   EXPECT_TRUE(info.findChild<QLabel*>("MemoryText")->text().endsWith(" KB"));
