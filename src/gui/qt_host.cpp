@@ -134,7 +134,8 @@ std::optional<FileChoice> QtHost::runFileDialog(bool save, const std::string& fi
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setOption(QFileDialog::DontConfirmOverwrite);
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-  dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  // A name typed in need not exist: Open then reports the file it could not open.
+  dialog.setFileMode(QFileDialog::AnyFile);
   const QStringList filters = qtNameFilters(save ? kSaveDialogFilter : kOpenDialogFilter);
   dialog.setNameFilters(filters);
   dialog.selectNameFilter(filters[std::clamp<qsizetype>(filterIndex, 1, filters.size()) - 1]);
