@@ -18,7 +18,7 @@ class InfoBox : public QDialog {
   static constexpr int kClientWidth = 298;
   static constexpr int kClientHeight = 213;
 
-  explicit InfoBox(QWidget* parent);
+  explicit InfoBox(QWidget* parent = nullptr);
 
   // Sets the texts anew and brings the box forward.
   void present(const InfoTexts& texts);

@@ -44,7 +44,7 @@ QtHost::QtHost(StartOptions options)
     : morvel_(*this, std::move(options)),
       main_(std::make_unique<MainWindow>([this](TMorvel::Handler h) { runCommand(h); })),
       picture_(std::make_unique<PictureWindow>()),
-      info_(std::make_unique<InfoBox>(nullptr)) {
+      info_(std::make_unique<InfoBox>()) {
   connectWindows();
   sinceRefresh_.start();
 }
