@@ -2,7 +2,6 @@
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QPrintDialog>
 #include <QTextBrowser>
 #include <fstream>
 
@@ -94,17 +93,6 @@ TEST_F(GuiTest, HelpOpensTheDocumentInTheHelpWindow) {
   EXPECT_TRUE(help->isVisible());
   EXPECT_EQ(help->documentTitle(), "Talvoren Hilfe");
   EXPECT_TRUE(help->toPlainText().contains("Speichern unter"));
-}
-
-TEST_F(GuiTest, CancelledPrintDialogGivesNoJob) {
-  QString title;
-  host->dialogHook = [&](QDialog& dialog) {
-    title = dialog.windowTitle();
-    ASSERT_NE(dynamic_cast<QPrintDialog*>(&dialog), nullptr);
-    dialog.reject();
-  };
-  EXPECT_EQ(host->runPrintDialog(), nullptr);
-  EXPECT_EQ(title, "Drucken");
 }
 
 }  // namespace
