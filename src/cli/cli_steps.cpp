@@ -25,6 +25,7 @@ int saveKind(const std::string& word) {
   if (word == "plt") return kSaveHpgl;
   if (word == "bmp") return kSaveBmp;
   if (word == "dxf") return kSaveDxf;
+  if (word == "nc") return kSaveGcode;
   return 0;
 }
 std::size_t saveArity(std::span<const std::string> following) {
@@ -105,7 +106,7 @@ constexpr CliStep kSteps[] = {
     {"new", "", "Neu: leerer Auftrag, weißes Bild 800 x 600", none,
      command<&TMorvel::MenuNeuClick>},
     {"open", "DATEI", "Öffnen: BMP-Bild, HP-GL- oder Excellon-Datei", one, open},
-    {"save", "[plt|bmp|dxf DATEI]", "Speichern, oder Speichern unter in der gewählten Art",
+    {"save", "[plt|bmp|dxf|nc DATEI]", "Speichern, oder Speichern unter in der gewählten Art",
      saveArity, save},
     {"dump", "", "Plot-Puffer bis einschließlich ENDE auf die Standardausgabe", none, dump},
     {"info", "", "Die Texte der Info-Box", none, info},

@@ -1,16 +1,514 @@
 #include "platform/bmp_codec.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <new>
+#include <utility>
+
 #include "platform/file_io.h"
 #include "platform/io_error.h"
 
 namespace talvoren {
 
-Picture decodeBmp(const std::vector<unsigned char>&) {
-  throw IoError("Bitmap ist ungültig");
+namespace {
+
+const char* const kInvalid = "Bitmap ist ungültig";
+const char* const kUnsupported = "Bitmap-Format wird nicht unterstützt";
+const char* const kTruncated = "Bitmap-Datei ist unvollständig";
+const char* const kTooBig = "Bitmap ist zu groß";
+
+// More pixels than this are refused before anything is allocated (the picture keeps 4 bytes a
+// pixel, so this is 800 MB).
+constexpr std::uint64_t kMaxPixels = 200'000'000;
+
+constexpr std::size_t kFileHeaderSize = 14;
+constexpr std::uint32_t kCoreHeaderSize = 12;
+constexpr std::uint32_t kInfoHeaderSize = 40;
+constexpr std::size_t kMaskOffset = kFileHeaderSize + kInfoHeaderSize;
+
+constexpr std::uint32_t kBiRgb = 0;
+constexpr std::uint32_t kBiRle8 = 1;
+constexpr std::uint32_t kBiRle4 = 2;
+constexpr std::uint32_t kBiBitfields = 3;
+
+[[noreturn]] void fail(const char* text) {
+  throw IoError(text);
 }
 
-std::vector<unsigned char> encodeBmp(const Picture&) {
-  return {};
+std::uint16_t readU16(const unsigned char* p) {
+  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
+
+std::uint32_t readU32(const unsigned char* p) {
+  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+// Bytes of one stored row: width * bits rounded up to whole 32-bit words.
+std::uint64_t rowStride(std::uint64_t width, int bitCount) {
+  return (width * static_cast<std::uint64_t>(bitCount) + 31) / 32 * 4;
+}
+
+// One colour channel of a bit-field pixel: where it lies and how wide it is.
+struct ChannelMask {
+  std::uint32_t mask = 0;
+  int shift = 0;
+  int bits = 0;
+
+  explicit ChannelMask(std::uint32_t m) : mask(m) {
+    if (m == 0) return;
+    shift = std::countr_zero(m);
+    bits = std::popcount(m);
+    if (bits < 32 && (m >> shift) != (std::uint32_t{1} << bits) - 1) fail(kInvalid);
+  }
+
+  // The channel widened or narrowed to 8 bits.
+  int value(std::uint32_t pixel) const {
+    if (bits == 0) return 0;
+    const std::uint32_t v = (pixel & mask) >> shift;
+    if (bits >= 8) return static_cast<int>(v >> (bits - 8));
+    const std::uint32_t max = (std::uint32_t{1} << bits) - 1;
+    return static_cast<int>((v * 255 + max / 2) / max);
+  }
+};
+
+// What the headers say about the pixel data.
+struct BmpLayout {
+  int width = 0;
+  int height = 0;  // number of rows, never negative
+  bool topDown = false;
+  int bitCount = 0;
+  std::uint32_t compression = kBiRgb;
+  std::array<std::uint32_t, 3> masks{};  // red, green, blue for bit fields
+  std::vector<Color> palette;
+  std::size_t dataOffset = 0;
+
+  PixelFormat format() const { return static_cast<PixelFormat>(bitCount); }
+  // The picture row that stored row r fills.
+  int pictureRow(int r) const { return topDown ? r : height - 1 - r; }
+};
+
+void checkFormat(const BmpLayout& layout) {
+  switch (layout.bitCount) {
+    case 1:
+    case 4:
+    case 8:
+    case 16:
+    case 24:
+    case 32:
+      break;
+    default:
+      fail(kUnsupported);
+  }
+  switch (layout.compression) {
+    case kBiRgb:
+      break;
+    case kBiRle8:
+      if (layout.bitCount != 8) fail(kInvalid);
+      break;
+    case kBiRle4:
+      if (layout.bitCount != 4) fail(kInvalid);
+      break;
+    case kBiBitfields:
+      if (layout.bitCount != 16 && layout.bitCount != 32) fail(kInvalid);
+      break;
+    default:
+      fail(kUnsupported);
+  }
+}
+
+// Reads the colour table: count entries of entrySize bytes (blue, green, red[, unused]), cut to
+// what lies before the pixel data.
+void readPalette(const std::vector<unsigned char>& bytes, std::size_t start, std::size_t count,
+                 std::size_t entrySize, BmpLayout& layout) {
+  if (layout.dataOffset < start) fail(kInvalid);
+  count = std::min(count, (layout.dataOffset - start) / entrySize);
+  if (count == 0) fail(kInvalid);
+  if (start + count * entrySize > bytes.size()) fail(kTruncated);
+  layout.palette.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const unsigned char* e = bytes.data() + start + i * entrySize;
+    layout.palette.push_back(rgb(e[2], e[1], e[0]));
+  }
+}
+
+BmpLayout readLayout(const std::vector<unsigned char>& bytes) {
+  if (bytes.size() < 2 || bytes[0] != 'B' || bytes[1] != 'M') fail(kInvalid);
+  if (bytes.size() < kFileHeaderSize + 4) fail(kTruncated);
+  const unsigned char* p = bytes.data();
+  BmpLayout layout;
+  layout.dataOffset = readU32(p + 10);
+  const std::uint32_t headerSize = readU32(p + kFileHeaderSize);
+  const bool core = headerSize == kCoreHeaderSize;
+  if (!core && headerSize != 40 && headerSize != 52 && headerSize != 56 && headerSize != 108 &&
+      headerSize != 124)
+    fail(kUnsupported);
+  if (bytes.size() < kFileHeaderSize + headerSize) fail(kTruncated);
+
+  // Phase one: size, depth and compression.
+  std::uint32_t colorsUsed = 0;
+  if (core) {
+    layout.width = readU16(p + 18);
+    layout.height = readU16(p + 20);
+    layout.bitCount = readU16(p + 24);
+  } else {
+    const auto width = static_cast<std::int32_t>(readU32(p + 18));
+    const auto height = static_cast<std::int32_t>(readU32(p + 22));
+    if (width < 0 || height == INT32_MIN) fail(kInvalid);
+    layout.width = width;
+    layout.height = height < 0 ? -height : height;
+    layout.topDown = height < 0;
+    layout.bitCount = readU16(p + 28);
+    layout.compression = readU32(p + 30);
+    colorsUsed = readU32(p + 46);
+  }
+  checkFormat(layout);
+  if (static_cast<std::uint64_t>(layout.width) * static_cast<std::uint64_t>(layout.height) >
+      kMaxPixels)
+    fail(kTooBig);
+  if (layout.dataOffset > bytes.size()) fail(kTruncated);
+
+  // Phase two: the bit-field masks, which a plain info header keeps right after itself.
+  std::size_t paletteStart = kFileHeaderSize + headerSize;
+  if (layout.compression == kBiBitfields) {
+    if (headerSize == kInfoHeaderSize) paletteStart += 12;
+    if (bytes.size() < kMaskOffset + 12) fail(kTruncated);
+    for (std::size_t i = 0; i < 3; ++i)
+      layout.masks[i] = readU32(p + kMaskOffset + 4 * i);
+    if (layout.bitCount == 16 &&
+        std::max({layout.masks[0], layout.masks[1], layout.masks[2]}) > 0xFFFFu)
+      fail(kInvalid);
+  } else if (layout.bitCount == 16) {
+    layout.masks = {0x7C00, 0x03E0, 0x001F};
+  }
+
+  // Phase three: the colour table of the indexed formats.
+  if (layout.bitCount <= 8) {
+    const std::size_t fullCount = std::size_t{1} << layout.bitCount;
+    const std::size_t count =
+        colorsUsed == 0 ? fullCount : std::min<std::size_t>(colorsUsed, fullCount);
+    readPalette(bytes, paletteStart, count, core ? 3 : 4, layout);
+  }
+  return layout;
+}
+
+// For each possible index the colour the picture keeps; indexes past the colour table read as
+// the palette colour nearest to black.
+std::array<Color, 256> indexColors(const BmpLayout& layout) {
+  const Picture probe(0, 0, layout.format(), layout.palette);
+  std::array<Color, 256> colors;
+  colors.fill(probe.matched(clBlack));
+  std::copy(layout.palette.begin(), layout.palette.end(), colors.begin());
+  return colors;
+}
+
+// Calls decodeRow(source, destination) for every stored row of uncompressed pixel data.
+template <typename RowDecoder>
+std::vector<Color> decodeRows(const std::vector<unsigned char>& bytes, const BmpLayout& layout,
+                              RowDecoder decodeRow) {
+  const auto width = static_cast<std::uint64_t>(layout.width);
+  const std::uint64_t stride = rowStride(width, layout.bitCount);
+  // The last row may lack its padding; everything before it must be there.
+  if (layout.height > 0) {
+    const std::uint64_t needed = stride * static_cast<std::uint64_t>(layout.height - 1) +
+                                 (width * static_cast<std::uint64_t>(layout.bitCount) + 7) / 8;
+    if (needed > bytes.size() - layout.dataOffset) fail(kTruncated);
+  }
+  std::vector<Color> pixels(width * static_cast<std::uint64_t>(layout.height));
+  for (int r = 0; r < layout.height; ++r) {
+    const unsigned char* source = bytes.data() + layout.dataOffset + r * stride;
+    decodeRow(source, pixels.data() + static_cast<std::size_t>(layout.pictureRow(r)) * width);
+  }
+  return pixels;
+}
+
+std::vector<Color> decodeIndexed(const std::vector<unsigned char>& bytes, const BmpLayout& layout) {
+  const std::array<Color, 256> colors = indexColors(layout);
+  const int width = layout.width;
+  switch (layout.bitCount) {
+    case 1:
+      return decodeRows(bytes, layout, [&](const unsigned char* s, Color* d) {
+        for (int x = 0; x < width; ++x)
+          d[x] = colors[(s[x >> 3] >> (7 - (x & 7))) & 1];
+      });
+    case 4:
+      return decodeRows(bytes, layout, [&](const unsigned char* s, Color* d) {
+        int x = 0;
+        for (; x + 1 < width; x += 2) {
+          d[x] = colors[s[x >> 1] >> 4];
+          d[x + 1] = colors[s[x >> 1] & 0x0F];
+        }
+        if (x < width) d[x] = colors[s[x >> 1] >> 4];
+      });
+    default:
+      return decodeRows(bytes, layout, [&](const unsigned char* s, Color* d) {
+        for (int x = 0; x < width; ++x)
+          d[x] = colors[s[x]];
+      });
+  }
+}
+
+// Run-length coded 8 or 4 bit data: pairs of count and value, or escapes after a zero count for
+// end of line, end of bitmap, a jump, and a literal stretch. Pixels a file skips keep index 0;
+// runs beyond the right edge are clipped, jumps beyond the last row end the picture.
+std::vector<Color> decodeRle(const std::vector<unsigned char>& bytes, const BmpLayout& layout) {
+  const std::array<Color, 256> colors = indexColors(layout);
+  const bool fourBits = layout.compression == kBiRle4;
+  const std::int64_t width = layout.width;
+  std::vector<Color> pixels(static_cast<std::size_t>(width) * layout.height, colors[0]);
+  const unsigned char* p = bytes.data() + layout.dataOffset;
+  const unsigned char* const end = bytes.data() + bytes.size();
+  std::int64_t x = 0;
+  std::int64_t r = 0;
+  // Writes count pixels from x on, pixel i taking colour index indexAt(i).
+  auto put = [&](std::int64_t count, auto indexAt) {
+    Color* d = pixels.data() + static_cast<std::size_t>(layout.pictureRow(static_cast<int>(r))) *
+                                   static_cast<std::size_t>(width);
+    const std::int64_t stop = std::min(x + count, width);
+    for (std::int64_t i = 0; x + i < stop; ++i)
+      d[x + i] = colors[indexAt(i)];
+    x += count;
+  };
+  while (r < layout.height) {
+    if (end - p < 2) {
+      if (r == layout.height - 1 && x >= width) break;  // last row complete, end marker missing
+      fail(kTruncated);
+    }
+    const unsigned count = p[0];
+    const unsigned value = p[1];
+    p += 2;
+    if (count > 0) {
+      if (fourBits) {
+        put(count, [&](std::int64_t i) { return (i & 1) ? value & 0x0F : value >> 4; });
+      } else {
+        put(count, [&](std::int64_t) { return value; });
+      }
+    } else if (value == 0) {
+      x = 0;
+      ++r;
+    } else if (value == 1) {
+      break;
+    } else if (value == 2) {
+      if (end - p < 2) fail(kTruncated);
+      x += p[0];
+      r += p[1];
+      p += 2;
+    } else {
+      const std::size_t literalBytes = fourBits ? (value + 1) / 2 : value;
+      if (static_cast<std::size_t>(end - p) < literalBytes) fail(kTruncated);
+      const unsigned char* literal = p;
+      if (fourBits) {
+        put(value, [&](std::int64_t i) {
+          return (i & 1) ? literal[i >> 1] & 0x0F : literal[i >> 1] >> 4;
+        });
+      } else {
+        put(value, [&](std::int64_t i) { return literal[i]; });
+      }
+      // Literal stretches are padded to whole 16-bit words.
+      p += std::min<std::size_t>((literalBytes + 1) & ~std::size_t{1},
+                                 static_cast<std::size_t>(end - p));
+    }
+  }
+  return pixels;
+}
+
+std::vector<Color> decode16(const std::vector<unsigned char>& bytes, const BmpLayout& layout) {
+  // Every 16-bit value mapped once to the colour the picture keeps for it.
+  const ChannelMask red(layout.masks[0]), green(layout.masks[1]), blue(layout.masks[2]);
+  const Picture probe(0, 0, PixelFormat::Bits16);
+  std::vector<Color> colors(65536);
+  for (std::uint32_t v = 0; v < colors.size(); ++v)
+    colors[v] = probe.matched(rgb(red.value(v), green.value(v), blue.value(v)));
+  const int width = layout.width;
+  return decodeRows(bytes, layout, [&](const unsigned char* s, Color* d) {
+    for (int x = 0; x < width; ++x)
+      d[x] = colors[readU16(s + 2 * x)];
+  });
+}
+
+std::vector<Color> decode24(const std::vector<unsigned char>& bytes, const BmpLayout& layout) {
+  const int width = layout.width;
+  return decodeRows(bytes, layout, [&](const unsigned char* s, Color* d) {
+    for (int x = 0; x < width; ++x, s += 3)
+      d[x] = rgb(s[2], s[1], s[0]);
+  });
+}
+
+std::vector<Color> decode32(const std::vector<unsigned char>& bytes, const BmpLayout& layout) {
+  const int width = layout.width;
+  if (layout.compression == kBiRgb) {
+    return decodeRows(bytes, layout, [&](const unsigned char* s, Color* d) {
+      for (int x = 0; x < width; ++x, s += 4)
+        d[x] = rgb(s[2], s[1], s[0]);
+    });
+  }
+  const ChannelMask red(layout.masks[0]), green(layout.masks[1]), blue(layout.masks[2]);
+  return decodeRows(bytes, layout, [&](const unsigned char* s, Color* d) {
+    for (int x = 0; x < width; ++x, s += 4) {
+      const std::uint32_t v = readU32(s);
+      d[x] = rgb(red.value(v), green.value(v), blue.value(v));
+    }
+  });
+}
+
+std::vector<Color> decodePixels(const std::vector<unsigned char>& bytes, const BmpLayout& layout) {
+  if (layout.compression == kBiRle8 || layout.compression == kBiRle4)
+    return decodeRle(bytes, layout);
+  switch (layout.bitCount) {
+    case 16:
+      return decode16(bytes, layout);
+    case 24:
+      return decode24(bytes, layout);
+    case 32:
+      return decode32(bytes, layout);
+    default:
+      return decodeIndexed(bytes, layout);
+  }
+}
+
+void putU16(unsigned char* p, std::uint32_t v) {
+  p[0] = static_cast<unsigned char>(v);
+  p[1] = static_cast<unsigned char>(v >> 8);
+}
+
+void putU32(unsigned char* p, std::uint32_t v) {
+  putU16(p, v);
+  putU16(p + 2, v >> 16);
+}
+
+// Finds the palette index of a stored colour: exact matches by binary search behind a last-hit
+// cache; a colour missing from the written table (a palette longer than the depth allows) takes
+// the nearest entry.
+class PaletteIndex {
+ public:
+  explicit PaletteIndex(const std::vector<Color>& palette, std::size_t count)
+      : written_(palette.begin(), palette.begin() + static_cast<std::ptrdiff_t>(count)),
+        probe_(0, 0, PixelFormat::Bits8, written_) {
+    for (std::size_t i = 0; i < count; ++i)
+      sorted_.push_back({palette[i], static_cast<unsigned char>(i)});
+    // Stable, so that of two equal entries the first one is found.
+    std::stable_sort(sorted_.begin(), sorted_.end(),
+                     [](const Entry& a, const Entry& b) { return a.color < b.color; });
+  }
+
+  unsigned indexOf(Color c) {
+    if (c == lastColor_) return lastIndex_;
+    const auto it = std::lower_bound(sorted_.begin(), sorted_.end(), c,
+                                     [](const Entry& e, Color v) { return e.color < v; });
+    lastIndex_ = it != sorted_.end() && it->color == c ? it->index : nearest(c);
+    lastColor_ = c;
+    return lastIndex_;
+  }
+
+ private:
+  struct Entry {
+    Color color;
+    unsigned char index;
+  };
+
+  unsigned nearest(Color c) const {
+    const Color match = probe_.matched(c);
+    return static_cast<unsigned>(std::find(written_.begin(), written_.end(), match) -
+                                 written_.begin());
+  }
+
+  std::vector<Color> written_;
+  Picture probe_;  // matches colours against the written entries
+  std::vector<Entry> sorted_;
+  Color lastColor_ = kOutside;
+  unsigned lastIndex_ = 0;
+};
+
+// Packs one picture row into the stored row of its depth.
+void encodeRow(const Color* s, unsigned char* d, int width, int bitCount, PaletteIndex& index) {
+  switch (bitCount) {
+    case 1:
+      for (int x = 0; x < width; ++x)
+        d[x >> 3] = static_cast<unsigned char>(d[x >> 3] | (index.indexOf(s[x]) << (7 - (x & 7))));
+      break;
+    case 4:
+      for (int x = 0; x < width; ++x)
+        d[x >> 1] =
+            static_cast<unsigned char>(d[x >> 1] | (index.indexOf(s[x]) << ((x & 1) ? 0 : 4)));
+      break;
+    case 8:
+      for (int x = 0; x < width; ++x)
+        d[x] = static_cast<unsigned char>(index.indexOf(s[x]));
+      break;
+    case 16:
+      for (int x = 0; x < width; ++x)
+        putU16(d + 2 * x,
+               static_cast<std::uint32_t>((redOf(s[x]) >> 3) << 10 | (greenOf(s[x]) >> 3) << 5 |
+                                          blueOf(s[x]) >> 3));
+      break;
+    default: {
+      const int bytesPerPixel = bitCount / 8;
+      for (int x = 0; x < width; ++x, d += bytesPerPixel) {
+        d[0] = static_cast<unsigned char>(blueOf(s[x]));
+        d[1] = static_cast<unsigned char>(greenOf(s[x]));
+        d[2] = static_cast<unsigned char>(redOf(s[x]));
+      }
+    }
+  }
+}
+
+}  // namespace
+
+Picture decodeBmp(const std::vector<unsigned char>& bytes) {
+  const BmpLayout layout = readLayout(bytes);
+  try {
+    return Picture::fromMatchedPixels(layout.width, layout.height, layout.format(), layout.palette,
+                                      decodePixels(bytes, layout));
+  } catch (const std::bad_alloc&) {
+    fail(kTooBig);
+  }
+}
+
+std::vector<unsigned char> encodeBmp(const Picture& picture) {
+  const int bitCount = static_cast<int>(picture.format());
+  const int width = picture.width();
+  const int height = picture.height();
+  const std::size_t paletteCount =
+      isIndexed(picture.format()) ? std::min(picture.palette().size(), std::size_t{1} << bitCount)
+                                  : 0;
+  const std::size_t stride = rowStride(static_cast<std::uint64_t>(width), bitCount);
+  const std::size_t dataOffset = kFileHeaderSize + kInfoHeaderSize + 4 * paletteCount;
+  const std::size_t dataSize = stride * static_cast<std::size_t>(height);
+  std::vector<unsigned char> out(dataOffset + dataSize);
+  unsigned char* p = out.data();
+
+  // Headers: BITMAPFILEHEADER, then BITMAPINFOHEADER for a bottom-up BI_RGB bitmap at 96 dpi.
+  p[0] = 'B';
+  p[1] = 'M';
+  putU32(p + 2, static_cast<std::uint32_t>(out.size()));
+  putU32(p + 10, static_cast<std::uint32_t>(dataOffset));
+  putU32(p + 14, kInfoHeaderSize);
+  putU32(p + 18, static_cast<std::uint32_t>(width));
+  putU32(p + 22, static_cast<std::uint32_t>(height));
+  putU16(p + 26, 1);
+  putU16(p + 28, static_cast<std::uint32_t>(bitCount));
+  putU32(p + 30, kBiRgb);
+  putU32(p + 34, static_cast<std::uint32_t>(dataSize));
+  putU32(p + 38, 3780);
+  putU32(p + 42, 3780);
+  putU32(p + 46, static_cast<std::uint32_t>(paletteCount));
+  putU32(p + 50, static_cast<std::uint32_t>(paletteCount));
+
+  for (std::size_t i = 0; i < paletteCount; ++i) {
+    const Color c = picture.palette()[i];
+    unsigned char* e = p + kFileHeaderSize + kInfoHeaderSize + 4 * i;
+    e[0] = static_cast<unsigned char>(blueOf(c));
+    e[1] = static_cast<unsigned char>(greenOf(c));
+    e[2] = static_cast<unsigned char>(redOf(c));
+  }
+
+  PaletteIndex index(picture.palette(), paletteCount);
+  for (int y = 0; y < height; ++y)
+    encodeRow(picture.row(y), p + dataOffset + static_cast<std::size_t>(height - 1 - y) * stride,
+              width, bitCount, index);
+  return out;
 }
 
 Picture readBmpFile(const std::string& path) {

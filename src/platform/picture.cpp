@@ -1,6 +1,7 @@
 #include "platform/picture.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace talvoren {
 
@@ -55,6 +56,19 @@ Picture::Picture(int width, int height, PixelFormat format, std::vector<Color> p
   pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_),
                  matched(clWhite));
   markAllDirty();
+}
+
+Picture Picture::fromMatchedPixels(int width, int height, PixelFormat format,
+                                   std::vector<Color> palette, std::vector<Color> pixels) {
+  if (width < 0 || height < 0 ||
+      pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
+    throw std::logic_error("Picture::fromMatchedPixels: pixel count does not match the size");
+  Picture picture(0, 0, format, std::move(palette));
+  picture.width_ = width;
+  picture.height_ = height;
+  picture.pixels_ = std::move(pixels);
+  picture.markAllDirty();
+  return picture;
 }
 
 Color Picture::nearestPaletteColor(Color c) const {

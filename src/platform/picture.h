@@ -50,6 +50,10 @@ class Picture {
   // A white picture; an indexed format without a palette gets the standard one of its depth.
   Picture(int width, int height, PixelFormat format = PixelFormat::Bits24,
           std::vector<Color> palette = {});
+  // A picture of pixels built elsewhere, row by row from the top, each one already a colour the
+  // format holds (what matched() gives); lets a decoder fill the array in a single pass.
+  static Picture fromMatchedPixels(int width, int height, PixelFormat format,
+                                   std::vector<Color> palette, std::vector<Color> pixels);
 
   int width() const { return width_; }
   int height() const { return height_; }
