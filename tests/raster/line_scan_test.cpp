@@ -56,11 +56,11 @@ INSTANTIATE_TEST_SUITE_P(
         RowCase{"######", "PU; PA0,0; PD; PA150,0;", "#rrrrr"},
         RowCase{"#.#.#.", "PU; PA30,0; PD; PA60,0; PU; PA90,0; PD; PA120,0;", "#.r.r."},
         // A white last column gets no cut over bare paper.
-        RowCase{"......", "", "......"},
-        RowCase{"..#...", "PU; PA30,0; PD; PA60,0;", "..r..."},
+        RowCase{"......", "", "......"}, RowCase{"..#...", "PU; PA30,0; PD; PA60,0;", "..r..."},
         // Light grey, red and mid grey are all not white.
         RowCase{".s.rg.", "PU; PA0,0; PD; PA30,0; PU; PA60,0; PD; PA120,0;", ".r.rr."},
-        RowCase{"#", "", "#"}, RowCase{".", "", "."}, RowCase{".#", "PU; PA0,0; PD; PA30,0;", ".r"}));
+        RowCase{"#", "", "#"}, RowCase{".", "", "."},
+        RowCase{".#", "PU; PA0,0; PD; PA30,0;", ".r"}));
 
 class LightRowTest : public testing::TestWithParam<RowCase> {};
 
@@ -98,22 +98,22 @@ TEST(LineScanTest, ReportsEveryRowAndClosesTheJobWithItsTrailer) {
             (std::vector<std::string>{"SP1;", "PU;", "DSBitte Fraesteil 0,0 montieren;", "WK;",
                                       "PU;", "PA0,30;", "PD;", "PA60,30;", "PU;",
                                       "DSFraesteil bearbeitung ist beendet;", "SP0;", "ENDE"}));
-  EXPECT_EQ(s.lines, (std::vector<std::string>{
-                         "BuffNutz: 0 %", "Mitteilung: Abtasten 33 % erledigt", "BuffNutz: 0 %",
-                         "Mitteilung: Abtasten 67 % erledigt", "BuffNutz: 0 %",
-                         "Mitteilung: Abtasten 100 % erledigt", "Mitteilung: Abtasten beendet",
-                         "BuffNutz: 0 %"}));
+  EXPECT_EQ(s.lines,
+            (std::vector<std::string>{"BuffNutz: 0 %", "Mitteilung: Abtasten 33 % erledigt",
+                                      "BuffNutz: 0 %", "Mitteilung: Abtasten 67 % erledigt",
+                                      "BuffNutz: 0 %", "Mitteilung: Abtasten 100 % erledigt",
+                                      "Mitteilung: Abtasten beendet", "BuffNutz: 0 %"}));
   EXPECT_EQ(s.host.pumps, 3);
 }
 
 TEST(LineScanTest, TheNegativeVariantReckonsProgressAgainstTheLastRow) {
   ScanRun s(pictureOf({"...", "...", "..."}));
   s.morvel->run(&TMorvel::MenuabtastennegClick);
-  EXPECT_EQ(s.lines, (std::vector<std::string>{
-                         "BuffNutz: 0 %", "Mitteilung: Abtasten 50 % erledigt", "BuffNutz: 0 %",
-                         "Mitteilung: Abtasten 100 % erledigt", "BuffNutz: 0 %",
-                         "Mitteilung: Abtasten 150 % erledigt", "Mitteilung: abtasten beendet",
-                         "BuffNutz: 0 %"}));
+  EXPECT_EQ(s.lines,
+            (std::vector<std::string>{"BuffNutz: 0 %", "Mitteilung: Abtasten 50 % erledigt",
+                                      "BuffNutz: 0 %", "Mitteilung: Abtasten 100 % erledigt",
+                                      "BuffNutz: 0 %", "Mitteilung: Abtasten 150 % erledigt",
+                                      "Mitteilung: abtasten beendet", "BuffNutz: 0 %"}));
   EXPECT_EQ(bodyOf(s.morvel->plotBuffer(), 4),
             "PU; PA0,0; PD; PA90,0; PD; PA90,0; "
             "PU; PA0,30; PD; PA90,30; PD; PA90,30; "
@@ -154,19 +154,18 @@ TEST_P(TinyPictureTest, FinishesWithItsTrailerAndShowsAHundredWhereItCannotDivid
   EXPECT_TRUE(s.host.boxes.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    TinyPictures, TinyPictureTest,
-    testing::Values(
-        TinyCase{&TMorvel::MenuabtastenClick, pictureOf({"#"}),
-                 "Mitteilung: Abtasten 100 % erledigt", 8},
-        TinyCase{&TMorvel::MenuabtastennegClick, pictureOf({"#"}),
-                 "Mitteilung: Abtasten 100 % erledigt", 14},
-        TinyCase{&TMorvel::MenuabtastennegClick, pictureOf({"..#."}),
-                 "Mitteilung: Abtasten 100 % erledigt", 18},
-        TinyCase{&TMorvel::MenuGrauWertClick, pictureOf({"."}),
-                 "Mitteilung: Grau vekt. 100 % erledigt", 28},
-        TinyCase{&TMorvel::MenuGrauWertClick, pictureOf({"#...#"}),
-                 "Mitteilung: Grau vekt. 100 % erledigt", 23}));
+INSTANTIATE_TEST_SUITE_P(TinyPictures, TinyPictureTest,
+                         testing::Values(TinyCase{&TMorvel::MenuabtastenClick, pictureOf({"#"}),
+                                                  "Mitteilung: Abtasten 100 % erledigt", 8},
+                                         TinyCase{&TMorvel::MenuabtastennegClick, pictureOf({"#"}),
+                                                  "Mitteilung: Abtasten 100 % erledigt", 14},
+                                         TinyCase{&TMorvel::MenuabtastennegClick,
+                                                  pictureOf({"..#."}),
+                                                  "Mitteilung: Abtasten 100 % erledigt", 18},
+                                         TinyCase{&TMorvel::MenuGrauWertClick, pictureOf({"."}),
+                                                  "Mitteilung: Grau vekt. 100 % erledigt", 28},
+                                         TinyCase{&TMorvel::MenuGrauWertClick, pictureOf({"#...#"}),
+                                                  "Mitteilung: Grau vekt. 100 % erledigt", 23}));
 
 struct BadSettingCase {
   TMorvel::Handler command;
@@ -189,13 +188,13 @@ TEST_P(BadSettingTest, NamesTheSettingAndChangesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     BadSettings, BadSettingTest,
-    testing::Values(
-        BadSettingCase{&TMorvel::MenuabtastenClick, "[BMPCONVERT]\nPIXPROLINIE=0\n",
-                       "MessageBox: Ungültige Einstellung PIXPROLINIE = 0"},
-        BadSettingCase{&TMorvel::MenuabtastennegClick, "[BMPCONVERT]\nPIXPROLINIE=65536\n",
-                       "MessageBox: Ungültige Einstellung PIXPROLINIE = 0"},
-        BadSettingCase{&TMorvel::MenuGrauWertClick, "[BMPCONVERT]\nRASTERHOR=0\n",
-                       "MessageBox: Ungültige Einstellung RASTERHOR = 0"}));
+    testing::Values(BadSettingCase{&TMorvel::MenuabtastenClick, "[BMPCONVERT]\nPIXPROLINIE=0\n",
+                                   "MessageBox: Ungültige Einstellung PIXPROLINIE = 0"},
+                    BadSettingCase{&TMorvel::MenuabtastennegClick,
+                                   "[BMPCONVERT]\nPIXPROLINIE=65536\n",
+                                   "MessageBox: Ungültige Einstellung PIXPROLINIE = 0"},
+                    BadSettingCase{&TMorvel::MenuGrauWertClick, "[BMPCONVERT]\nRASTERHOR=0\n",
+                                   "MessageBox: Ungültige Einstellung RASTERHOR = 0"}));
 
 TEST(LineScanTest, EachCommandCaresOnlyAboutItsOwnStep) {
   ScanRun s(pictureOf({".#."}), "[BMPCONVERT]\nRASTERHOR=0\n");
