@@ -10,10 +10,15 @@ namespace talvoren {
 
 namespace {
 
-// Only exact white is white. A read outside the picture (the positive walk looks one column
-// past the last) counts as white too, so that no row gets a cut over bare paper.
-bool isWhite(Color c) {
-  return c == clWhite || c == kOutside;
+// The first column from x on whose pixel is not white, or width. Eight pixels at a time over
+// white paper: stored colours have a clear top byte, so their AND is white only when all are.
+int skipWhite(const Color* row, int x, int width) {
+  while (x + 8 <= width && (row[x] & row[x + 1] & row[x + 2] & row[x + 3] & row[x + 4] &
+                            row[x + 5] & row[x + 6] & row[x + 7]) == clWhite)
+    x += 8;
+  while (x < width && row[x] == clWhite)
+    ++x;
+  return x;
 }
 
 // One cut along row r from column x1 to column x2: pen up, move, pen down, move.
@@ -23,25 +28,26 @@ bool putCut(PlotWriter& writer, int x1, int x2, int r, const ConvertSettings& se
   return writer.putAll({"PU;", from.text(), "PD;", to.text()});
 }
 
-// The positive walk of row r: a cut for every run of non-white pixels. Stops once the job is full.
+// The positive walk of row r: a cut for every run of non-white pixels, from the column left of
+// the run (column 0 for a run at the row's start) to its last column. A lone dark pixel at column
+// 0 has no column left of it and gets none. Stops once the job is full.
 void scanDarkRuns(PlotWriter& writer, Picture& picture, int r, const ConvertSettings& settings) {
   const int width = picture.width();
   const Color* row = picture.row(r);
-  auto white = [&](int x) { return x >= width || isWhite(row[x]); };
-  int i = 0;
-  while (i < width) {
-    // A run starts right of i; column 0 opens a run whatever its own colour.
-    if (!(i == 0 || white(i)) || white(i + 1)) {
-      ++i;
-      continue;
-    }
-    int j = i + 1;
-    while (j < width - 1 && !white(j + 1))
-      ++j;
-    if (!putCut(writer, i, j, r, settings)) return;
-    picture.moveTo(i + 1, r);
-    picture.lineTo(j + 1, r);
-    i = j + 1;
+  int x = 0;
+  while (true) {
+    // Inside the row only exact white is white; beyond its end lies paper.
+    x = skipWhite(row, x, width);
+    if (x >= width) return;
+    const int first = x;
+    while (x < width && row[x] != clWhite)
+      ++x;
+    const int last = x - 1;
+    if (last == 0) continue;
+    const int start = first == 0 ? 0 : first - 1;
+    if (!putCut(writer, start, last, r, settings)) return;
+    picture.moveTo(start + 1, r);
+    picture.lineTo(last + 1, r);
   }
 }
 
@@ -52,10 +58,8 @@ void scanLightRuns(PlotWriter& writer, Picture& picture, int r, const ConvertSet
   const Color* row = picture.row(r);
   for (int i = 0; i < width; ++i) {
     int column = i;
-    if (i == 0 || isWhite(row[i])) {
-      int j = i + 1;
-      while (j < width && isWhite(row[j]))
-        ++j;
+    if (i == 0 || row[i] == clWhite) {
+      const int j = skipWhite(row, i + 1, width);
       if (!putCut(writer, i, j, r, settings)) return;
       picture.moveTo(i, r);
       picture.lineTo(j, r);
