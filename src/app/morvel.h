@@ -102,6 +102,7 @@ class TMorvel {
 
  private:
   void readStartSettings();
+  void saveAsGcode(const std::string& path);
 
   Host& host_;
   std::string iniPath_;
