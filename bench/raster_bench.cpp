@@ -2,6 +2,7 @@
 // the cost of a long job per entry, with the memory a run allocates.
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <cstddef>
 #include <cstdlib>
@@ -135,6 +136,10 @@ void BM_ScanJobOfEntries(benchmark::State& state) {
   state.counters["allocs_per_run"] = static_cast<double>(allocations);
   state.counters["alloc_bytes_per_run"] = static_cast<double>(bytes);
   state.counters["table_bytes"] = static_cast<double>(buffer.tableSize() * sizeof(PlotCommand));
+  // The process's peak so far: meaningful when this benchmark runs alone (--benchmark_filter).
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  state.counters["peak_rss_bytes"] = static_cast<double>(usage.ru_maxrss) * 1024;
 }
 BENCHMARK(BM_ScanJobOfEntries)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
