@@ -51,27 +51,26 @@ struct GreyLine {
 };
 
 // One band along row f: a base point behind every tooth, a tooth into every dark cell, and the
-// first and (when W - 1 is a multiple of the cell size) the last step always toothed. False once
+// first and (when W - 1 is a multiple of the cell size) the last step always toothed. Stops once
 // the job is full.
-bool millBand(GreyLine& line, int f) {
+void millBand(GreyLine& line, int f) {
   const int size = line.settings.RasterHor;
   const int width = line.picture.width();
   line.picture.moveTo(0, f);
   int g = 0;
   for (; g < width + size; g += size) {
     const int depth = toothDepth(cellDarkness(line.picture, g, f, size), size);
-    if (line.toothBefore && !line.move(g, f)) return false;
+    if (line.toothBefore && !line.move(g, f)) return;
     line.toothBefore = depth > 0 || g == 0 || g + 1 >= width + size;
-    if (line.toothBefore && !(line.move(g, f) && line.move(g + size / 2, f + depth))) return false;
+    if (line.toothBefore && !(line.move(g, f) && line.move(g + size / 2, f + depth))) return;
     if (g == 0) {
       // The machine's pen goes down at the first peak; the drawing leads back to the band's start.
-      if (!line.writer.put("PD;")) return false;
+      if (!line.writer.put("PD;")) return;
       line.picture.lineTo(0, f);
     }
   }
-  if (!line.writer.putAll({MoveEntry(g - size, f, line.settings).text(), "PU;"})) return false;
+  if (!line.writer.putAll({MoveEntry(g - size, f, line.settings).text(), "PU;"})) return;
   line.picture.lineTo(g - size, f);
-  return true;
 }
 
 }  // namespace
