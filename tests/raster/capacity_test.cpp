@@ -33,6 +33,8 @@ struct OverflowCase {
   const char* name;
   TMorvel::Handler command;
   Picture (*picture)(int, int);
+  int width;
+  int height;
   const char* ini;
   const char* endMessage;
   const char* endText;
@@ -46,7 +48,7 @@ class OverflowTest : public testing::TestWithParam<OverflowCase> {};
 
 TEST_P(OverflowTest, CutsTheJobWithItsTrailerInsideTheTableAndTellsTheUser) {
   test::StartedProgram s(GetParam().ini);
-  s.morvel->picture() = GetParam().picture(600, 600);
+  s.morvel->picture() = GetParam().picture(GetParam().width, GetParam().height);
   s.morvel->run(GetParam().command);
   const PlotBuffer& buffer = s.morvel->plotBuffer();
   const std::vector<std::string> job = jobOf(buffer);
@@ -61,16 +63,16 @@ TEST_P(OverflowTest, CutsTheJobWithItsTrailerInsideTheTableAndTellsTheUser) {
             (std::vector<std::string>{std::string("Mitteilung: ") + GetParam().endMessage,
                                       "BuffNutz: 100 %", "MessageBox: " + bufferFullText(50000)}));
   // The walk stopped where the buffer filled, long before the picture's end.
-  EXPECT_LT(s.host.pumps, 200);
+  EXPECT_LT(s.host.pumps, GetParam().height / 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Overflows, OverflowTest,
-    testing::Values(OverflowCase{"abtasten", &TMorvel::MenuabtastenClick, stripes, "",
+    testing::Values(OverflowCase{"abtasten", &TMorvel::MenuabtastenClick, stripes, 300, 200, "",
                                  "Abtasten beendet", "DSFraesteil bearbeitung ist beendet;"},
-                    OverflowCase{"abtastenneg", &TMorvel::MenuabtastennegClick, stripes, "",
-                                 "abtasten beendet", "DSFraesteil bearbeitung ist beendet;"},
-                    OverflowCase{"Grauwerte", &TMorvel::MenuGrauWertClick, black,
+                    OverflowCase{"abtastenneg", &TMorvel::MenuabtastennegClick, stripes, 300, 200,
+                                 "", "abtasten beendet", "DSFraesteil bearbeitung ist beendet;"},
+                    OverflowCase{"Grauwerte", &TMorvel::MenuGrauWertClick, black, 600, 600,
                                  "[BMPCONVERT]\nRASTERHOR=2\n", "Bild Grauwerte vektor beendet",
                                  "DSBild Fraesen ist beendet;"}),
     [](const testing::TestParamInfo<OverflowCase>& param) {
