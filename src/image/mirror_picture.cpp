@@ -1,6 +1,8 @@
 #include "image/mirror_picture.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "image/row_progress.h"
 
@@ -41,7 +43,10 @@ void BMPSpiegeln(Host& host, Picture& picture) {
   // The mirror image is made in one pass before the first pump, so that no command nested in a
   // pump can change the picture half-way through; the rows of the square of side max(w, h) are
   // then reported as done, one per pump.
-  picture.replacePixels(h, w, transposedPixels(picture));
+  Picture mirrored = Picture::fromMatchedPixels(h, w, picture.format(), picture.palette(),
+                                                transposedPixels(picture));
+  mirrored.tools() = picture.tools();
+  picture = std::move(mirrored);
   host.repaintPicture();
   const int lastRow = std::max(w, h) - 1;
   for (int i = 1; i <= lastRow; ++i) {

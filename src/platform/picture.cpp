@@ -131,18 +131,6 @@ void Picture::setSize(int width, int height) {
   markAllDirty();
 }
 
-void Picture::replacePixels(int width, int height, std::vector<Color> pixels) {
-  width = std::max(width, 0);
-  height = std::max(height, 0);
-  // A wrong length would let later reads run off the array: a programming error.
-  if (pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
-    throw std::invalid_argument("Picture::replacePixels: pixel count does not match the size");
-  pixels_ = std::move(pixels);
-  width_ = width;
-  height_ = height;
-  markAllDirty();
-}
-
 void Picture::convertTo4Bit() {
   format_ = PixelFormat::Bits4;
   palette_ = standardPalette(PixelFormat::Bits4);

@@ -82,10 +82,6 @@ class Picture {
     markRowDirty(y);
     return pixels_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
   }
-  // Takes over width x height colours, row by row, each already as the format holds them (a
-  // rearrangement of this picture's own pixels); format, palette and drawing tools stay. Throws
-  // std::invalid_argument when the count does not match the size.
-  void replacePixels(int width, int height, std::vector<Color> pixels);
 
   // The colour that a write of c would store.
   Color matched(Color c) const;

@@ -91,11 +91,5 @@ TEST(MirrorTest, ACommandNestedInAPumpWorksOnTheMirroredPicture) {
   EXPECT_EQ(widthsSeen, (std::vector<int>{2, 2, 2}));
 }
 
-TEST(PictureReplacePixelsTest, RefusesACountThatDoesNotMatchTheSize) {
-  Picture picture(2, 2);
-  EXPECT_THROW(picture.replacePixels(3, 2, std::vector<Color>(4)), std::invalid_argument);
-  EXPECT_EQ(picture.width(), 2);
-}
-
 }  // namespace
 }  // namespace talvoren
