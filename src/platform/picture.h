@@ -1,6 +1,5 @@
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -71,29 +70,18 @@ class Picture {
   }
   // Stores c as the format holds it; positions outside are ignored.
   void setPixel(int x, int y, Color c);
-  // Paints c on every pixel of row y, columns x0 to x1 (clipped to the picture), whose colour
-  // passes test: a whole span at the cost of one write per pixel, for the wiping passes.
-  template <typename Test>
-  void paintRowWhere(int y, int x0, int x1, Color c, Test test) {
-    if (static_cast<unsigned>(y) >= static_cast<unsigned>(height_)) return;
-    x0 = std::max(x0, 0);
-    x1 = std::min(x1, width_ - 1);
-    const Color stored = matched(c);
-    Color* span = pixels_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
-    bool changed = false;
-    for (int x = x0; x <= x1; ++x) {
-      if (!test(span[x])) continue;
-      span[x] = stored;
-      changed = true;
-    }
-    if (changed) markRowDirty(y);
-  }
 
   // Row y as a plain array of width() colours; y must lie inside the picture.
   const Color* row(int y) const {
     return pixels_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
   }
   const std::vector<Color>& pixels() const { return pixels_; }
+  // Row y (inside the picture) for writing in place; marks the row changed. Store only colours
+  // as the format holds them (see matched()), and never keep the pointer across a pump.
+  Color* mutableRow(int y) {
+    markRowDirty(y);
+    return pixels_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
+  }
 
   // The colour that a write of c would store.
   Color matched(Color c) const;
@@ -131,6 +119,8 @@ class Picture {
     ++revision_;
   }
   void markAllDirty();
+  // lineTo along the pen's own row.
+  void drawRowSpan(int x, int y);
   Color nearestPaletteColor(Color c) const;
 
   int width_ = 0;

@@ -55,7 +55,10 @@ bool marksRun(const Picture& picture, int x, int y, int dx, int dy, int lineWidt
 // Phase three: wipe the black, so that only the marks stay.
 void removeBlack(Host& host, Picture& picture) {
   for (int j = 0; j < picture.height(); ++j) {
-    picture.paintRowWhere(j, 0, picture.width() - 1, clWhite, [](Color c) { return c == clBlack; });
+    const Color white = picture.matched(clWhite);
+    Color* row = picture.mutableRow(j);
+    for (int k = 0; k < picture.width(); ++k)
+      if (row[k] == clBlack) row[k] = white;
     host.pump();
     host.setMitteilung(progressText("Schwarz entfernen ", j + 1, picture.height(), " % erledigt"));
   }

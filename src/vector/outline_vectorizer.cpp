@@ -1,5 +1,6 @@
 #include "vector/outline_vectorizer.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -79,7 +80,14 @@ void markBordersInRow(Picture& picture, int i) {
 }
 
 void wipeDarkInRow(Picture& picture, int i) {
-  picture.paintRowWhere(i, 2, picture.width() - 2, clWhite, [](Color c) { return isDark(c); });
+  // Column 2 is wiped even when it is the last column.
+  const int last = std::min(std::max(picture.width() - 2, 2), picture.width() - 1);
+  if (last < 2) return;
+  // Row i lies inside the picture: the rows run to H - 2 with H read after every pump.
+  const Color white = picture.matched(clWhite);
+  Color* row = picture.mutableRow(i);
+  for (int j = 2; j <= last; ++j)
+    if (isDark(row[j])) row[j] = white;
 }
 
 // Runs rowWork on the rows 0 to H - 2 (row 0 always), each followed by the progress step.

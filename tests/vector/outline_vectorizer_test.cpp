@@ -161,6 +161,15 @@ TEST(OutlineTest, TinyPicturesStillProcessRowZeroAndColumnTwo) {
     ScanOutLine(host, buffer, picture, ConvertSettings{});
     EXPECT_EQ(test::jobEntries(buffer), framed({})) << w << " x " << h;
   }
+  // Three columns: column 2 is the last one and is wiped all the same; the last row is not.
+  Picture picture(3, 2);
+  picture.fill(clBlack);
+  PlotBuffer buffer;
+  ScriptedHost host;
+  ScanOutLine(host, buffer, picture, ConvertSettings{});
+  EXPECT_EQ(picture.pixel(2, 0), clWhite);
+  EXPECT_EQ(picture.pixel(1, 0), clBlack);
+  EXPECT_EQ(picture.pixel(2, 1), clBlack);
 }
 
 TEST(OutlineTest, ANestedCommandThatShrinksThePictureEndsTheRun) {
