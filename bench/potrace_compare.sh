@@ -11,8 +11,6 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 "$bin/talvoren_board_bitmap_writer" "$work/board.pbm" "$work/board.bmp"
-# A buffer large enough for the whole board, so that the job is not cut.
-printf '[TALVOREN]\nPUFFERGROESSE=2000000\n' >"$work/Talvoren.ini"
 
 # best_ms COMMAND...: the shortest wall time of $runs runs, in milliseconds.
 best_ms() {
@@ -36,11 +34,12 @@ outline_ms=$("$bin/talvoren_vector_bench" --benchmark_filter='^BM_OutlineVectori
 echo "Bild: 2400 x 3800 Bildpunkte, $(wc -c <"$work/board.pbm") Bytes als PBM"
 echo "potrace -b svg (Datei lesen, vektorisieren, SVG schreiben): ${potrace_ms} ms"
 echo "ScanOutLine im Prozess (Median):                           ${outline_ms} ms"
-# End to end, once talvoren-cli opens BMP files: start-up, reading the BMP, the conversion.
-lines=$("$bin/talvoren-cli" --ini "$work/Talvoren.ini" open "$work/board.bmp" outline dump \
+# End to end, once talvoren-cli opens BMP files: start-up, reading the BMP, the conversion. The
+# board's job, about 32,000 entries, fits the buffer of the shipped settings.
+lines=$("$bin/talvoren-cli" open "$work/board.bmp" outline dump \
   2>/dev/null | wc -l)
 if ((lines > 8)); then
-  cli_ms=$(best_ms "$bin/talvoren-cli" --ini "$work/Talvoren.ini" open "$work/board.bmp" outline)
+  cli_ms=$(best_ms "$bin/talvoren-cli" open "$work/board.bmp" outline)
   echo "talvoren-cli open board.bmp outline (ganzer Lauf):          ${cli_ms} ms"
 else
   cli_ms=""

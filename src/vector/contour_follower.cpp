@@ -29,10 +29,6 @@ constexpr std::size_t kPathOpening = 3 + kPathClosing;
 // The bend-point pump runs when the next free entry is a multiple of this.
 constexpr std::size_t kPumpEvery = 1000;
 
-}  // namespace
-
-namespace {
-
 // The direction measure of the differences dx >= 0, dy > 0. The divisor is the program's own
 // constant, not pi to full precision; llrint rounds halves to even in the default rounding mode.
 int directionOf(long long dx, long long dy) {
@@ -43,10 +39,11 @@ int directionOf(long long dx, long long dy) {
 // The follower asks for a direction in every cycle, mostly over short distances: those are
 // computed once and kept, as the extended-precision arctangent is slow.
 constexpr int kKeptDistance = 256;
+using KeptDirections = std::array<std::int16_t, std::size_t{kKeptDistance} * kKeptDistance>;
 
 int keptDirectionOf(int dx, int dy) {
-  static std::array<std::int16_t, kKeptDistance* kKeptDistance> kept = [] {
-    std::array<std::int16_t, kKeptDistance * kKeptDistance> unknown;
+  static KeptDirections kept = [] {
+    KeptDirections unknown;
     unknown.fill(-1);
     return unknown;
   }();
