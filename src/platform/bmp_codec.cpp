@@ -190,7 +190,11 @@ BmpLayout readLayout(const std::vector<unsigned char>& bytes) {
     const std::size_t count =
         colorsUsed == 0 ? fullCount : std::min<std::size_t>(colorsUsed, fullCount);
     readPalette(bytes, paletteStart, count, core ? 3 : 4, layout);
+  } else if (layout.dataOffset < paletteStart) {
+    fail(kInvalid);  // pixel data inside the headers
   }
+  // A bitmap without pixels reads as the empty picture, however long its other side.
+  if (layout.width == 0 || layout.height == 0) layout.width = layout.height = 0;
   return layout;
 }
 
@@ -486,6 +490,8 @@ std::vector<unsigned char> encodeBmp(const Picture& picture) {
   const std::size_t stride = rowStride(static_cast<std::uint64_t>(width), bitCount);
   const std::size_t dataOffset = kFileHeaderSize + kInfoHeaderSize + 4 * paletteCount;
   const std::size_t dataSize = stride * static_cast<std::size_t>(height);
+  // The file header holds the size in 32 bits.
+  if (dataOffset + dataSize > 0xFFFFFFFFu) fail(kTooBig);
   std::vector<unsigned char> out(dataOffset + dataSize);
   unsigned char* p = out.data();
 

@@ -125,6 +125,16 @@ TEST(BmpEncodeTest, AnEmptyPictureMakesAFileThatReadsBackEmpty) {
   EXPECT_EQ(back.height(), 0);
 }
 
+TEST(BmpDecodeTest, ABitmapWithoutPixelsReadsAsTheEmptyPicture) {
+  BmpSpec s;
+  s.width = 0;
+  s.height = -70000;
+  s.pixels = {};
+  const Picture p = decodeBmp(makeBmp(s));
+  EXPECT_EQ(p.width(), 0);
+  EXPECT_EQ(p.height(), 0);
+}
+
 TEST(BmpFileTest, WriteAndReadThroughTheDisk) {
   test::TempDir dir;
   const Picture p = test::patternedPicture(PixelFormat::Bits4, 7, 3);
@@ -353,6 +363,13 @@ const RejectCase kRejectCases[] = {
        return b;
      },
      kTruncated},
+    {"PixelDataInsideTheHeaders",
+     [] {
+       auto b = makeBmp(small24());
+       b[10] = 20;
+       return b;
+     },
+     kInvalid},
     {"NoColourTable",
      [] {
        return with([](BmpSpec& s) {
