@@ -1,9 +1,53 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds into build/ and runs every test.
+# Installs what is missing, builds into build/ and runs every test; then the same suite built
+# with AddressSanitizer and UndefinedBehaviorSanitizer, and a short run of every fuzz target.
+#   ./test.sh              all of it
+#   ./test.sh --quick      the normal build and its tests only
+#   ./test.sh --fuzz-long  only the fuzz targets, 10 million executions each
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/common.sh
 
+mode=${1:-all}
 install_missing_packages
+
+build_fuzzers() {
+  CC=clang CXX=clang++ build_into build-fuzz -DTALVOREN_FUZZ=ON -DTALVOREN_GUI=OFF \
+    -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
+}
+
+if [ "$mode" = --fuzz-long ]; then
+  build_fuzzers
+  scripts/run_fuzzers.sh --runs 10000000
+  exit
+fi
+
+summary=$(mktemp)
+trap 'rm -f "$summary"' EXIT
+
+# run_suite DIR: the CTest suite of one build; its counts go into the summary.
+run_suite() {
+  local log
+  log=$(mktemp)
+  local status=0
+  ctest --test-dir "$1" --output-on-failure -j"$(nproc)" --timeout 600 2>&1 | tee "$log" || status=1
+  grep -E 'tests passed, [0-9]+ tests failed out of' "$log" >>"$summary" || status=1
+  rm -f "$log"
+  return $status
+}
+
 build_into build
-ctest --test-dir build --output-on-failure -j"$(nproc)"
+run_suite build
+
+if [ "$mode" != --quick ]; then
+  echo "== Sanitizer pass (AddressSanitizer + UndefinedBehaviorSanitizer) =="
+  build_into build-asan -DTALVOREN_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    LSAN_OPTIONS=suppressions="$PWD/scripts/lsan.supp" run_suite build-asan
+
+  echo "== Fuzz targets, 30 s each =="
+  build_fuzzers
+  scripts/run_fuzzers.sh 30
+fi
+
+awk '{total += $NF; failed += $(NF-4)} END {print "test.sh: " total - failed " passed, " failed " failed"}' "$summary"

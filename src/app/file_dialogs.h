@@ -8,9 +8,9 @@ inline constexpr const char* kOpenDialogFilter =
     "BMP (*.bmp)|*.bmp|HP-GL (*.plt)|*.plt|Excellon (*.drl)|*.drl";
 inline constexpr const char* kSaveDialogTitle = "Talvoren Speichern";
 inline constexpr const char* kSaveDialogFilter =
-    "HP-GL Fräse (*.plt)|*.plt|BMP (*.bmp)|*.bmp|DXF (*.dxf)|*.dxf";
+    "HP-GL Fräse (*.plt)|*.plt|BMP (*.bmp)|*.bmp|DXF (*.dxf)|*.dxf|G-Code (*.nc)|*.nc";
 
 // The Save dialog's filter entries: what SaveData writes.
-enum SaveKind : int { kSaveHpgl = 1, kSaveBmp = 2, kSaveDxf = 3 };
+enum SaveKind : int { kSaveHpgl = 1, kSaveBmp = 2, kSaveDxf = 3, kSaveGcode = 4 };
 
 }  // namespace talvoren

@@ -1,11 +1,148 @@
+#include <algorithm>
+#include <cctype>
+
+#include "app/file_dialogs.h"
 #include "app/morvel.h"
+#include "output/dxf_writer.h"
+#include "output/gcode_writer.h"
+#include "platform/bmp_codec.h"
+#include "platform/file_access.h"
+#include "platform/file_io.h"
+#include "platform/ini_file.h"
+#include "platform/io_error.h"
+#include "plot/hpgl_writer.h"
+#include "plot/plot_file_reader.h"
 
 namespace talvoren {
 
-// Not built yet: the command does nothing.
-void TMorvel::MenuOffnenClick() {}
-void TMorvel::MenuSpeichernClick() {}
-void TMorvel::MenuSpeichernunterClick() {}
-void TMorvel::SaveData(const std::string&) {}
+namespace {
+
+std::string captionFor(const std::string& name) {
+  return "Talvoren - " + name;
+}
+
+// A picture by its name alone: the last four characters are ".bmp" in any case, so that
+// BOARD.BMP is a picture too.
+bool isPictureName(const std::string& path) {
+  constexpr std::string_view kExtension = ".bmp";
+  if (path.size() < kExtension.size()) return false;
+  return std::equal(kExtension.begin(), kExtension.end(), path.end() - 4, [](char e, char c) {
+    return e == std::tolower(static_cast<unsigned char>(c));
+  });
+}
+
+// The path with the extension of its kind added when its file-name part has no '.'. Only the
+// name counts, so a directory such as projects/v1.2/ does not stop ".plt" being added.
+std::string withExtension(const std::string& path, int kind) {
+  if (fileNamePart(path).find('.') != std::string::npos) return path;
+  switch (kind) {
+    case kSaveBmp:
+      return path + ".bmp";
+    case kSaveDxf:
+      return path + ".dxf";
+    case kSaveGcode:
+      return path + ".nc";
+    default:
+      return path + ".plt";
+  }
+}
+
+}  // namespace
+
+void TMorvel::MenuOffnenClick() {
+  const std::optional<FileChoice> choice = host_.runOpenDialog(documentName_);
+  if (!choice) return;
+  const std::string path = choice->path;
+  const std::string name = fileNamePart(path);
+  documentName_ = path;
+  // Read access alone, so that read-only files open too.
+  FileReader file(path);
+  if (!file.isOpen()) {
+    host_.messageBox("Fehler beim Öffnen von: " + path);
+    return;
+  }
+  host_.setMitteilung("Lade: " + name);
+  if (isPictureName(path)) {
+    host_.setMainCaption(captionFor(name));
+    host_.setPictureCaption(captionFor(name));
+    // A picture that cannot be decoded throws before the working picture is touched.
+    picture_ = readBmpFile(path);
+    host_.repaintPicture();
+  } else {
+    host_.setMainCaption(captionFor(name));
+    readPlotFile(host_, buffer_,
+                 [&file](char* data, std::size_t size) { return file.read(data, size); });
+    DrawImg();
+  }
+  host_.setMitteilung("geladen: " + name);
+}
+
+void TMorvel::MenuSpeichernClick() {
+  // Without a name from the Save dialog (nothing saved yet, or only a file opened) Save asks
+  // for one, as Save as does.
+  if (documentName_.empty() || saveFileName_.empty()) {
+    MenuSpeichernunterClick();
+    return;
+  }
+  SaveData(saveFileName_);
+}
+
+void TMorvel::MenuSpeichernunterClick() {
+  const std::optional<FileChoice> choice = host_.runSaveDialog(saveFileName_, saveFilterIndex_);
+  if (!choice) return;
+  saveFileName_ = choice->path;
+  saveFilterIndex_ = choice->filterIndex;
+  documentName_ = saveFileName_;
+  SaveData(saveFileName_);
+}
+
+void TMorvel::SaveData(const std::string& fileName) {
+  const std::string name = fileNamePart(fileName);
+  host_.setMainCaption(captionFor(name));
+  host_.setPictureCaption(captionFor(name));
+  host_.setMitteilung("gespeichert: " + name);
+  const std::string path = withExtension(fileName, saveFilterIndex_);
+  // Every kind is written to a new file and renamed over the old one; this test only asks
+  // whether that can work, and leaves any existing file alone.
+  if (!canReplaceFile(path)) {
+    host_.messageBox("Fehler beim Speichern von: " + path);
+    return;
+  }
+  // A write that fails on the way (a full disk, a vanished directory) leaves the previous file
+  // as it was; the user learns which file was not saved and why.
+  try {
+    writeSaveKind(path);
+  } catch (const IoError& error) {
+    host_.errorBox("Fehler beim Speichern von: " + path + " (" + error.what() + ")");
+  }
+}
+
+void TMorvel::writeSaveKind(const std::string& path) {
+  switch (saveFilterIndex_) {
+    case kSaveBmp:
+      host_.setPictureCaption(captionFor(fileNamePart(path)));
+      writeBmpFile(path, picture_);
+      break;
+    case kSaveDxf:
+      SaveAsDXF(buffer_, path);
+      break;
+    case kSaveGcode:
+      saveAsGcode(path);
+      break;
+    default:
+      writeFileSafely(path, hpglBytes(buffer_));
+      break;
+  }
+}
+
+// The G-code settings are read anew for every file; a bad one is named and nothing is written.
+void TMorvel::saveAsGcode(const std::string& path) {
+  const GcodeSettingsResult result = readGcodeSettings(IniFile::load(iniPath_));
+  if (!result.settings) {
+    host_.messageBox(result.error);
+    return;
+  }
+  writeFileSafely(path, gcodeFromJob(buffer_, *result.settings));
+}
 
 }  // namespace talvoren

@@ -1,0 +1,6 @@
+PU;
+PA1230,4560;
+PD;
+PU;
+DSBitte Fraesteil 0,0 montieren;
+WK;

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Runs every fuzz target of build-fuzz/ on a copy of its seed corpus.
+#   scripts/run_fuzzers.sh SECONDS        each target for SECONDS
+#   scripts/run_fuzzers.sh --runs N       each target for N executions, on all cores
+set -euo pipefail
+shopt -s nullglob
+cd "$(dirname "$0")/.."
+
+limit=(-max_total_time="${1:-30}")
+parallel=()
+if [ "${1:-}" = "--runs" ]; then
+  jobs=$(nproc)
+  # libFuzzer's -runs counts per job; split the total over the jobs.
+  limit=(-runs=$(( (${2:?how many runs} + jobs - 1) / jobs )))
+  parallel=(-jobs="$jobs" -workers="$jobs")
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+status=0
+for target in bmp_reader plot_reader ini_reader pipeline; do
+  corpus="$work/$target"
+  mkdir -p "$corpus"
+  seeds=fuzz/corpus/${target%_reader}
+  [ "$target" = plot_reader ] && seeds=fuzz/corpus/plot
+  cp "$seeds"/* "$corpus"/
+  log="$work/$target.log"
+  echo "Fuzzing $target (${limit[*]})"
+  if (cd "$work" && "$OLDPWD/build-fuzz/bin/${target}_fuzzer" "${limit[@]}" "${parallel[@]}" \
+        -max_len=65536 -timeout=20 -rss_limit_mb=4096 -print_final_stats=1 "$corpus") \
+        >"$log" 2>&1; then
+    cat "$log" "$work"/fuzz-*.log 2>/dev/null | grep -E '^(Done|stat::number_of_executed_units)' |
+      awk '/number_of_executed_units/ {n += $2} /^Done/ {d = $0} END {print "  " (n ? n " executions" : d)}'
+  else
+    status=1
+    echo "  $target found a failure:"
+    tail -n 40 "$log" "$work"/fuzz-*.log 2>/dev/null || true
+    mkdir -p fuzz-out
+    cp "$work"/crash-* "$work"/leak-* "$work"/timeout-* fuzz-out/ 2>/dev/null || true
+  fi
+  rm -f "$work"/fuzz-*.log
+done
+exit $status

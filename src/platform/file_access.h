@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace talvoren {
+
+// A file opened for reading only, so that read-only files and media open too; read in chunks.
+class FileReader {
+ public:
+  // Opens path; isOpen() tells whether that worked.
+  explicit FileReader(const std::string& path);
+  ~FileReader();
+  FileReader(const FileReader&) = delete;
+  FileReader& operator=(const FileReader&) = delete;
+
+  bool isOpen() const { return fd_ >= 0; }
+  // Reads up to size bytes into data; 0 at the end of the file. IoError on a read error.
+  std::size_t read(char* data, std::size_t size);
+
+ private:
+  int fd_;
+};
+
+// True when writeFileSafely(path, ...) can be expected to succeed: the directory exists and may
+// be written, and an existing file of that name is a regular file that may be written. Touches
+// nothing.
+bool canReplaceFile(const std::string& path);
+
+}  // namespace talvoren

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string_view>
+
+#include "platform/host.h"
+#include "plot/plot_buffer.h"
+
+namespace talvoren {
+
+// Bytes in chunks: fills up to size bytes of data and returns how many (0 at the end). A read
+// error throws IoError.
+using ByteSource = std::function<std::size_t(char* data, std::size_t size)>;
+
+// Reads an HP-GL plot file or an Excellon drill file token by token into the buffer as a new
+// job: "PU;", "SP1;", the converted tokens, "PU;", "SP0;", "ENDE". Pumps and shows the usage
+// whenever a token leaves the next free index at a multiple of 1,000. Reading stops before the
+// first token whose entries no longer fit, and the job is closed with the buffer-full message.
+// A read error closes the job in the same way before the IoError goes on to the caller.
+void readPlotFile(Host& host, PlotBuffer& buffer, const ByteSource& source);
+
+// The same for bytes in memory.
+void readPlotBytes(Host& host, PlotBuffer& buffer, std::string_view bytes);
+
+}  // namespace talvoren

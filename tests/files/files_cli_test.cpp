@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "support/temp_dir.h"
+#include "support/test_paths.h"
+
+namespace talvoren {
+namespace {
+
+// Runs talvoren-cli in dir, with the settings shipped beside it.
+test::CommandResult cliIn(const test::TempDir& dir, const std::string& args) {
+  return test::runCommand("cd " + test::shellQuote(dir.path()) + " && " +
+                          test::shellQuote(test::binDir() + "/talvoren-cli") + " " + args);
+}
+
+constexpr const char* kPlotFile =
+    "IN;SP1;PU;PA100,200;PD;PA300 400;PU;\r\nDSHallo;\r\nWK;\r\nSP0;\r\n";
+
+TEST(FilesCliTest, OpenThenSaveAsHpglWritesTheFramedMovesAndPens) {
+  test::TempDir dir;
+  dir.write("F.plt", kPlotFile);
+  const auto r = cliIn(dir, "--trace open F.plt save plt G.plt");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err,
+            "Morvel.Caption: Talvoren\n"
+            "Mitteilung: Bereit\n"
+            "BuffNutz: 0 %\n"
+            "Mitteilung: Lade: F.plt\n"
+            "Morvel.Caption: Talvoren - F.plt\n"
+            "BuffNutz: 0 %\n"
+            "Mitteilung: Zeichnen angeschlossen\n"
+            "Mitteilung: geladen: F.plt\n"
+            "Morvel.Caption: Talvoren - G.plt\n"
+            "ImageDispForm.Caption: Talvoren - G.plt\n"
+            "Mitteilung: gespeichert: G.plt\n");
+  EXPECT_EQ(test::readFile(dir.file("G.plt")),
+            "PU;\r\nSP1;\r\nSP1;\r\nPU;\r\nPA100,200;\r\nPD;\r\nPA300,400;\r\nPU;\r\nSP0;\r\n"
+            "PU;\r\nSP0;\r\n");
+}
+
+TEST(FilesCliTest, DumpShowsTheJobReadFromAFile) {
+  test::TempDir dir;
+  dir.write("bohren.drl", "M48\r\nT01C0.8\r\n%\r\nT01\r\nX012500Y006250\r\nM30\r\n");
+  const auto r = cliIn(dir, "open bohren.drl dump");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out,
+            "PU;\nSP1;\nPU;\nDSBohrer Liste;\nPU;\nDSBitte Bohrer: 01 einlegen;\nWK;\n"
+            "PA37000,22500;\nPD;\nPU;\nPU;\nSP0;\nENDE\n");
+  EXPECT_EQ(r.err, "Bereit\ngeladen: bohren.drl\n");
+}
+
+TEST(FilesCliTest, AFileThatCannotBeOpenedEndsWithStatusOne) {
+  test::TempDir dir;
+  const auto r = cliIn(dir, "open fehlt.plt dump");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "Bereit\nMessageBox: Fehler beim Öffnen von: " + dir.file("fehlt.plt") + "\n");
+}
+
+TEST(FilesCliTest, ATargetThatCannotBeCreatedEndsWithStatusOne) {
+  test::TempDir dir;
+  const auto r = cliIn(dir, "new save dxf fehlt/zeichnung");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "Bereit\nBereit\nMessageBox: Fehler beim Speichern von: " +
+                       dir.file("fehlt/zeichnung.dxf") + "\ngespeichert: zeichnung\n");
+}
+
+TEST(FilesCliTest, SaveWritesAgainUnderTheNameOfSaveAs) {
+  test::TempDir dir;
+  dir.write("F.plt", kPlotFile);
+  const auto r = cliIn(dir, "new save plt platine open F.plt save");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(test::readFile(dir.file("platine.plt")).substr(0, 11), "PU;\r\nSP1;\r\n");
+}
+
+// Without a name from the Save dialog, Save asks for one; the command line gives none, so
+// nothing is written.
+TEST(FilesCliTest, SaveAfterNewAsksAndWritesNothingWhenNotAnswered) {
+  test::TempDir dir;
+  const auto r = cliIn(dir, "new save");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+TEST(FilesCliTest, SaveAsBmpWritesAPictureThatOpensAgain) {
+  test::TempDir dir;
+  const auto r = cliIn(dir, "new save bmp bild open bild.bmp");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "Bereit\nBereit\ngespeichert: bild\ngeladen: bild.bmp\n");
+  EXPECT_EQ(test::readFile(dir.file("bild.bmp")).substr(0, 2), "BM");
+}
+
+}  // namespace
+}  // namespace talvoren

@@ -1,0 +1,59 @@
+#include "plot/hpgl_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/scripted_host.h"
+#include "plot/plot_file_reader.h"
+
+namespace talvoren {
+namespace {
+
+PlotBuffer bufferOf(const std::vector<std::string>& entries) {
+  PlotBuffer buffer;
+  for (std::size_t i = 0; i < entries.size(); ++i)
+    buffer.set(i, entries[i]);
+  buffer.set(entries.size(), kEndMarker);
+  return buffer;
+}
+
+TEST(HpglWriterTest, TheEmptyJobGivesNoBytes) {
+  EXPECT_EQ(hpglBytes(PlotBuffer()), "");
+}
+
+TEST(HpglWriterTest, WritesEveryEntryAsStoredWithCrLfAndNoLineForTheEnd) {
+  PlotBuffer buffer = bufferOf(
+      {"SP1;", "PU;", "DSBitte Fraesteil 0,0 montieren;", "WK;", std::string(40, 'D'), "ende"});
+  // Entries behind the end marker keep old texts and are never written.
+  buffer.set(7, "PA1,1;");
+  EXPECT_EQ(hpglBytes(buffer), "SP1;\r\nPU;\r\nDSBitte Fraesteil 0,0 montieren;\r\nWK;\r\n" +
+                                   std::string(40, 'D') + "\r\nende\r\n");
+}
+
+TEST(HpglWriterTest, AppendsOneLineForTheTransmission) {
+  std::string bytes = "PU;\r\n";
+  appendHpglLine(bytes, "PA10,\xDF;");
+  EXPECT_EQ(bytes, "PU;\r\nPA10,\xDF;\r\n");
+}
+
+TEST(HpglWriterTest, AWrittenJobReadsBackWithItsMovesAndPensFramedAsARead) {
+  const PlotBuffer saved =
+      bufferOf({"SP1;", "PU;", "DSLeiterplatte 0,0 Montieren;", "WK;", "PA30,60;", "PD;",
+                "PA90,60;", "PA-9,0;", "PU;", "PA120,150;", "PD;", "PU;", "SP2;", "PU;",
+                "DS Leiterplatte bohren ist beendet;", "SP0;"});
+  ScriptedHost host;
+  PlotBuffer read;
+  readPlotBytes(host, read, hpglBytes(saved));
+  const std::vector<std::string> expected = {
+      "PU;",        "SP1;", "SP1;", "PU;",  "PA30,60;", "PD;",  "PA90,60;", "PA-9,0;", "PU;",
+      "PA120,150;", "PD;",  "PU;",  "SP2;", "PU;",      "SP0;", "PU;",      "SP0;",    "ENDE"};
+  std::vector<std::string> entries;
+  for (std::size_t i = 0; i < expected.size(); ++i)
+    entries.emplace_back(read.at(i));
+  EXPECT_EQ(entries, expected);
+}
+
+}  // namespace
+}  // namespace talvoren

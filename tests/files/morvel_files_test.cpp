@@ -1,0 +1,317 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "app/file_dialogs.h"
+#include "app/morvel.h"
+#include "app/scripted_host.h"
+#include "output/dxf_writer.h"
+#include "output/gcode_writer.h"
+#include "platform/bmp_codec.h"
+#include "platform/file_io.h"
+#include "platform/io_error.h"
+#include "plot/hpgl_writer.h"
+#include "support/temp_dir.h"
+#include "support/test_paths.h"
+
+namespace talvoren {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// A started program with a directory to work in; what it shows after start-up is recorded.
+struct Program {
+  test::TempDir dir;
+  Lines lines;
+  ScriptedHost host{[this](const std::string& line) { lines.push_back(line); }};
+  TMorvel morvel{host, StartOptions{dir.file("fehlt.ini"), dir.path() + "/"}};
+
+  Program() {
+    host.attach(morvel);
+    morvel.start();
+    lines.clear();
+  }
+
+  void open(const std::string& path) {
+    host.openAnswers.push_back(FileChoice{path, 1});
+    morvel.run(&TMorvel::MenuOffnenClick);
+  }
+  void saveAs(const std::string& path, int kind) {
+    host.saveAnswers.push_back(FileChoice{path, kind});
+    morvel.run(&TMorvel::MenuSpeichernunterClick);
+  }
+  void save() { morvel.run(&TMorvel::MenuSpeichernClick); }
+
+  std::vector<std::string> entries() const {
+    std::vector<std::string> result;
+    for (std::size_t i = 0;; ++i) {
+      result.emplace_back(morvel.plotBuffer().at(i));
+      if (morvel.plotBuffer().isEnd(i)) return result;
+    }
+  }
+};
+
+TEST(OpenTest, CancelChangesNothing) {
+  Program p;
+  p.morvel.run(&TMorvel::MenuOffnenClick);
+  EXPECT_TRUE(p.lines.empty());
+  EXPECT_EQ(p.entries(), (std::vector<std::string>{"ENDE"}));
+  EXPECT_EQ(p.morvel.documentName(), "");
+}
+
+TEST(OpenTest, AFileThatCannotBeOpenedIsNamedWithItsFullPath) {
+  Program p;
+  const std::string path = p.dir.file("fehlt.plt");
+  p.open(path);
+  EXPECT_EQ(p.lines, Lines{"MessageBox: Fehler beim Öffnen von: " + path});
+  EXPECT_EQ(p.morvel.documentName(), path);
+  EXPECT_EQ(p.entries(), (std::vector<std::string>{"ENDE"}));
+}
+
+TEST(OpenTest, ReadsAPlotFileFramesItAndDrawsIt) {
+  Program p;
+  const std::string path = p.dir.write("platine.plt", "IN;SP1;PU;PA300,300;PD;PA600,300;PU;\r\n");
+  p.open(path);
+  EXPECT_EQ(p.lines,
+            (Lines{"Mitteilung: Lade: platine.plt", "Morvel.Caption: Talvoren - platine.plt",
+                   "BuffNutz: 0 %", "Mitteilung: Zeichnen angeschlossen",
+                   "Mitteilung: geladen: platine.plt"}));
+  EXPECT_EQ(p.entries(),
+            (std::vector<std::string>{"PU;", "SP1;", "SP1;", "PU;", "PA300,300;", "PD;",
+                                      "PA600,300;", "PU;", "PU;", "SP0;", "ENDE"}));
+  EXPECT_EQ(p.morvel.documentName(), path);
+  // The move from (10, 10) to (20, 10) in picture pixels is drawn in black.
+  EXPECT_EQ(p.morvel.picture().pixel(15, 10), clBlack);
+}
+
+TEST(OpenTest, AnEmptyPlotFileGivesTheBareFrame) {
+  Program p;
+  p.open(p.dir.write("leer.plt", ""));
+  EXPECT_EQ(p.entries(), (std::vector<std::string>{"PU;", "SP1;", "PU;", "SP0;", "ENDE"}));
+  EXPECT_EQ(p.host.buffNutz, "0 %");
+  EXPECT_EQ(p.host.mitteilung, "geladen: leer.plt");
+}
+
+TEST(OpenTest, AReadOnlyFileOpens) {
+  Program p;
+  const std::string path = p.dir.write("nurlesen.drl", "T01\r\n");
+  ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+  p.open(path);
+  EXPECT_TRUE(p.host.boxes.empty());
+  EXPECT_EQ(p.morvel.plotBuffer().at(3), "DSBitte Bohrer: 01 einlegen;");
+}
+
+TEST(OpenTest, AReadErrorClosesTheJobAndShowsTheError) {
+  Program p;
+  // Reading this file from its start fails: address 0 of the process is never mapped.
+  p.open("/proc/self/mem");
+  EXPECT_EQ(p.entries(), (std::vector<std::string>{"PU;", "SP1;", "PU;", "SP0;", "ENDE"}));
+  EXPECT_EQ(p.host.boxes, Lines{"ErrorBox: E/A-Fehler 5"});
+  EXPECT_EQ(p.host.mitteilung, "Lade: mem");
+}
+
+TEST(OpenTest, APictureThatCannotBeDecodedLeavesTheWorkingPictureAsItWas) {
+  Program p;
+  const std::string bytes = "BM kein Bild";
+  std::string codecText;
+  try {
+    decodeBmp(std::vector<unsigned char>(bytes.begin(), bytes.end()));
+  } catch (const IoError& error) {
+    codecText = error.what();
+  }
+  ASSERT_FALSE(codecText.empty());
+  const Picture before = p.morvel.picture();
+  p.open(p.dir.write("kaputt.bmp", bytes));
+  EXPECT_EQ(p.lines,
+            (Lines{"Mitteilung: Lade: kaputt.bmp", "Morvel.Caption: Talvoren - kaputt.bmp",
+                   "ImageDispForm.Caption: Talvoren - kaputt.bmp", "ErrorBox: " + codecText}));
+  EXPECT_EQ(p.morvel.picture().width(), before.width());
+  EXPECT_EQ(p.morvel.picture().pixels(), before.pixels());
+}
+
+// A picture made by another program, named in upper case, as the filter "BMP (*.bmp)" lists it.
+TEST(OpenTest, APictureReplacesTheWorkingPictureAndLeavesTheJobAlone) {
+  Program p;
+  p.open(p.dir.write("in.plt", "PU;PA3,3;"));
+  const std::vector<std::string> job = p.entries();
+  const std::string path = p.dir.file("PLATINE.BMP");
+  ASSERT_EQ(test::runCommand("convert -size 5x3 xc:white -fill red -draw 'point 1,2' BMP3:" +
+                             test::shellQuote(path))
+                .status,
+            0);
+  p.morvel.picture().tools().penColor = clRed;
+  p.lines.clear();
+  const int repaints = p.host.repaints;
+  p.open(path);
+  EXPECT_EQ(
+      p.lines,
+      (Lines{"Mitteilung: Lade: PLATINE.BMP", "Morvel.Caption: Talvoren - PLATINE.BMP",
+             "ImageDispForm.Caption: Talvoren - PLATINE.BMP", "Mitteilung: geladen: PLATINE.BMP"}));
+  const Picture& picture = p.morvel.picture();
+  ASSERT_EQ(picture.width(), 5);
+  ASSERT_EQ(picture.height(), 3);
+  EXPECT_EQ(picture.pixel(1, 2), clRed);
+  EXPECT_EQ(picture.pixel(2, 2), clWhite);
+  // A new picture comes with fresh drawing tools, and nothing of the job is drawn over it.
+  EXPECT_EQ(picture.tools().penColor, clBlack);
+  EXPECT_EQ(p.host.repaints, repaints + 1);
+  EXPECT_EQ(p.entries(), job);
+  EXPECT_EQ(p.morvel.documentName(), path);
+}
+
+// The name decides, in any case: an upper-case .BMP must not be read as plot commands.
+TEST(OpenTest, AnUpperCaseBmpNameIsAPicture) {
+  Program p;
+  const std::string path = p.dir.write("PLATINE.BMP", "PU;PA1,1;");
+  p.open(path);
+  EXPECT_EQ(p.entries(), (std::vector<std::string>{"ENDE"}));
+  EXPECT_EQ(p.host.pictureCaption, "Talvoren - PLATINE.BMP");
+}
+
+struct SaveKindCase {
+  const char* name;
+  int kind;
+  const char* typed;
+  const char* written;
+};
+
+void PrintTo(const SaveKindCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class SaveKindTest : public testing::TestWithParam<SaveKindCase> {};
+
+// The filter entry decides the format; the extension is added only to a name without '.'.
+TEST_P(SaveKindTest, WritesTheKindOfTheFilterEntryUnderThisName) {
+  Program p;
+  p.open(p.dir.write("in.plt", "PU;PA30,60;PD;PA90,60;PU;"));
+  ASSERT_EQ(::mkdir(p.dir.file("v1.2").c_str(), 0755), 0);
+  const SaveKindCase& c = GetParam();
+  const std::string typed = p.dir.file(c.typed);
+  p.lines.clear();
+  p.saveAs(typed, c.kind);
+  const std::string name = fileNamePart(typed);
+  EXPECT_EQ(p.lines[0], "Morvel.Caption: Talvoren - " + name);
+  EXPECT_EQ(p.lines[1], "ImageDispForm.Caption: Talvoren - " + name);
+  EXPECT_EQ(p.lines[2], "Mitteilung: gespeichert: " + name);
+  EXPECT_TRUE(p.host.boxes.empty());
+  const std::string written = test::readFile(p.dir.file(c.written));
+  switch (c.kind) {
+    case kSaveHpgl:
+      EXPECT_EQ(written, hpglBytes(p.morvel.plotBuffer()));
+      break;
+    case kSaveBmp: {
+      const std::vector<unsigned char> bmp = encodeBmp(p.morvel.picture());
+      EXPECT_EQ(written, std::string(bmp.begin(), bmp.end()));
+      EXPECT_EQ(p.host.pictureCaption, "Talvoren - " + fileNamePart(c.written));
+      break;
+    }
+    case kSaveGcode:
+      EXPECT_EQ(written, gcodeFromJob(p.morvel.plotBuffer(), GcodeSettings{}));
+      break;
+    default:
+      EXPECT_EQ(written, dxfBytes(p.morvel.plotBuffer()));
+  }
+  // The Save dialog and the document keep the name as typed.
+  EXPECT_EQ(p.morvel.saveFileName(), typed);
+  EXPECT_EQ(p.morvel.documentName(), typed);
+  EXPECT_EQ(p.morvel.saveFilterIndex(), c.kind);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, SaveKindTest,
+    testing::Values(SaveKindCase{"HpglGetsPlt", kSaveHpgl, "platine", "platine.plt"},
+                    SaveKindCase{"BmpGetsBmp", kSaveBmp, "bild", "bild.bmp"},
+                    SaveKindCase{"DxfGetsDxf", kSaveDxf, "zeichnung", "zeichnung.dxf"},
+                    SaveKindCase{"GcodeGetsNc", kSaveGcode, "fraesen", "fraesen.nc"},
+                    SaveKindCase{"ADotInTheDirectoryDoesNotCount", kSaveHpgl, "v1.2/platine",
+                                 "v1.2/platine.plt"},
+                    SaveKindCase{"TheEntryDecidesNotTheExtension", kSaveBmp, "zeichnung.plt",
+                                 "zeichnung.plt"},
+                    SaveKindCase{"ANameWithADotKeepsIt", kSaveDxf, "v1.2/job.1", "v1.2/job.1"}),
+    [](const testing::TestParamInfo<SaveKindCase>& param) { return param.param.name; });
+
+class SaveFailureTest : public testing::TestWithParam<int> {};
+
+TEST_P(SaveFailureTest, ATargetThatCannotBeCreatedIsNamedWithItsExtension) {
+  Program p;
+  const std::string typed = p.dir.file("fehlt/platine");
+  p.saveAs(typed, GetParam());
+  const char* const extensions[] = {"", ".plt", ".bmp", ".dxf", ".nc"};
+  const std::string extension = extensions[GetParam()];
+  EXPECT_EQ(p.lines,
+            (Lines{"Morvel.Caption: Talvoren - platine",
+                   "ImageDispForm.Caption: Talvoren - platine", "Mitteilung: gespeichert: platine",
+                   "MessageBox: Fehler beim Speichern von: " + typed + extension}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, SaveFailureTest,
+                         testing::Values(kSaveHpgl, kSaveBmp, kSaveDxf, kSaveGcode));
+
+TEST(SaveTest, SaveAfterSaveAsWritesTheSameFileAgain) {
+  Program p;
+  const std::string typed = p.dir.file("platine");
+  p.saveAs(typed, kSaveHpgl);
+  EXPECT_EQ(test::readFile(typed + ".plt"), "");
+  p.open(p.dir.write("in.drl", "X1Y1\r\n"));
+  p.host.lastSaveDialogName.clear();
+  p.save();
+  EXPECT_EQ(p.host.lastSaveDialogName, "");
+  EXPECT_EQ(test::readFile(typed + ".plt"), hpglBytes(p.morvel.plotBuffer()));
+  EXPECT_EQ(p.host.mitteilung, "gespeichert: platine");
+}
+
+TEST(SaveTest, SaveAfterNewAsksForAName) {
+  Program p;
+  p.saveAs(p.dir.file("alt"), kSaveDxf);
+  p.morvel.run(&TMorvel::MenuNeuClick);
+  p.lines.clear();
+  p.save();
+  // The dialog opened on the last name and filter entry; the user cancelled it.
+  EXPECT_EQ(p.host.lastSaveDialogName, p.dir.file("alt"));
+  EXPECT_EQ(p.host.lastSaveDialogFilter, kSaveDxf);
+  EXPECT_TRUE(p.lines.empty());
+}
+
+// Opening a file names the document but gives the Save dialog no name: Save must not write a
+// file named only by its extension, so it asks, as Save as does.
+TEST(SaveTest, SaveAfterOpenWithoutASaveNameAsksForOne) {
+  Program p;
+  p.open(p.dir.write("in.plt", "PU;"));
+  p.host.saveAnswers.push_back(FileChoice{p.dir.file("aus"), kSaveHpgl});
+  p.save();
+  EXPECT_EQ(p.host.lastSaveDialogName, "");
+  ASSERT_TRUE(p.host.boxes.empty());
+  EXPECT_EQ(test::readFile(p.dir.file("aus.plt")), hpglBytes(p.morvel.plotBuffer()));
+}
+
+TEST(SaveTest, AFailedTestLeavesAnExistingFileUntouched) {
+  Program p;
+  const std::string path = p.dir.write("alt.plt", "PA1,1;\r\n");
+  ASSERT_EQ(::mkdir(p.dir.file("ordner.plt").c_str(), 0755), 0);
+  // A directory of the target's name cannot be replaced; neither it nor the file beside it
+  // changes.
+  p.saveAs(p.dir.file("ordner.plt"), kSaveHpgl);
+  EXPECT_EQ(p.host.boxes,
+            Lines{"MessageBox: Fehler beim Speichern von: " + p.dir.file("ordner.plt")});
+  EXPECT_EQ(test::readFile(path), "PA1,1;\r\n");
+}
+
+TEST(SaveTest, APictureSavedAsBmpOpensAsTheSamePicture) {
+  Program p;
+  p.morvel.picture().setSize(7, 4);
+  p.morvel.picture().setPixel(6, 3, clBlue);
+  const Picture saved = p.morvel.picture();
+  p.saveAs(p.dir.file("bild"), kSaveBmp);
+  p.morvel.run(&TMorvel::MenuNeuClick);
+  p.open(p.dir.file("bild.bmp"));
+  ASSERT_TRUE(p.host.boxes.empty());
+  EXPECT_EQ(p.morvel.picture().width(), 7);
+  EXPECT_EQ(p.morvel.picture().pixels(), saved.pixels());
+}
+
+}  // namespace
+}  // namespace talvoren
