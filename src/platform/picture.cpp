@@ -137,7 +137,7 @@ void Picture::convertTo4Bit() {
   palette_ = standardPalette(PixelFormat::Bits4);
   lastWanted_ = kOutside;
   // Artwork comes in runs of a few alternating colours: the last two matches are kept, so a run
-  // costs no palette search. Stored pixels never hold kOutside.
+  // costs no palette search. Stored colours keep 24 bits, so kOutside marks an empty slot.
   Color wanted[2] = {kOutside, kOutside};
   Color match[2] = {0, 0};
   for (Color& p : pixels_) {
