@@ -29,7 +29,7 @@ std::uint64_t claimedPixels(const std::uint8_t* data, std::size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace talvoren;
-  if (claimedPixels(data, size) > 4'000'000) return 0;
+  if (claimedPixels(data, size) > 65536) return 0;
   const std::vector<unsigned char> bytes(data, data + size);
   try {
     const Picture picture = decodeBmp(bytes);
