@@ -19,16 +19,20 @@
 namespace talvoren {
 namespace {
 
-// A directory for the files of one run, removed at exit.
-const std::string& benchDir() {
-  static const std::string dir = [] {
+// A directory for the files of one run, removed with them at exit.
+struct BenchDir {
+  std::string path = [] {
     std::string pattern =
         (std::filesystem::temp_directory_path() / "talvoren-bench-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    std::atexit([] { std::filesystem::remove_all(benchDir()); });
     return pattern;
   }();
-  return dir;
+  ~BenchDir() { std::filesystem::remove_all(path); }
+};
+
+const std::string& benchDir() {
+  static const BenchDir dir;
+  return dir.path;
 }
 
 // Paths of lines and drill groups, entries [0, count), "ENDE" at count.
@@ -139,7 +143,20 @@ void BM_SaveAsDxfFullBuffer(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveAsDxfFullBuffer)->Unit(benchmark::kMillisecond);
 
-// The same number of bytes written with stdio; Arg(1) also flushes them to disk as the save does.
+// The DXF built and written with plain buffered stdio, as the baseline below writes its bytes.
+void BM_DxfWrittenBuffered(benchmark::State& state) {
+  const std::string path = benchDir() + "/buffered.dxf";
+  for (auto _ : state) {
+    const std::string bytes = dxfBytes(fullBuffer());
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<long>(dxfBytes(fullBuffer()).size()));
+}
+BENCHMARK(BM_DxfWrittenBuffered)->Unit(benchmark::kMillisecond);
+
+// The same number of bytes written with stdio; Arg(1) also flushes them to disk.
 void BM_WriteSameBytesBuffered(benchmark::State& state) {
   const std::string bytes(dxfBytes(fullBuffer()).size(), 'x');
   const std::string path = benchDir() + "/plain.dxf";
@@ -153,6 +170,16 @@ void BM_WriteSameBytesBuffered(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<long>(bytes.size()));
 }
 BENCHMARK(BM_WriteSameBytesBuffered)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The same number of bytes through the safe save alone: new file, fsync, rename over the old.
+void BM_WriteSameBytesSafely(benchmark::State& state) {
+  const std::string bytes(dxfBytes(fullBuffer()).size(), 'x');
+  const std::string path = benchDir() + "/safe.dxf";
+  for (auto _ : state)
+    writeFileSafely(path, bytes);
+  state.SetBytesProcessed(state.iterations() * static_cast<long>(bytes.size()));
+}
+BENCHMARK(BM_WriteSameBytesSafely)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace talvoren
