@@ -101,7 +101,7 @@ class TMorvel {
   Point ClickPoint;
 
  private:
-  void readStartSettings();
+  void writeSaveKind(const std::string& path);
   void saveAsGcode(const std::string& path);
 
   Host& host_;

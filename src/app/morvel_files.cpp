@@ -9,6 +9,7 @@
 #include "platform/file_access.h"
 #include "platform/file_io.h"
 #include "platform/ini_file.h"
+#include "platform/io_error.h"
 #include "plot/hpgl_writer.h"
 #include "plot/plot_file_reader.h"
 
@@ -107,6 +108,16 @@ void TMorvel::SaveData(const std::string& fileName) {
     host_.messageBox("Fehler beim Speichern von: " + path);
     return;
   }
+  // A write that fails on the way (a full disk, a vanished directory) leaves the previous file
+  // as it was; the user learns which file was not saved and why.
+  try {
+    writeSaveKind(path);
+  } catch (const IoError& error) {
+    host_.errorBox("Fehler beim Speichern von: " + path + " (" + error.what() + ")");
+  }
+}
+
+void TMorvel::writeSaveKind(const std::string& path) {
   switch (saveFilterIndex_) {
     case kSaveBmp:
       host_.setPictureCaption(captionFor(fileNamePart(path)));

@@ -1,8 +1,10 @@
 #include "app/morvel.h"
+#include "pathopt/path_optimiser.h"
 
 namespace talvoren {
 
-// Not built yet: the command does nothing.
-void TMorvel::MenuWegOptClick() {}
+void TMorvel::MenuWegOptClick() {
+  optimisePaths(host_, buffer_);
+}
 
 }  // namespace talvoren

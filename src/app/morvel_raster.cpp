@@ -1,10 +1,19 @@
 #include "app/morvel.h"
+#include "raster/grey_milling.h"
+#include "raster/line_scan.h"
 
 namespace talvoren {
 
-// Not built yet: the command does nothing.
-void TMorvel::MenuabtastenClick() {}
-void TMorvel::MenuabtastennegClick() {}
-void TMorvel::MenuGrauWertClick() {}
+void TMorvel::MenuabtastenClick() {
+  BMPAbtasten(host_, buffer_, picture_, settings_);
+}
+
+void TMorvel::MenuabtastennegClick() {
+  BMPAbtastNeg(host_, buffer_, picture_, settings_);
+}
+
+void TMorvel::MenuGrauWertClick() {
+  BMPGrauWerte(host_, buffer_, picture_, settings_);
+}
 
 }  // namespace talvoren

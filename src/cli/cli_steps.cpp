@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "app/file_dialogs.h"
+#include "output/pdf_print_job.h"
 
 namespace talvoren {
 
@@ -102,6 +103,30 @@ void scale(CliContext& c, std::span<const std::string> args) {
   c.host.clicks.clear();
 }
 
+bool isStepName(const std::string& word) {
+  for (const CliStep& step : cliSteps())
+    if (word == step.name) return true;
+  return false;
+}
+
+// "send DEVICE" names the device; a following step's name is the next step, not a device.
+std::size_t sendArity(std::span<const std::string> following) {
+  return !following.empty() && !isStepName(following[0]) ? 1 : 0;
+}
+
+void send(CliContext& c, std::span<const std::string> args) {
+  c.morvel.setSerialDevice(args.empty() ? std::string() : args[0]);
+  c.morvel.run(&TMorvel::MenuUbermittelnCNCClick);
+}
+
+// The print dialog answers with a job that writes the page into a PDF file.
+void print(CliContext& c, std::span<const std::string> args) {
+  const std::string path = fullPath(args[0]);
+  c.host.printDialog = [path] { return std::make_unique<PdfPrintJob>(path); };
+  c.morvel.run(&TMorvel::MenuDruckenClick);
+  c.host.printDialog = nullptr;
+}
+
 constexpr CliStep kSteps[] = {
     {"new", "", "Neu: leerer Auftrag, weißes Bild 800 x 600", none,
      command<&TMorvel::MenuNeuClick>},
@@ -123,6 +148,8 @@ constexpr CliStep kSteps[] = {
     {"scale", "X1 Y1 X2 Y2", "Skalieren: zwei Klickpunkte 100 mm auseinander", four, scale,
      allIntegers},
     {"optimise", "", "Weg-Optimierung", none, command<&TMorvel::MenuWegOptClick>},
+    {"send", "[PORT]", "Übermitteln CNC; PORT: Gerät statt PORT aus Talvoren.ini", sendArity, send},
+    {"print", "DATEI.pdf", "Drucken: das Bild als Seite in eine PDF-Datei", one, print},
 };
 
 }  // namespace

@@ -113,6 +113,8 @@ class Picture {
     ++revision_;
   }
   void markAllDirty();
+  // lineTo along the pen's own row.
+  void drawRowSpan(int x, int y);
   Color nearestPaletteColor(Color c) const;
 
   int width_ = 0;

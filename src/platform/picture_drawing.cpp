@@ -6,6 +6,10 @@
 namespace talvoren {
 
 void Picture::lineTo(int x, int y) {
+  if (y == tools_.penPos.y) {
+    drawRowSpan(x, y);
+    return;
+  }
   // Bresenham from the pen position; the end point is left for the next segment to set.
   int x0 = tools_.penPos.x;
   int y0 = tools_.penPos.y;
@@ -27,6 +31,20 @@ void Picture::lineTo(int x, int y) {
     }
   }
   tools_.penPos = {x, y};
+}
+
+void Picture::drawRowSpan(int x, int y) {
+  // The pixels from the pen up to, not including, x: one colour match and one dirty mark for the
+  // whole span, since scans draw long horizontal lines.
+  const int from = tools_.penPos.x;
+  const int first = std::max(x < from ? x + 1 : from, 0);
+  const int last = std::min(x < from ? from : x - 1, width_ - 1);
+  tools_.penPos = {x, y};
+  if (first > last || static_cast<unsigned>(y) >= static_cast<unsigned>(height_)) return;
+  Color* const row =
+      pixels_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
+  std::fill(row + first, row + last + 1, matched(tools_.penColor));
+  markRowDirty(y);
 }
 
 void Picture::ellipse(int left, int top, int right, int bottom) {

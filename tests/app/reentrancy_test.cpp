@@ -90,6 +90,9 @@ TEST(ReentrancyTest, ANestedCommandDuringAnyPumpLeavesAWellFormedJob) {
       ScriptedHost host;
       TMorvel morvel(host, StartOptions{dir.file("none.ini"), dir.path() + "/"});
       host.attach(morvel);
+      // The transmission writes to a device that takes anything, never to a serial port of the
+      // machine the tests run on.
+      morvel.setSerialDevice("/dev/null");
       morvel.start();
       morvel.picture() = boardPicture();
       fillLongJob(morvel.plotBuffer());

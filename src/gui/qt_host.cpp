@@ -1,0 +1,230 @@
+#include "gui/qt_host.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
+#include <thread>
+#include <utility>
+
+#include "app/file_dialogs.h"
+#include "gui/file_filters.h"
+#include "gui/help_viewer.h"
+#include "gui/info_box.h"
+#include "gui/main_window.h"
+#include "gui/picture_image.h"
+#include "gui/picture_view.h"
+#include "gui/picture_window.h"
+#include "gui/progress_figure.h"
+#include "gui/qt_print_job.h"
+
+namespace talvoren {
+
+namespace {
+
+// About 25 pictures a second: often enough to watch a conversion, rarely enough that pumping
+// after every row costs little.
+constexpr qint64 kRefreshIntervalMs = 40;
+constexpr int kPictureWindowGap = 10;
+
+QString qt(const std::string& text) {
+  return QString::fromStdString(text);
+}
+
+}  // namespace
+
+QtHost::QtHost(StartOptions options)
+    : morvel_(*this, std::move(options)),
+      main_(std::make_unique<MainWindow>([this](TMorvel::Handler h) { runCommand(h); })),
+      picture_(std::make_unique<PictureWindow>()),
+      info_(std::make_unique<InfoBox>()) {
+  connectWindows();
+  sinceRefresh_.start();
+}
+
+QtHost::~QtHost() = default;
+
+void QtHost::connectWindows() {
+  main_->onClose = [this] { closeWindows(); };
+  picture_->onShown = [this] { morvel_.FormPaint(); };
+  picture_->onClosedByUser = [this] { runCommand(&TMorvel::DispClose); };
+  // Esc ends a wait of the running command; with none running there is nothing to end, and an
+  // old press must not end the next command's wait at once.
+  picture_->onEscape = [this] { cancelRequested_ = runningCommands_ > 0; };
+  picture_->view().onPress = [this](int x, int y) { morvel_.ImageMouseDown(x, y); };
+}
+
+void QtHost::start() {
+  main_->show();
+  morvel_.start();
+  repaintPicture();
+  main_->raise();
+  main_->activateWindow();
+}
+
+void QtHost::runCommand(TMorvel::Handler handler) {
+  ++runningCommands_;
+  morvel_.run(handler);
+  if (--runningCommands_ == 0) cancelRequested_ = false;
+  main_->showProgress(std::nullopt);
+  main_->setPreviewChecked(morvel_.previewChecked());
+  refreshPicture();
+}
+
+void QtHost::setMitteilung(const std::string& text) {
+  main_->setMitteilung(qt(text));
+  if (runningCommands_ == 0) return;
+  if (const std::optional<int> percent = progressFigure(text)) main_->showProgress(percent);
+}
+
+void QtHost::setBuffNutz(const std::string& text) {
+  main_->setBuffNutz(qt(text));
+}
+
+void QtHost::setMainCaption(const std::string& text) {
+  main_->setWindowTitle(qt(text));
+}
+
+void QtHost::setPictureCaption(const std::string& text) {
+  picture_->setWindowTitle(qt(text));
+}
+
+void QtHost::pump() {
+  QCoreApplication::processEvents();
+  if (sinceRefresh_.elapsed() >= kRefreshIntervalMs) refreshPicture();
+}
+
+void QtHost::sleep(int milliseconds) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+bool QtHost::takeCancelRequest() {
+  return std::exchange(cancelRequested_, false);
+}
+
+void QtHost::messageBox(const std::string& text) {
+  QMessageBox box(QMessageBox::NoIcon, "Talvoren", qt(text), QMessageBox::Ok, main_.get());
+  execDialog(box);
+}
+
+void QtHost::errorBox(const std::string& text) {
+  QMessageBox box(QMessageBox::Critical, "Talvoren", qt(text), QMessageBox::Ok, main_.get());
+  execDialog(box);
+}
+
+std::optional<FileChoice> QtHost::runOpenDialog(const std::string& fileName) {
+  return runFileDialog(false, fileName, 1);
+}
+
+std::optional<FileChoice> QtHost::runSaveDialog(const std::string& fileName, int filterIndex) {
+  return runFileDialog(true, fileName, filterIndex);
+}
+
+std::optional<FileChoice> QtHost::runFileDialog(bool save, const std::string& fileName,
+                                                int filterIndex) {
+  QFileDialog dialog(main_.get(), QString::fromUtf8(save ? kSaveDialogTitle : kOpenDialogTitle));
+  // Qt's own dialog everywhere: the same titles, filters and German texts on every desktop.
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  // A name typed in need not exist: Open then reports the file it could not open.
+  dialog.setFileMode(QFileDialog::AnyFile);
+  const QStringList filters = qtNameFilters(save ? kSaveDialogFilter : kOpenDialogFilter);
+  dialog.setNameFilters(filters);
+  dialog.selectNameFilter(filters[std::clamp<qsizetype>(filterIndex, 1, filters.size()) - 1]);
+  if (!fileName.empty()) {
+    const QFileInfo file(qt(fileName));
+    dialog.setDirectory(file.absolutePath());
+    dialog.selectFile(file.fileName());
+  }
+  if (execDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    return std::nullopt;
+  const qsizetype chosen = filters.indexOf(dialog.selectedNameFilter());
+  return FileChoice{dialog.selectedFiles().front().toStdString(),
+                    chosen < 0 ? 1 : static_cast<int>(chosen) + 1};
+}
+
+std::unique_ptr<PrintJob> QtHost::runPrintDialog() {
+  auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  QPrintDialog dialog(printer.get(), main_.get());
+  if (execDialog(dialog) != QDialog::Accepted) return nullptr;
+  return std::make_unique<QtPrintJob>(std::move(printer));
+}
+
+int QtHost::execDialog(QDialog& dialog) {
+  if (dialogHook) {
+    QTimer::singleShot(0, &dialog, [hook = dialogHook, &dialog] { hook(dialog); });
+  }
+  return dialog.exec();
+}
+
+void QtHost::showInfo(const InfoTexts& texts) {
+  info_->present(texts);
+}
+
+void QtHost::showHelp(const std::string& path) {
+  if (!help_) help_ = std::make_unique<HelpViewer>();
+  help_->showDocument(qt(path));
+}
+
+void QtHost::quit() {
+  main_->close();
+}
+
+// The program ends with its main window: the other windows go with it, and the event loop ends
+// as soon as the running command has returned to it.
+void QtHost::closeWindows() {
+  picture_->hide();
+  info_->hide();
+  if (help_) help_->hide();
+  QCoreApplication::exit(0);
+}
+
+void QtHost::setPictureWindowVisible(bool visible) {
+  if (!visible) {
+    picture_->hide();
+    return;
+  }
+  placePictureWindow();
+  picture_->show();
+  picture_->raise();
+}
+
+void QtHost::placePictureWindow() {
+  const QRect mainFrame = main_->frameGeometry();
+  picture_->move(mainFrame.x() + mainFrame.width() + kPictureWindowGap, mainFrame.y());
+}
+
+void QtHost::repaintPicture() {
+  picture_->view().refreshWhole(morvel_.picture());
+  sinceRefresh_.restart();
+}
+
+void QtHost::refreshPicture() {
+  picture_->view().refresh(morvel_.picture());
+  sinceRefresh_.restart();
+}
+
+bool QtHost::clipboardHasPicture() {
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  return data != nullptr && data->hasImage();
+}
+
+std::optional<Picture> QtHost::clipboardPicture() {
+  const QImage image = QGuiApplication::clipboard()->image();
+  if (image.isNull()) return std::nullopt;
+  return toPicture(image);
+}
+
+void QtHost::setClipboardPicture(const Picture& picture) {
+  QGuiApplication::clipboard()->setImage(toQImage(picture));
+}
+
+}  // namespace talvoren

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <functional>
+#include <memory>
+
+#include "app/morvel.h"
+#include "platform/host.h"
+
+class QDialog;
+
+namespace talvoren {
+
+class HelpViewer;
+class InfoBox;
+class MainWindow;
+class PictureWindow;
+
+// The Qt host of the core: owns the program state and its three windows, turns menu choices and
+// mouse presses into calls of the core, and answers everything the core asks of a window system.
+class QtHost final : public Host {
+ public:
+  explicit QtHost(StartOptions options = {});
+  ~QtHost() override;
+
+  // Program start: the main window at its place, then Init and the picture window beside it.
+  void start();
+  // Runs one command as its menu item does; a command chosen while another pumps runs nested.
+  void runCommand(TMorvel::Handler handler);
+
+  TMorvel& morvel() { return morvel_; }
+  MainWindow& mainWindow() { return *main_; }
+  PictureWindow& pictureWindow() { return *picture_; }
+  InfoBox& infoBox() { return *info_; }
+  // The help window, once help was shown.
+  HelpViewer* helpViewer() { return help_.get(); }
+
+  // Tests answer the modal dialogs here: called with every dialog once its exec() runs.
+  std::function<void(QDialog&)> dialogHook;
+
+  void setMitteilung(const std::string& text) override;
+  void setBuffNutz(const std::string& text) override;
+  void setMainCaption(const std::string& text) override;
+  void setPictureCaption(const std::string& text) override;
+  void pump() override;
+  void sleep(int milliseconds) override;
+  bool takeCancelRequest() override;
+  void messageBox(const std::string& text) override;
+  void errorBox(const std::string& text) override;
+  std::optional<FileChoice> runOpenDialog(const std::string& fileName) override;
+  std::optional<FileChoice> runSaveDialog(const std::string& fileName, int filterIndex) override;
+  std::unique_ptr<PrintJob> runPrintDialog() override;
+  void showInfo(const InfoTexts& texts) override;
+  void showHelp(const std::string& path) override;
+  void quit() override;
+  void setPictureWindowVisible(bool visible) override;
+  void repaintPicture() override;
+  bool clipboardHasPicture() override;
+  std::optional<Picture> clipboardPicture() override;
+  void setClipboardPicture(const Picture& picture) override;
+
+ private:
+  void connectWindows();
+  void placePictureWindow();
+  // Shows the picture's changed rows, and restarts the repaint clock.
+  void refreshPicture();
+  int execDialog(QDialog& dialog);
+  std::optional<FileChoice> runFileDialog(bool save, const std::string& fileName, int filterIndex);
+  void closeWindows();
+
+  TMorvel morvel_;
+  std::unique_ptr<MainWindow> main_;
+  std::unique_ptr<PictureWindow> picture_;
+  std::unique_ptr<InfoBox> info_;
+  std::unique_ptr<HelpViewer> help_;
+  QElapsedTimer sinceRefresh_;
+  bool cancelRequested_ = false;
+  int runningCommands_ = 0;
+};
+
+}  // namespace talvoren

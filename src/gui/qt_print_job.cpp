@@ -1,0 +1,68 @@
+#include "gui/qt_print_job.h"
+
+#include <QPainter>
+#include <algorithm>
+
+#include "gui/picture_image.h"
+#include "platform/io_error.h"
+
+namespace talvoren {
+
+namespace {
+
+// The 3 x 3 units ellipse whose right and bottom edges lie outside: a black outline on the four
+// edge centres around one unit of the pixel's colour; the corners stay blank.
+constexpr bool kOutline[3][3] = {{false, true, false}, {true, false, true}, {false, true, false}};
+constexpr bool kInside[3][3] = {{false, false, false}, {false, true, false}, {false, false, false}};
+
+}  // namespace
+
+QtPrintJob::QtPrintJob(std::unique_ptr<QPrinter> printer)
+    : printer_(std::move(printer)),
+      printable_(printer_->pageLayout().paintRectPixels(printer_->resolution()).size()) {}
+
+void QtPrintJob::dot(int x, int y, Color c) {
+  const int left = x * kUnitsPerPixel;
+  const int top = y * kUnitsPerPixel;
+  if (x < 0 || y < 0 || left >= printable_.width() || top >= printable_.height()) return;
+  coverUpTo(left + kUnitsPerPixel, top + kUnitsPerPixel);
+  usedRight_ = std::max(usedRight_, std::min(left + kUnitsPerPixel, canvas_.width()));
+  usedBottom_ = std::max(usedBottom_, std::min(top + kUnitsPerPixel, canvas_.height()));
+  const QRgb inside = toQRgb(c);
+  for (int dy = 0; dy < kUnitsPerPixel; ++dy) {
+    if (top + dy >= canvas_.height()) break;
+    auto* line = reinterpret_cast<QRgb*>(canvas_.scanLine(top + dy));
+    for (int dx = 0; dx < kUnitsPerPixel && left + dx < canvas_.width(); ++dx) {
+      if (kOutline[dy][dx]) line[left + dx] = qRgb(0, 0, 0);
+      if (kInside[dy][dx]) line[left + dx] = inside;
+    }
+  }
+}
+
+// Grows the blank page image so that it reaches right and bottom, within the printable area;
+// it at least doubles, so that a picture printed row by row costs few copies.
+void QtPrintJob::coverUpTo(int right, int bottom) {
+  if (right <= canvas_.width() && bottom <= canvas_.height()) return;
+  const int width =
+      std::min(printable_.width(), std::max({right, canvas_.width(), canvas_.width() * 2}));
+  const int height =
+      std::min(printable_.height(), std::max({bottom, canvas_.height(), canvas_.height() * 2}));
+  QImage grown(width, height, QImage::Format_RGB32);
+  grown.fill(Qt::white);
+  if (!canvas_.isNull()) {
+    QPainter painter(&grown);
+    painter.drawImage(0, 0, canvas_);
+  }
+  canvas_ = std::move(grown);
+}
+
+void QtPrintJob::finish() {
+  QPainter painter;
+  if (!painter.begin(printer_.get())) throw IoError("Drucker nicht bereit");
+  // A lossy image would blur the tracks; the few colours of artwork compress well without loss.
+  painter.setRenderHint(QPainter::LosslessImageRendering);
+  if (!canvas_.isNull()) painter.drawImage(0, 0, canvas_.copy(0, 0, usedRight_, usedBottom_));
+  if (!painter.end()) throw IoError("Fehler beim Drucken");
+}
+
+}  // namespace talvoren

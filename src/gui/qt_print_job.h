@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QImage>
+#include <QPrinter>
+#include <memory>
+
+#include "platform/host.h"
+
+namespace talvoren {
+
+// A page on a Qt printer. The dots are set into an image at device resolution, which finish()
+// paints onto the page in one piece: far faster, and a far smaller PDF, than one ellipse per
+// pixel. What lies beyond the printable area is lost.
+class QtPrintJob : public PrintJob {
+ public:
+  static constexpr int kUnitsPerPixel = 3;
+
+  explicit QtPrintJob(std::unique_ptr<QPrinter> printer);
+
+  void dot(int x, int y, Color c) override;
+  void finish() override;
+
+ private:
+  void coverUpTo(int right, int bottom);
+
+  std::unique_ptr<QPrinter> printer_;
+  QSize printable_;
+  QImage canvas_;
+  // The part of the canvas that holds dots.
+  int usedRight_ = 0;
+  int usedBottom_ = 0;
+};
+
+}  // namespace talvoren

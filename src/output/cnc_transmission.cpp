@@ -1,0 +1,62 @@
+#include "output/cnc_transmission.h"
+
+#include <charconv>
+
+#include "platform/ini_file.h"
+#include "plot/hpgl_writer.h"
+
+namespace talvoren {
+
+namespace {
+
+constexpr const char* kSection = "COMCNC";
+constexpr std::size_t kLinesPerBlock = 500;
+
+}  // namespace
+
+std::string serialDeviceForPort(const std::string& portName) {
+  if (portName.size() > 3 && portName.compare(0, 3, "COM") == 0) {
+    int number = 0;
+    const char* first = portName.data() + 3;
+    const char* last = portName.data() + portName.size();
+    const auto result = std::from_chars(first, last, number);
+    if (result.ec == std::errc() && result.ptr == last && number >= 1)
+      return "/dev/ttyS" + std::to_string(number - 1);
+  }
+  return portName;
+}
+
+CncLink readCncLink(const std::string& iniPath, const std::string& deviceOverride) {
+  // The reader lives for this one transmission; the file is read afresh each time.
+  const IniFile ini = IniFile::load(iniPath);
+  CncLink link;
+  link.line.baudRate = ini.readInteger(kSection, "BAUD", 9600);
+  link.line.dataBits = static_cast<int>(ini.readInteger(kSection, "BITS", 8) & 0xFF);
+  link.device = deviceOverride.empty()
+                    ? serialDeviceForPort(ini.readString(kSection, "PORT", "COM1"))
+                    : deviceOverride;
+  return link;
+}
+
+void transmitPlotBuffer(Host& host, const PlotBuffer& buffer, const CncLink& link) {
+  SerialPort port(link.device);
+  // A refused setting is no reason to stop: the line then runs as the device is set.
+  port.configure(link.line);
+  std::string line;
+  line.reserve(PlotCommand::kMaxLength + 2);
+  // A command run during the pump may rewrite the job; the walk goes on with its own index.
+  for (std::size_t n = 0; !buffer.isEnd(n);) {
+    line.clear();
+    // The machine gets exactly the lines of the HP-GL file.
+    appendHpglLine(line, buffer.at(n));
+    port.write(line);
+    ++n;
+    if (n % kLinesPerBlock == 0) {
+      host.pump();
+      host.setMitteilung("Block: " + std::to_string(n / kLinesPerBlock) + " ");
+    }
+  }
+  port.close();
+}
+
+}  // namespace talvoren

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+
+#include "platform/host.h"
+#include "platform/serial_port.h"
+#include "plot/plot_buffer.h"
+
+namespace talvoren {
+
+// Where and how the job goes to the machine: section "COMCNC" of the INI file.
+struct CncLink {
+  std::string device;
+  SerialLine line;
+};
+
+// The device for a port name: "COM1" is the first serial port (/dev/ttyS0), "COMn" the n-th;
+// any other name is a device path as it stands.
+std::string serialDeviceForPort(const std::string& portName);
+
+// Reads "BAUD" (9600), "BITS" (8, low byte used) and "PORT" (COM1) from "COMCNC" of the INI file
+// at iniPath, now; a deviceOverride that is not empty (named on the command line) replaces
+// "PORT".
+CncLink readCncLink(const std::string& iniPath, const std::string& deviceOverride);
+
+// Sends the job from entry 0 up to its end marker, one write per line, over the serial link;
+// "Block: n " after every 500 lines. IoError when the device cannot be opened or written; the
+// device is closed on every path.
+void transmitPlotBuffer(Host& host, const PlotBuffer& buffer, const CncLink& link);
+
+}  // namespace talvoren

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/host.h"
+
+namespace talvoren {
+
+// A print job whose page is a one-page PDF file: an A4 page of a 300 dpi printer, the picture's
+// top left corner at the page's. The dots become one image at the printer's resolution (3 x 3
+// device units each: a black ring around the centre in the pixel's colour, as the picture's own
+// ellipse draws a 3 x 3 box), run-length coded, with a palette when the page has 256 colours or
+// fewer. finish() writes the file safely (IoError on failure); without finish() nothing is
+// written.
+class PdfPrintJob : public PrintJob {
+ public:
+  static constexpr int kDotsPerInch = 300;
+  static constexpr int kPageWidth = 2480;   // device units: 210 mm
+  static constexpr int kPageHeight = 3508;  // device units: 297 mm
+  static constexpr int kUnitsPerPixel = 3;
+
+  explicit PdfPrintJob(std::string path);
+
+  void dot(int x, int y, Color c) override;
+  void finish() override;
+
+  // The whole PDF file for the dots so far.
+  std::string pdfBytes() const;
+
+ private:
+  static constexpr int kColumns = (kPageWidth + kUnitsPerPixel - 1) / kUnitsPerPixel;
+  static constexpr int kRows = (kPageHeight + kUnitsPerPixel - 1) / kUnitsPerPixel;
+
+  Color cell(int column, int row) const;
+  Color unitColour(int x, int y) const;
+
+  std::string path_;
+  // The fill colour of each dot cell on the page, kOutside where there is no dot.
+  std::vector<Color> cells_;
+  int usedColumns_ = 0;
+  int usedRows_ = 0;
+};
+
+}  // namespace talvoren

@@ -1,0 +1,68 @@
+#include "pathopt/path_model.h"
+
+#include <string_view>
+#include <unordered_map>
+
+namespace talvoren {
+
+namespace {
+
+bool begins(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
+
+// An operator prompt: a "DS" entry directly followed by its "WK;" confirmation point.
+bool isPrompt(const PlotBuffer& buffer, std::size_t i) {
+  return begins(buffer.at(i), "DS") && begins(buffer.at(i + 1), "WK");
+}
+
+// A job header of four entries: a converter's "SP1;", "PU;", the mounting prompt and its
+// "WK;", or the optimiser's own "SP1;", "PU;", "PA0,0;", "PU;" (so that a second run does not
+// take the move to the origin for a path). The optimiser writes its own header in place of it.
+bool hasJobHeader(const PlotBuffer& buffer) {
+  if (!begins(buffer.at(0), "SP") || !begins(buffer.at(1), "PU")) return false;
+  return isPrompt(buffer, 2) || (buffer.at(2) == "PA0,0;" && begins(buffer.at(3), "PU"));
+}
+
+// The path that starts at the move entry `first`: everything up to the next "PU" entry.
+JobPath readPath(const PlotBuffer& buffer, std::size_t first) {
+  JobPath path;
+  path.first = first;
+  std::size_t lastMove = first;
+  std::size_t i = first;
+  for (; !buffer.isEnd(i) && !begins(buffer.at(i), "PU"); ++i)
+    if (begins(buffer.at(i), "PA")) lastMove = i;
+  path.end = i;
+  path.start = parseMovePoint(buffer.at(first));
+  path.finish = parseMovePoint(buffer.at(lastMove));
+  return path;
+}
+
+}  // namespace
+
+PathModel parsePathModel(const PlotBuffer& buffer) {
+  PathModel model;
+  model.groups.emplace_back();
+  std::unordered_map<std::string_view, std::size_t> groupOfPrompt;
+  std::size_t group = 0;
+  std::size_t i = hasJobHeader(buffer) ? 4 : 0;
+  while (!buffer.isEnd(i)) {
+    const std::string_view text = buffer.at(i);
+    if (begins(text, "PA")) {
+      // Every move outside a path starts one, so no move of the job is left behind.
+      model.paths.push_back(readPath(buffer, i));
+      model.groups[group].paths.push_back(model.paths.size() - 1);
+      i = model.paths.back().end;
+    } else if (isPrompt(buffer, i)) {
+      const auto [it, isNew] = groupOfPrompt.try_emplace(text, model.groups.size());
+      if (isNew) model.groups.push_back(JobGroup{i, {}});
+      group = it->second;
+      i += 2;
+    } else {
+      ++i;
+    }
+  }
+  return model;
+}
+
+}  // namespace talvoren

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+#include "pathopt/move_point.h"
+#include "plot/plot_buffer.h"
+
+namespace talvoren {
+
+// One path of the job: a move entry that stands outside every path (normally behind a "PU"
+// entry), with the entries behind it up to the next "PU" entry or the end. It moves whole.
+struct JobPath {
+  std::size_t first = 0;            // the index of its start, a move entry
+  std::size_t end = 0;              // one past its last entry
+  std::optional<MovePoint> start;   // nullopt when the start's point cannot be read
+  std::optional<MovePoint> finish;  // the point of its last move entry, nullopt likewise
+};
+
+// The paths that one operator prompt ("DS" entry and its "WK;") stands in front of; the first
+// group has no prompt. Groups whose prompts have the same text are one group, at the place of
+// the first of them, so each drill is asked for once.
+struct JobGroup {
+  std::optional<std::size_t> prompt;  // the index of the "DS" entry; its "WK;" follows it
+  std::vector<std::size_t> paths;     // indexes into PathModel::paths, in job order
+};
+
+// The job as the optimiser sees it, read once from the buffer. The job header (entries 0 to 3:
+// "SP", "PU", a mounting prompt and its "WK;", or the optimiser's own header), the trailer and
+// every other entry outside the paths and prompts are not part of it.
+struct PathModel {
+  std::vector<JobPath> paths;
+  std::vector<JobGroup> groups;  // never empty: the first is the group without a prompt
+};
+
+PathModel parsePathModel(const PlotBuffer& buffer);
+
+}  // namespace talvoren

@@ -1,0 +1,47 @@
+#include "pathopt/reordered_job.h"
+
+#include <optional>
+#include <string_view>
+
+#include "pathopt/greedy_order.h"
+#include "pathopt/path_model.h"
+
+namespace talvoren {
+
+namespace {
+
+void addLine(ReorderedJob& job, std::string_view line) {
+  job.text.append(line);
+  job.text.append("\r\n");
+  ++job.lines;
+}
+
+void addPath(ReorderedJob& job, const PlotBuffer& buffer, const JobPath& path) {
+  addLine(job, "PU;");
+  for (std::size_t i = path.first; i < path.end; ++i)
+    if (!buffer.at(i).empty()) addLine(job, buffer.at(i));
+  addLine(job, "PU;");
+}
+
+}  // namespace
+
+ReorderedJob reorderJob(const PlotBuffer& buffer) {
+  const PathModel model = parsePathModel(buffer);
+  ReorderedJob job;
+  for (std::string_view line : {"SP1;", "PU;", "PA0,0;", "PU;"})
+    addLine(job, line);
+  // The groups keep their order; each one's paths are taken greedily from where the previous
+  // group ended.
+  std::optional<MovePoint> current = MovePoint{0, 0};
+  for (const JobGroup& group : model.groups) {
+    if (group.prompt) {
+      addLine(job, buffer.at(*group.prompt));
+      addLine(job, buffer.at(*group.prompt + 1));
+    }
+    for (std::size_t p : greedyOrder(model, group, current))
+      addPath(job, buffer, model.paths[p]);
+  }
+  return job;
+}
+
+}  // namespace talvoren

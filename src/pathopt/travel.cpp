@@ -1,0 +1,33 @@
+#include "pathopt/travel.h"
+
+#include <optional>
+
+#include "pathopt/move_point.h"
+#include "pathopt/vektor_distanz.h"
+
+namespace talvoren {
+
+Travel measureTravel(const PlotBuffer& buffer) {
+  Travel travel;
+  // The position is the last move's point; a move whose point cannot be read makes it unknown,
+  // and a distance to an unknown point is 0.
+  std::optional<MovePoint> position = MovePoint{0, 0};
+  bool penDown = false;
+  for (std::size_t i = 0; !buffer.isEnd(i); ++i) {
+    const PlotCommand& entry = buffer.entry(i);
+    if (entry.startsWith("PD")) {
+      penDown = true;
+    } else if (entry.startsWith("PU")) {
+      penDown = false;
+    } else if (entry.startsWith("PA")) {
+      const auto point = parseMovePoint(entry.text());
+      if (point && position)
+        (penDown ? travel.penDown : travel.penUp) += roundedDistance(*point, *position);
+      position = point;
+      penDown = true;
+    }
+  }
+  return travel;
+}
+
+}  // namespace talvoren

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <termios.h>
+
+#include <string>
+#include <string_view>
+
+namespace talvoren {
+
+// The line settings a transmission asks for; parity is always none and there is one stop bit.
+struct SerialLine {
+  long long baudRate = 9600;
+  int dataBits = 8;
+};
+
+// A serial device opened for writing through the POSIX terminal interface. The device is closed
+// when the object goes, on every path; close() closes it earlier and reports the error.
+class SerialPort {
+ public:
+  // Opens the device for writing, without making it the controlling terminal and without
+  // waiting for a carrier; IoError when it cannot be opened.
+  explicit SerialPort(const std::string& device);
+  ~SerialPort();
+  SerialPort(const SerialPort&) = delete;
+  SerialPort& operator=(const SerialPort&) = delete;
+
+  // Sets the baud rate and data bits, no parity, one stop bit, raw output (no CR or LF
+  // translation) and no echo; every other setting, flow control included, stays as the device
+  // has it. A rate or size the terminal interface lacks is left as the device has it, the rest
+  // is still set; false then, and false when the device is not a terminal.
+  bool configure(const SerialLine& line);
+  // Hands bytes to the device in one write (continued only after a partial write or a signal);
+  // IoError on failure.
+  void write(std::string_view bytes);
+  // Closes the device; IoError when the close fails.
+  void close();
+
+ private:
+  int fd_ = -1;
+};
+
+// Changes terminal settings as configure() does; false when the rate or the size was left.
+bool applyLineSettings(termios& settings, const SerialLine& line);
+
+}  // namespace talvoren

@@ -1,0 +1,100 @@
+#include "raster/grey_milling.h"
+
+#include <string>
+
+#include "plot/buffer_usage.h"
+#include "plot/plot_writer.h"
+#include "raster/raster_job.h"
+
+namespace talvoren {
+
+namespace {
+
+// numerator / denominator rounded to the nearest, halves to even; both positive. Exact integer
+// arithmetic gives what floating point gives here: no quotient of these small numbers lies close
+// enough to a half for the two to differ.
+long long quotientHalfEven(long long numerator, long long denominator) {
+  const long long q = numerator / denominator;
+  const long long twiceRest = 2 * (numerator % denominator);
+  return twiceRest > denominator || (twiceRest == denominator && q % 2 != 0) ? q + 1 : q;
+}
+
+// The darkness of the cell at (g, f) from 0 (white) to 255 (black), judged by the samples along
+// its diagonal; samples outside the picture read all bits set, which is white.
+int cellDarkness(const Picture& picture, int g, int f, int size) {
+  long long sum = 0;
+  for (int i = 0; i < size; ++i) {
+    const Color c = picture.pixel(g + i, f + i);
+    sum += redOf(c) + greenOf(c) + blueOf(c);
+  }
+  return 255 - static_cast<int>(quotientHalfEven(sum, 3LL * size));
+}
+
+// How far the tooth of a cell of darkness d reaches down, from 0 to the cell size.
+int toothDepth(int darkness, int size) {
+  return static_cast<int>(quotientHalfEven(static_cast<long long>(size) * darkness, 255));
+}
+
+// The job being written and the line drawn with it; the flag is carried from band to band.
+struct GreyLine {
+  PlotWriter& writer;
+  Picture& picture;
+  const ConvertSettings& settings;
+  bool toothBefore = true;
+
+  // Writes the move to pixel (px, py) and draws it; false once the job is full.
+  bool move(int px, int py) {
+    if (!writer.put(MoveEntry(px, py, settings).text())) return false;
+    picture.lineTo(px, py);
+    return true;
+  }
+};
+
+// One band along row f: a base point behind every tooth, a tooth into every dark cell, and the
+// first and (when W - 1 is a multiple of the cell size) the last step always toothed. Stops once
+// the job is full.
+void millBand(GreyLine& line, int f) {
+  const int size = line.settings.RasterHor;
+  const int width = line.picture.width();
+  line.picture.moveTo(0, f);
+  int g = 0;
+  for (; g < width + size; g += size) {
+    const int depth = toothDepth(cellDarkness(line.picture, g, f, size), size);
+    if (line.toothBefore && !line.move(g, f)) return;
+    line.toothBefore = depth > 0 || g == 0 || g + 1 >= width + size;
+    if (line.toothBefore && !(line.move(g, f) && line.move(g + size / 2, f + depth))) return;
+    if (g == 0) {
+      // The machine's pen goes down at the first peak; the drawing leads back to the band's start.
+      if (!line.writer.put("PD;")) return;
+      line.picture.lineTo(0, f);
+    }
+  }
+  if (!line.writer.putAll({MoveEntry(g - size, f, line.settings).text(), "PU;"})) return;
+  line.picture.lineTo(g - size, f);
+}
+
+}  // namespace
+
+void BMPGrauWerte(Host& host, PlotBuffer& buffer, Picture& picture,
+                  const ConvertSettings& settings) {
+  if (!checkStepSetting(host, "RASTERHOR", settings.RasterHor)) return;
+  PlotWriter writer(buffer, 4);
+  writer.putAll({"SP1;", "PU;", kRasterMountPrompt, "WK;", "PA0,0;", "PD;"});
+  picture.tools().penColor = clRed;
+  GreyLine line{writer, picture, settings};
+  // Bands down to the first one wholly below the picture, so that the last line runs over white.
+  // The height is read anew after each pump, since a command run meanwhile may have replaced the
+  // picture.
+  for (int f = 0; f < picture.height() + settings.RasterHor && !writer.cut();) {
+    millBand(line, f);
+    host.pump();
+    ShowBufferUsage(host, buffer, writer.next());
+    f += settings.RasterHor;
+    const long long percent = progressPercent(f, picture.height() - 1);
+    host.setMitteilung("Grau vekt. " + std::to_string(percent) + " % erledigt");
+  }
+  host.setMitteilung("Bild Grauwerte vektor beendet");
+  writer.finish(host, {"PU;", "DSBild Fraesen ist beendet;", "SP0;"});
+}
+
+}  // namespace talvoren

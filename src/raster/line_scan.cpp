@@ -1,0 +1,118 @@
+#include "raster/line_scan.h"
+
+#include <string>
+
+#include "plot/buffer_usage.h"
+#include "plot/plot_writer.h"
+#include "raster/raster_job.h"
+
+namespace talvoren {
+
+namespace {
+
+// The first column from x on whose pixel is not white, or width. Eight pixels at a time over
+// white paper: stored colours have a clear top byte, so their AND is white only when all are.
+int skipWhite(const Color* row, int x, int width) {
+  while (x + 8 <= width && (row[x] & row[x + 1] & row[x + 2] & row[x + 3] & row[x + 4] &
+                            row[x + 5] & row[x + 6] & row[x + 7]) == clWhite)
+    x += 8;
+  while (x < width && row[x] == clWhite)
+    ++x;
+  return x;
+}
+
+// One cut along row r from column x1 to column x2: pen up, move, pen down, move.
+bool putCut(PlotWriter& writer, int x1, int x2, int r, const ConvertSettings& settings) {
+  const MoveEntry from(x1, r, settings);
+  const MoveEntry to(x2, r, settings);
+  return writer.putAll({"PU;", from.text(), "PD;", to.text()});
+}
+
+// The positive walk of row r: a cut for every run of non-white pixels, from the column left of
+// the run (column 0 for a run at the row's start) to its last column. A lone dark pixel at column
+// 0 has no column left of it and gets none. Stops once the job is full.
+void scanDarkRuns(PlotWriter& writer, Picture& picture, int r, const ConvertSettings& settings) {
+  const int width = picture.width();
+  const Color* row = picture.row(r);
+  int x = 0;
+  while (true) {
+    // Inside the row only exact white is white; beyond its end lies paper.
+    x = skipWhite(row, x, width);
+    if (x >= width) return;
+    const int first = x;
+    while (x < width && row[x] != clWhite)
+      ++x;
+    const int last = x - 1;
+    if (last == 0) continue;
+    const int start = first == 0 ? 0 : first - 1;
+    if (!putCut(writer, start, last, r, settings)) return;
+    picture.moveTo(start + 1, r);
+    picture.lineTo(last + 1, r);
+  }
+}
+
+// The negative walk of row r: a cut for every run of white pixels, then the pen down to the
+// row's last column. Stops once the job is full.
+void scanLightRuns(PlotWriter& writer, Picture& picture, int r, const ConvertSettings& settings) {
+  const int width = picture.width();
+  const Color* row = picture.row(r);
+  for (int i = 0; i < width; ++i) {
+    int column = i;
+    if (i == 0 || row[i] == clWhite) {
+      const int j = skipWhite(row, i + 1, width);
+      if (!putCut(writer, i, j, r, settings)) return;
+      picture.moveTo(i, r);
+      picture.lineTo(j, r);
+      column = j;
+    }
+    if (column >= width - 1) {
+      // Row end: the pen stays down across whatever lies behind the last white run.
+      const MoveEntry end(column, r, settings);
+      if (!writer.putAll({"PD;", end.text()})) return;
+      picture.lineTo(column, r);
+      return;
+    }
+    i = column;
+  }
+}
+
+struct ScanVariant {
+  void (*scanRow)(PlotWriter&, Picture&, int, const ConvertSettings&);
+  // The progress after row r is r / (height - heightOffset).
+  int heightOffset;
+  const char* endMessage;
+};
+
+void scanLines(Host& host, PlotBuffer& buffer, Picture& picture, const ConvertSettings& settings,
+               const ScanVariant& variant) {
+  if (!checkStepSetting(host, "PIXPROLINIE", settings.PixProLinie)) return;
+  PlotWriter writer(buffer, 4);
+  writer.putAll({"SP1;", "PU;", kRasterMountPrompt, "WK;"});
+  picture.tools().penColor = clRed;
+  // Every PixProLinie-th row until the picture or the buffer ends. The height is read anew after
+  // each pump, since a command run meanwhile may have replaced the picture.
+  for (int r = 0; r < picture.height() && !writer.cut();) {
+    variant.scanRow(writer, picture, r, settings);
+    host.pump();
+    ShowBufferUsage(host, buffer, writer.next());
+    r += settings.PixProLinie;
+    const long long percent = progressPercent(r, picture.height() - variant.heightOffset);
+    host.setMitteilung("Abtasten " + std::to_string(percent) + " % erledigt");
+  }
+  host.setMitteilung(variant.endMessage);
+  writer.finish(host, {"PU;", "DSFraesteil bearbeitung ist beendet;", "SP0;"});
+}
+
+}  // namespace
+
+void BMPAbtasten(Host& host, PlotBuffer& buffer, Picture& picture,
+                 const ConvertSettings& settings) {
+  scanLines(host, buffer, picture, settings, {scanDarkRuns, 0, "Abtasten beendet"});
+}
+
+void BMPAbtastNeg(Host& host, PlotBuffer& buffer, Picture& picture,
+                  const ConvertSettings& settings) {
+  scanLines(host, buffer, picture, settings, {scanLightRuns, 1, "abtasten beendet"});
+}
+
+}  // namespace talvoren

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "platform/host.h"
+#include "plot/convert_settings.h"
+
+namespace talvoren {
+
+// The mounting prompt both raster commands open their job with.
+inline constexpr std::string_view kRasterMountPrompt = "DSBitte Fraesteil 0,0 montieren;";
+
+// The move entry "PA"x","y";" for the pixel (px, py), scaled by the picture factors. It lives on
+// the stack, so that writing a move costs no allocation.
+class MoveEntry {
+ public:
+  MoveEntry(long long px, long long py, const ConvertSettings& settings);
+  std::string_view text() const { return {chars_, length_}; }
+
+ private:
+  char chars_[48];
+  std::size_t length_ = 0;
+};
+
+// done / total x 100 rounded halves to even; 100 when total is not positive, so that a picture
+// too small to divide by still reports that it is finished.
+long long progressPercent(long long done, long long total);
+
+// A step setting of 0 would never advance the walk: the user is told which one in a message
+// box, and false is returned.
+bool checkStepSetting(Host& host, const char* iniKey, unsigned value);
+
+}  // namespace talvoren

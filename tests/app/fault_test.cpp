@@ -1,0 +1,91 @@
+// Faults on the way out must lose nothing: the previous file stays as it was and the user is told.
+
+#include <sys/resource.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+
+#include "app/file_dialogs.h"
+#include "app/morvel.h"
+#include "app/scripted_host.h"
+#include "support/temp_dir.h"
+
+namespace talvoren {
+namespace {
+
+// While it lives, files of this process cannot grow past a few bytes: a write past that fails
+// with EFBIG, as one on a full disk fails with ENOSPC.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = saved_;
+    limited.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limited);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, oldHandler_);
+  }
+
+ private:
+  rlimit saved_{};
+  void (*oldHandler_)(int) = nullptr;
+};
+
+struct Program {
+  test::TempDir dir;
+  ScriptedHost host;
+  TMorvel morvel{host, StartOptions{dir.file("none.ini"), dir.path() + "/"}};
+  Program() {
+    host.attach(morvel);
+    morvel.start();
+    std::size_t i = 0;
+    for (int k = 0; k < 500; ++k) {
+      morvel.plotBuffer().set(i++, "PU;");
+      morvel.plotBuffer().set(i++, "PA" + std::to_string(k * 30) + ",300;");
+    }
+    morvel.plotBuffer().set(i, "ENDE");
+  }
+  void saveAs(const std::string& path, int kind) {
+    host.saveAnswers.push_back(FileChoice{path, kind});
+    morvel.run(&TMorvel::MenuSpeichernunterClick);
+  }
+};
+
+class FullDiskTest : public testing::TestWithParam<int> {};
+
+TEST_P(FullDiskTest, ASaveThatRunsOutOfSpaceKeepsThePreviousFile) {
+  Program p;
+  const std::string target = p.dir.write("board.out", "the previous good file");
+  {
+    FileSizeLimit limit(64);
+    p.saveAs(target, GetParam());
+  }
+  EXPECT_EQ(test::readFile(target), "the previous good file");
+  ASSERT_EQ(p.host.boxes.size(), 1u);
+  EXPECT_EQ(p.host.boxes[0], "ErrorBox: Fehler beim Speichern von: " + target + " (E/A-Fehler 27)");
+  // Nothing half-written is left beside it either.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(p.dir.path()), {}), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, FullDiskTest,
+                         testing::Values(kSaveHpgl, kSaveBmp, kSaveDxf, kSaveGcode));
+
+TEST(FaultTest, ASaveIntoAVanishedDirectoryIsReportedAndWritesNothing) {
+  Program p;
+  const std::string gone = p.dir.file("gone");
+  std::filesystem::create_directory(gone);
+  std::filesystem::remove(gone);
+  p.saveAs(gone + "/board.plt", kSaveHpgl);
+  EXPECT_EQ(p.host.boxes, std::vector<std::string>{
+                              "MessageBox: Fehler beim Speichern von: " + gone + "/board.plt"});
+  EXPECT_FALSE(std::filesystem::exists(gone));
+}
+
+}  // namespace
+}  // namespace talvoren

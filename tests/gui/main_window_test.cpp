@@ -1,0 +1,166 @@
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <vector>
+
+#include "gui/info_box.h"
+#include "gui/picture_view.h"
+#include "gui/picture_window.h"
+#include "gui_fixture.h"
+#include "platform/color.h"
+
+namespace talvoren::test {
+namespace {
+
+// The menu as the user sees it: one line per item, "menu: caption [shortcut]", separators as
+// "-", a check mark as " (x)".
+std::vector<std::string> menuLines(QMenuBar& bar) {
+  std::vector<std::string> lines;
+  for (QAction* menuAction : bar.actions()) {
+    const std::string menu = menuAction->text().toStdString();
+    for (QAction* item : menuAction->menu()->actions()) {
+      std::string line = menu + ": " + (item->isSeparator() ? "-" : item->text().toStdString());
+      if (!item->shortcut().isEmpty())
+        line += " [" + item->shortcut().toString().toStdString() + "]";
+      if (item->isCheckable()) line += item->isChecked() ? " (x)" : " ( )";
+      if (!item->isEnabled()) line += " DISABLED";
+      lines.push_back(line);
+    }
+  }
+  return lines;
+}
+
+TEST_F(GuiTest, MenuHasEveryItemInItsOrderWithAccessLettersShortcutsAndTheCheckMark) {
+  const std::vector<std::string> expected = {
+      "&Datei: &Neu [Ctrl+N]",
+      "&Datei: Ö&ffnen... [Ctrl+O]",
+      "&Datei: &Speichern [Ctrl+S]",
+      "&Datei: Speichern &unter...",
+      "&Datei: -",
+      "&Datei: Ü&bermitteln CNC",
+      "&Datei: &Drucken [Ctrl+P]",
+      "&Datei: -",
+      "&Datei: &Beenden",
+      "&Bearbeiten: &Kopieren [Ctrl+C]",
+      "&Bearbeiten: &Einfügen [Ctrl+V]",
+      "&Ansicht: Vorschau ein/aus [F6] (x)",
+      "&Bild: &Spiegeln",
+      "&Bild: S&kalieren",
+      "&Bild: to &Monochrome",
+      "&Bild: &Invertiere Farben",
+      "&Bild: &Konturen glätten",
+      "&Konvert: &Bohr. suchen",
+      "&Konvert: &Out-Line Vekt.",
+      "&Konvert: &In-Line Vekt.",
+      "&Konvert: &abtasten",
+      "&Konvert: abtasten &neg.",
+      "&Konvert: &Grauwerte",
+      "&Konvert: &Weg Optimierung",
+      "&Hilfe: &Hilfe Themen [Ctrl+F1]",
+      "&Hilfe: -",
+      "&Hilfe: &Info",
+  };
+  EXPECT_EQ(menuLines(*host->mainWindow().menuBar()), expected);
+}
+
+TEST_F(GuiTest, MainWindowStartsAtItsPlaceWithItsClientSizeAndTheStartTexts) {
+  MainWindow& main = host->mainWindow();
+  EXPECT_EQ(main.windowTitle(), "Talvoren");
+  EXPECT_EQ(main.pos(), QPoint(50, 50));
+  EXPECT_EQ(main.centralWidget()->size(), QSize(330, 170));
+  struct Expected {
+    const char* name;
+    QPoint position;
+    const char* text;
+  };
+  for (const Expected& e : {Expected{"MitteilungText", {8, 112}, "Mitteilung:"},
+                            Expected{"Mitteilung", {128, 112}, "Bereit"},
+                            Expected{"BufferNutzText", {8, 136}, "Puffer Belegung:"},
+                            Expected{"BuffNutz", {128, 136}, "0 %"}}) {
+    auto* label = main.findChild<QLabel*>(e.name);
+    ASSERT_NE(label, nullptr) << e.name;
+    EXPECT_EQ(label->pos(), e.position) << e.name;
+    EXPECT_EQ(label->text().toStdString(), e.text) << e.name;
+    EXPECT_TRUE(label->isVisible()) << e.name;
+  }
+  EXPECT_FALSE(main.progressBar().isVisible());
+  const QPalette& palette = main.centralWidget()->palette();
+  EXPECT_EQ(palette.color(QPalette::Window), palette.color(QPalette::Button));
+}
+
+TEST_F(GuiTest, MessageLabelGrowsWithItsTextAndTheProgressBarShowsTheFigureWhileACommandRuns) {
+  MainWindow& main = host->mainWindow();
+  host->setMitteilung("Abtasten 37 % erledigt und noch ein recht langer Text dazu");
+  EXPECT_GE(main.mitteilungLabel().width(), main.mitteilungLabel().sizeHint().width());
+  EXPECT_FALSE(main.progressBar().isVisible()) << "no command runs, so no bar";
+  // The preview of 2,000 entries pumps twice; its first progress text carries 50 per cent
+  // (y = 10920 is row 364 of 728). The bar is read in the second pump.
+  PlotBuffer& buffer = morvel().plotBuffer();
+  for (std::size_t i = 0; i < 2000; ++i)
+    buffer.set(i, "PU;");
+  buffer.set(999, "PA0,10920;");
+  buffer.set(2000, "ENDE");
+  int seen = -1;
+  QMetaObject::invokeMethod(
+      &main,
+      [&] {
+        QMetaObject::invokeMethod(
+            &main, [&] { seen = main.progressBar().isVisible() ? main.progressBar().value() : -1; },
+            Qt::QueuedConnection);
+      },
+      Qt::QueuedConnection);
+  host->runCommand(&TMorvel::DrawImg);
+  EXPECT_EQ(main.mitteilungLabel().text(), "Zeichnen angeschlossen");
+  EXPECT_EQ(seen, 50);
+  EXPECT_FALSE(main.progressBar().isVisible()) << "the bar hides when the command ends";
+}
+
+TEST_F(GuiTest, InfoBoxIsNonModalShowsItsTextsAndOkHidesIt) {
+  action("MenuInfo").trigger();
+  InfoBox& info = host->infoBox();
+  ASSERT_TRUE(info.isVisible());
+  EXPECT_FALSE(info.isModal());
+  EXPECT_EQ(info.windowTitle(), "Talvoren Infos");
+  EXPECT_EQ(info.size(), QSize(298, 213));
+  EXPECT_EQ(info.findChild<QLabel*>("ProduktName")->text(), "Talvoren");
+  EXPECT_EQ(info.findChild<QLabel*>("Version")->text(), "V0.01 vom Sept 1999");
+  // The notice and the contact lines are shown whole, not cut at the panel's edge.
+  const QLabel* notice = info.findChild<QLabel*>("Notice");
+  EXPECT_FALSE(notice->text().isEmpty());
+  EXPECT_LE(notice->fontMetrics().horizontalAdvance(notice->text()), notice->width());
+  const QLabel* comments = info.findChild<QLabel*>("Comments");
+  EXPECT_FALSE(comments->text().isEmpty());
+  EXPECT_LE(comments->heightForWidth(comments->width()), comments->height());
+  EXPECT_TRUE(
+      info.findChild<QLabel*>("MemoryText")->text().startsWith("Arbeitsspeicher gesamt:  "));
+  EXPECT_TRUE(info.findChild<QLabel*>("MemoryText")->text().endsWith(" KB"));
+  EXPECT_FALSE(info.findChild<QLabel*>("ProgramIcon")->pixmap().isNull());
+  EXPECT_EQ(info.okButton().geometry(), QRect(111, 178, 77, 27));
+
+  info.okButton().click();
+  EXPECT_FALSE(info.isVisible());
+  action("MenuInfo").trigger();
+  EXPECT_TRUE(info.isVisible());
+  EXPECT_EQ(info.findChild<QLabel*>("ProduktName")->text(), "Talvoren");
+}
+
+TEST_F(GuiTest, NewThroughItsMenuItemShowsAWhite800x600PictureAndTheNewTexts) {
+  morvel().plotBuffer().set(0, "PU;");
+  morvel().plotBuffer().set(1, "ENDE");
+  action("MenuNeu").trigger();
+  EXPECT_EQ(host->mainWindow().windowTitle(), "Talvoren - [Namenlos]");
+  EXPECT_EQ(host->pictureWindow().windowTitle(), "Talvoren - [Namenlos]");
+  EXPECT_EQ(host->mainWindow().mitteilungLabel().text(), "Bereit");
+  EXPECT_EQ(host->mainWindow().buffNutzLabel().text(), "0 %");
+  EXPECT_EQ(morvel().plotBuffer().at(0), "ENDE");
+  const QImage& shown = host->pictureWindow().view().image();
+  ASSERT_EQ(shown.size(), QSize(800, 600));
+  EXPECT_EQ(shown.pixel(0, 0), qRgb(255, 255, 255));
+  EXPECT_EQ(shown.pixel(799, 599), qRgb(255, 255, 255));
+  EXPECT_EQ(host->pictureWindow().view().size(), QSize(840, 640));
+}
+
+}  // namespace
+}  // namespace talvoren::test

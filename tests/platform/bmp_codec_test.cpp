@@ -1,0 +1,426 @@
+#include "platform/bmp_codec.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "bmp_builder.h"
+#include "platform/io_error.h"
+#include "support/temp_dir.h"
+
+namespace talvoren {
+namespace {
+
+using test::BmpSpec;
+using test::makeBmp;
+
+std::uint32_t u32At(const std::vector<unsigned char>& b, std::size_t at) {
+  return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) |
+         (static_cast<std::uint32_t>(b[at + 3]) << 24);
+}
+
+std::uint16_t u16At(const std::vector<unsigned char>& b, std::size_t at) {
+  return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8));
+}
+
+struct RoundTripCase {
+  PixelFormat format;
+  int width;
+  int height;
+};
+
+void PrintTo(const RoundTripCase& c, std::ostream* os) {
+  *os << static_cast<int>(c.format) << " bit, " << c.width << "x" << c.height;
+}
+
+class BmpRoundTripTest : public testing::TestWithParam<RoundTripCase> {};
+
+TEST_P(BmpRoundTripTest, WritesABottomUpInfoHeaderFileThatReadsBackAlike) {
+  const RoundTripCase c = GetParam();
+  const Picture original = test::patternedPicture(c.format, c.width, c.height);
+  const std::vector<unsigned char> bytes = encodeBmp(original);
+
+  const int bits = static_cast<int>(c.format);
+  const std::size_t paletteCount = isIndexed(c.format) ? std::size_t{1} << bits : 0;
+  const std::size_t stride = (static_cast<std::size_t>(c.width) * bits + 31) / 32 * 4;
+  ASSERT_EQ(bytes.size(), 54 + 4 * paletteCount + stride * c.height);
+  EXPECT_EQ(bytes[0], 'B');
+  EXPECT_EQ(bytes[1], 'M');
+  EXPECT_EQ(u32At(bytes, 2), bytes.size());
+  EXPECT_EQ(u32At(bytes, 10), 54 + 4 * paletteCount);
+  EXPECT_EQ(u32At(bytes, 14), 40u);
+  EXPECT_EQ(u32At(bytes, 22), static_cast<std::uint32_t>(c.height));  // positive: bottom-up
+  EXPECT_EQ(u16At(bytes, 28), bits);
+  EXPECT_EQ(u32At(bytes, 30), 0u);  // BI_RGB
+  EXPECT_EQ(u32At(bytes, 46), paletteCount);
+
+  const Picture back = decodeBmp(bytes);
+  EXPECT_EQ(back.width(), c.width);
+  EXPECT_EQ(back.height(), c.height);
+  EXPECT_EQ(back.format(), c.format);
+  EXPECT_EQ(back.palette(), original.palette());
+  EXPECT_EQ(back.pixels(), original.pixels());
+}
+
+std::vector<RoundTripCase> roundTripCases() {
+  std::vector<RoundTripCase> cases;
+  for (PixelFormat f : {PixelFormat::Bits1, PixelFormat::Bits4, PixelFormat::Bits8,
+                        PixelFormat::Bits16, PixelFormat::Bits24, PixelFormat::Bits32})
+    for (int width : {1, 3, 9, 33})
+      cases.push_back({f, width, width == 9 ? 1 : 5});
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFormatWeWrite, BmpRoundTripTest, testing::ValuesIn(roundTripCases()));
+
+TEST(BmpEncodeTest, StoresTheBottomRowFirst) {
+  Picture p(1, 2);
+  p.setPixel(0, 0, clRed);
+  p.setPixel(0, 1, clBlue);
+  const std::vector<unsigned char> bytes = encodeBmp(p);
+  ASSERT_EQ(bytes.size(), 54u + 8u);
+  EXPECT_EQ(std::vector<unsigned char>(bytes.begin() + 54, bytes.end()),
+            (std::vector<unsigned char>{0xFF, 0, 0, 0, 0, 0, 0xFF, 0}));
+}
+
+TEST(BmpEncodeTest, KeepsAShortOwnPaletteAndItsIndexes) {
+  const std::vector<Color> palette = {clRed, clLime, clBlue};
+  Picture p(4, 1, PixelFormat::Bits8, palette);
+  p.setPixel(0, 0, rgb(250, 5, 5));
+  p.setPixel(1, 0, clBlue);
+  p.setPixel(2, 0, rgb(0, 200, 30));
+  const std::vector<unsigned char> bytes = encodeBmp(p);
+  EXPECT_EQ(u32At(bytes, 46), 3u);
+  // Palette: 3 entries of 4 bytes, then the indexes; pixel 3 is still white's nearest, red.
+  EXPECT_EQ(std::vector<unsigned char>(bytes.begin() + 66, bytes.end()),
+            (std::vector<unsigned char>{0, 2, 1, 0}));
+  const Picture back = decodeBmp(bytes);
+  EXPECT_EQ(back.palette(), palette);
+  EXPECT_EQ(back.pixels(), p.pixels());
+}
+
+TEST(BmpEncodeTest, AnEmptyPictureMakesAFileThatReadsBackEmpty) {
+  const Picture back = decodeBmp(encodeBmp(Picture(0, 0)));
+  EXPECT_EQ(back.width(), 0);
+  EXPECT_EQ(back.height(), 0);
+}
+
+TEST(BmpFileTest, WriteAndReadThroughTheDisk) {
+  test::TempDir dir;
+  const Picture p = test::patternedPicture(PixelFormat::Bits4, 7, 3);
+  writeBmpFile(dir.file("a.bmp"), p);
+  EXPECT_EQ(readBmpFile(dir.file("a.bmp")).pixels(), p.pixels());
+}
+
+// Files laid out by hand, one decoder feature each.
+
+TEST(BmpDecodeTest, ReadsAnOs2CoreHeaderWithThreeByteColoursCutAtThePixelData) {
+  BmpSpec s;
+  s.headerSize = 12;
+  s.width = 4;
+  s.height = 2;
+  s.bitCount = 8;
+  s.palette = {clRed, clLime, clBlue};
+  s.pixels = {0, 1, 2, 1, 2, 2, 0, 0};  // bottom row first
+  const Picture p = decodeBmp(makeBmp(s));
+  EXPECT_EQ(p.format(), PixelFormat::Bits8);
+  EXPECT_EQ(p.palette(), s.palette);
+  EXPECT_EQ(p.pixels(), (std::vector<Color>{clBlue, clBlue, clRed, clRed,  //
+                                            clRed, clLime, clBlue, clLime}));
+}
+
+TEST(BmpDecodeTest, ReadsTopDownRowsInTheirStoredOrder) {
+  BmpSpec s;
+  s.width = 2;
+  s.height = -2;
+  s.pixels = test::rows24({{clRed, clGreen}, {clBlue, clWhite}});
+  const Picture p = decodeBmp(makeBmp(s));
+  EXPECT_EQ(p.height(), 2);
+  EXPECT_EQ(p.pixels(), (std::vector<Color>{clRed, clGreen, clBlue, clWhite}));
+}
+
+TEST(BmpDecodeTest, ReadsOneBitRowsMostSignificantBitFirst) {
+  BmpSpec s;
+  s.width = 10;
+  s.bitCount = 1;
+  s.palette = {clNavy, clYellow};
+  s.colorsUsed = 0;  // the full table of two
+  s.pixels = {0b10100000, 0b01000000, 0, 0};
+  const Picture p = decodeBmp(makeBmp(s));
+  const Color n = clNavy, y = clYellow;
+  EXPECT_EQ(p.pixels(), (std::vector<Color>{y, n, y, n, n, n, n, n, n, y}));
+}
+
+TEST(BmpDecodeTest, AnIndexBeyondTheColourTableReadsAsTheEntryNearestToBlack) {
+  BmpSpec s;
+  s.width = 2;
+  s.bitCount = 8;
+  s.palette = {clWhite, rgb(10, 20, 30), clRed};
+  s.pixels = {200, 2, 0, 0};
+  EXPECT_EQ(decodeBmp(makeBmp(s)).pixels(), (std::vector<Color>{rgb(10, 20, 30), clRed}));
+}
+
+TEST(BmpDecodeTest, Reads565BitFieldsOfAV4HeaderAsTheSixteenBitPictureKeepsThem) {
+  BmpSpec s;
+  s.headerSize = 108;
+  s.width = 6;
+  s.bitCount = 16;
+  s.compression = 3;
+  s.masks = {0xF800, 0x07E0, 0x001F};
+  for (std::uint16_t v : {0xFFFF, 0xF800, 0x07E0, 0x001F, 0x0000, 0x8410}) {
+    s.pixels.push_back(static_cast<unsigned char>(v));
+    s.pixels.push_back(static_cast<unsigned char>(v >> 8));
+  }
+  const Picture p = decodeBmp(makeBmp(s));
+  EXPECT_EQ(p.format(), PixelFormat::Bits16);
+  EXPECT_EQ(p.pixels(),
+            (std::vector<Color>{clWhite, clRed, clLime, clBlue, clBlack, rgb(132, 132, 132)}));
+  for (Color c : p.pixels())
+    EXPECT_EQ(p.matched(c), c);
+}
+
+TEST(BmpDecodeTest, ReadsPlainSixteenBitsAs555AndIgnoresTheTopBit) {
+  BmpSpec s;
+  s.width = 4;
+  s.bitCount = 16;
+  s.pixels = {0xFF, 0x7F, 0x00, 0x7C, 0x01, 0x00, 0x00, 0x80};
+  EXPECT_EQ(decodeBmp(makeBmp(s)).pixels(),
+            (std::vector<Color>{clWhite, clRed, rgb(0, 0, 8), clBlack}));
+}
+
+TEST(BmpDecodeTest, ReadsThirtyTwoBitsPlainAndWithBitFieldsAfterAnInfoHeader) {
+  BmpSpec s;
+  s.width = 1;
+  s.bitCount = 32;
+  s.pixels = {0x11, 0x22, 0x33, 0x44};
+  EXPECT_EQ(decodeBmp(makeBmp(s)).pixel(0, 0), rgb(0x33, 0x22, 0x11));
+  s.compression = 3;
+  s.masks = {0x000000FF, 0x0000FF00, 0x00FF0000};
+  EXPECT_EQ(decodeBmp(makeBmp(s)).pixel(0, 0), rgb(0x11, 0x22, 0x33));
+}
+
+TEST(BmpDecodeTest, ReadsRle8EscapesAndClipsARunAtTheRightEdge) {
+  const Color w = clWhite, k = clBlack, r = clRed, l = clLime;
+  EXPECT_EQ(decodeBmp(makeBmp(test::rle8Sample())).pixels(),
+            (std::vector<Color>{l, l, l, l, l, l,  //
+                                w, w, r, r, w, w,  //
+                                k, k, k, r, l, r}));
+}
+
+TEST(BmpDecodeTest, AnRle8JumpBelowTheLastRowEndsThePicture) {
+  BmpSpec s = test::rle8Sample();
+  s.pixels = {2, 1, 0, 2, 0, 9, 5, 2, 0, 1};
+  const Color w = clWhite, k = clBlack;
+  EXPECT_EQ(decodeBmp(makeBmp(s)).pixels(),
+            (std::vector<Color>{w, w, w, w, w, w, w, w, w, w, w, w, k, k, w, w, w, w}));
+}
+
+TEST(BmpDecodeTest, ReadsRle4RunsOfAlternatingNibblesAndOddLiterals) {
+  EXPECT_EQ(decodeBmp(makeBmp(test::rle4Sample())).pixels(),
+            (std::vector<Color>{clBlue, clAqua, clWhite, clMaroon, clMaroon,  //
+                                clRed, clLime, clRed, clLime, clRed}));
+}
+
+TEST(BmpDecodeTest, AnRleFileWithoutEndMarkerIsCompleteOnceItsLastRowIsFull) {
+  BmpSpec s = test::rle8Sample();
+  s.pixels = {6, 1, 0, 0, 6, 2, 0, 0, 6, 3};
+  EXPECT_EQ(decodeBmp(makeBmp(s)).pixel(5, 0), clLime);
+}
+
+struct RejectCase {
+  const char* name;
+  std::function<std::vector<unsigned char>()> bytes;
+  const char* message;
+};
+
+void PrintTo(const RejectCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+BmpSpec small24() {
+  BmpSpec s;
+  s.width = 4;
+  s.height = 4;
+  s.pixels = test::rows24(std::vector<std::vector<Color>>(4, std::vector<Color>(4, clRed)));
+  return s;
+}
+
+std::vector<unsigned char> with(std::function<void(BmpSpec&)> change) {
+  BmpSpec s = small24();
+  change(s);
+  return makeBmp(s);
+}
+
+std::vector<unsigned char> cut(std::vector<unsigned char> bytes, std::size_t size) {
+  bytes.resize(size);
+  return bytes;
+}
+
+const char* const kInvalid = "Bitmap ist ungültig";
+const char* const kUnsupported = "Bitmap-Format wird nicht unterstützt";
+const char* const kTruncated = "Bitmap-Datei ist unvollständig";
+const char* const kTooBig = "Bitmap ist zu groß";
+
+const RejectCase kRejectCases[] = {
+    {"EmptyFile", [] { return std::vector<unsigned char>{}; }, kInvalid},
+    {"NoBmSignature",
+     [] {
+       auto b = makeBmp(small24());
+       b[0] = 'P';
+       return b;
+     },
+     kInvalid},
+    {"OnlyTheFileHeader", [] { return cut(makeBmp(small24()), 16); }, kTruncated},
+    {"InfoHeaderCut", [] { return cut(makeBmp(small24()), 40); }, kTruncated},
+    {"UnknownHeaderSize", [] { return with([](BmpSpec& s) { s.headerSize = 64; }); }, kUnsupported},
+    {"TwoBitsAPixel", [] { return with([](BmpSpec& s) { s.bitCount = 2; }); }, kUnsupported},
+    {"JpegCompression", [] { return with([](BmpSpec& s) { s.compression = 4; }); }, kUnsupported},
+    {"Rle8OnFourBits",
+     [] {
+       return with([](BmpSpec& s) {
+         s.bitCount = 4;
+         s.compression = 1;
+         s.palette = {clBlack, clWhite};
+       });
+     },
+     kInvalid},
+    {"BitFieldsOnEightBits",
+     [] {
+       return with([](BmpSpec& s) {
+         s.bitCount = 8;
+         s.compression = 3;
+         s.masks = {0xE0, 0x1C, 0x03};
+         s.palette = {clBlack, clWhite};
+       });
+     },
+     kInvalid},
+    {"NegativeWidth", [] { return with([](BmpSpec& s) { s.width = -4; }); }, kInvalid},
+    {"SmallestHeight", [] { return with([](BmpSpec& s) { s.height = INT32_MIN; }); }, kInvalid},
+    {"TooManyPixels",
+     [] {
+       return with([](BmpSpec& s) {
+         s.width = 20000;
+         s.height = -20000;
+       });
+     },
+     kTooBig},
+    {"TooManyPixelsInRle",
+     [] {
+       return with([](BmpSpec& s) {
+         s.width = 1 << 20;
+         s.height = 1 << 20;
+         s.bitCount = 8;
+         s.compression = 1;
+         s.palette = {clBlack};
+         s.pixels = {0, 1};
+       });
+     },
+     kTooBig},
+    {"LargeHeaderWithoutPixelData",
+     [] {
+       return with([](BmpSpec& s) {
+         s.width = 10000;
+         s.height = 10000;
+       });
+     },
+     kTruncated},
+    {"LastRowMissing", [] { return cut(makeBmp(small24()), makeBmp(small24()).size() - 16); },
+     kTruncated},
+    {"DataOffsetPastTheEnd",
+     [] {
+       auto b = makeBmp(small24());
+       b[13] = 0x10;
+       return b;
+     },
+     kTruncated},
+    {"NoColourTable",
+     [] {
+       return with([](BmpSpec& s) {
+         s.bitCount = 8;
+         s.colorsUsed = 0;
+       });
+     },
+     kInvalid},
+    {"ColourTableCut",
+     [] {
+       BmpSpec s = small24();
+       s.bitCount = 8;
+       s.palette.assign(256, clRed);
+       return cut(makeBmp(s), 14 + 40 + 40);
+     },
+     kTruncated},
+    {"RleEndsBeforeTheLastRow",
+     [] {
+       BmpSpec s = test::rle8Sample();
+       s.pixels = {6, 1, 0, 0, 6, 2};
+       return makeBmp(s);
+     },
+     kTruncated},
+    {"RleLiteralCut",
+     [] {
+       BmpSpec s = test::rle8Sample();
+       s.pixels = {0, 6, 1, 2};
+       return makeBmp(s);
+     },
+     kTruncated},
+    {"RleJumpCut",
+     [] {
+       BmpSpec s = test::rle8Sample();
+       s.pixels = {0, 2, 1};
+       return makeBmp(s);
+     },
+     kTruncated},
+    {"ScatteredMask",
+     [] {
+       return with([](BmpSpec& s) {
+         s.bitCount = 16;
+         s.compression = 3;
+         s.masks = {0xF00F, 0x07E0, 0x0010};
+       });
+     },
+     kInvalid},
+    {"SixteenBitMaskBeyondSixteenBits",
+     [] {
+       return with([](BmpSpec& s) {
+         s.bitCount = 16;
+         s.compression = 3;
+         s.masks = {0xF80000, 0x07E0, 0x001F};
+       });
+     },
+     kInvalid},
+};
+
+class BmpRejectTest : public testing::TestWithParam<RejectCase> {};
+
+TEST_P(BmpRejectTest, ThrowsItsGermanTextAndTheCallersPictureStaysAsItWas) {
+  Picture picture = test::patternedPicture(PixelFormat::Bits24, 3, 2);
+  const std::vector<Color> before = picture.pixels();
+  const std::vector<unsigned char> bytes = GetParam().bytes();
+  try {
+    picture = decodeBmp(bytes);
+    FAIL() << "accepted";
+  } catch (const IoError& e) {
+    EXPECT_STREQ(e.what(), GetParam().message);
+  }
+  EXPECT_EQ(picture.width(), 3);
+  EXPECT_EQ(picture.pixels(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(BadFiles, BmpRejectTest, testing::ValuesIn(kRejectCases),
+                         test::caseName<RejectCase>);
+
+TEST(BmpFileTest, AMissingFileIsReportedAsNotFound) {
+  test::TempDir dir;
+  try {
+    readBmpFile(dir.file("fehlt.bmp"));
+    FAIL() << "read a missing file";
+  } catch (const IoError& e) {
+    EXPECT_STREQ(e.what(), "Datei nicht gefunden");
+  }
+}
+
+}  // namespace
+}  // namespace talvoren

@@ -1,0 +1,215 @@
+#include "platform/picture.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace talvoren {
+namespace {
+
+struct StorageCase {
+  PixelFormat format;
+  Color written;
+  Color stored;
+};
+
+void PrintTo(const StorageCase& c, std::ostream* os) {
+  *os << static_cast<int>(c.format) << " bit, 0x" << std::hex << c.written;
+}
+
+class PictureStorageTest : public testing::TestWithParam<StorageCase> {};
+
+TEST_P(PictureStorageTest, AWriteStoresTheColourAsTheFormatHoldsIt) {
+  Picture p(2, 2, GetParam().format);
+  p.setPixel(1, 0, GetParam().written);
+  EXPECT_EQ(p.pixel(1, 0), GetParam().stored);
+  EXPECT_EQ(p.matched(GetParam().written), GetParam().stored);
+  EXPECT_EQ(p.pixel(0, 0), clWhite);
+}
+
+const StorageCase kStorageCases[] = {
+    // Indexed: the nearest entry of the standard palette of the depth.
+    {PixelFormat::Bits1, rgb(100, 100, 100), clBlack},
+    {PixelFormat::Bits1, rgb(160, 160, 160), clWhite},
+    {PixelFormat::Bits4, rgb(250, 10, 10), clRed},
+    {PixelFormat::Bits4, rgb(100, 0, 0), clMaroon},
+    {PixelFormat::Bits4, rgb(200, 200, 200), clSilver},
+    {PixelFormat::Bits4, clTeal, clTeal},
+    {PixelFormat::Bits8, rgb(50, 100, 155), rgb(51, 102, 153)},
+    // 16 bit: 5 bits a channel, widened by repeating the top bits, so white stays white.
+    {PixelFormat::Bits16, clWhite, clWhite},
+    {PixelFormat::Bits16, rgb(0x12, 0x34, 0x56), rgb(0x10, 0x31, 0x52)},
+    {PixelFormat::Bits16, rgb(7, 8, 255), rgb(0, 8, 255)},
+    // 24 and 32 bit: exact; the top byte is not colour.
+    {PixelFormat::Bits24, rgb(1, 2, 3), rgb(1, 2, 3)},
+    {PixelFormat::Bits24, 0xFF123456u, 0x123456u},
+    {PixelFormat::Bits32, rgb(254, 1, 128), rgb(254, 1, 128)},
+};
+
+INSTANTIATE_TEST_SUITE_P(EveryFormat, PictureStorageTest, testing::ValuesIn(kStorageCases));
+
+TEST(PictureTest, ReadsOutsideGiveAllBitsSetAndWritesOutsideChangeNothing) {
+  Picture p(3, 2);
+  p.takeDirtyRows();
+  const auto revision = p.revision();
+  for (Point q : {Point{-1, 0}, Point{3, 0}, Point{0, -1}, Point{0, 2}, Point{-5, 99}}) {
+    EXPECT_EQ(p.pixel(q.x, q.y), kOutside);
+    p.setPixel(q.x, q.y, clBlack);
+  }
+  EXPECT_EQ(p.pixels(), std::vector<Color>(6, clWhite));
+  EXPECT_EQ(p.revision(), revision);
+  EXPECT_TRUE(p.takeDirtyRows().empty());
+}
+
+TEST(PictureTest, ConvertTo4BitKeepsEveryPaletteColourAndTakesTheNearestForOthers) {
+  Picture p(20, 1);
+  for (int i = 0; i < 16; ++i)
+    p.setPixel(i, 0, kStandardPalette16[i]);
+  p.setPixel(16, 0, rgb(200, 0, 0));
+  p.setPixel(17, 0, rgb(90, 90, 90));
+  p.setPixel(18, 0, rgb(20, 20, 20));
+  p.setPixel(19, 0, rgb(0, 140, 130));
+  p.convertTo4Bit();
+  EXPECT_EQ(p.format(), PixelFormat::Bits4);
+  EXPECT_EQ(p.palette(),
+            std::vector<Color>(std::begin(kStandardPalette16), std::end(kStandardPalette16)));
+  for (int i = 0; i < 16; ++i)
+    EXPECT_EQ(p.pixel(i, 0), kStandardPalette16[i]) << i;
+  EXPECT_EQ(p.pixel(16, 0), clRed);
+  EXPECT_EQ(p.pixel(17, 0), clGray);
+  EXPECT_EQ(p.pixel(18, 0), clBlack);
+  EXPECT_EQ(p.pixel(19, 0), clTeal);
+}
+
+TEST(PictureTest, ConvertTo4BitOfAnEightBitPictureMatchesFromItsColours) {
+  Picture p(2, 1, PixelFormat::Bits8);
+  p.setPixel(0, 0, rgb(255, 255, 204));  // a cube colour that lies nearest to white
+  p.setPixel(1, 0, rgb(0, 102, 0));
+  p.convertTo4Bit();
+  EXPECT_EQ(p.pixel(0, 0), clWhite);
+  EXPECT_EQ(p.pixel(1, 0), clGreen);
+}
+
+TEST(PictureTest, SetSizeKeepsTheTopLeftAndFillsTheRestWhite) {
+  Picture p(3, 3);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 3; ++x)
+      p.setPixel(x, y, rgb(x, y, 7));
+  p.setSize(5, 2);
+  ASSERT_EQ(p.width(), 5);
+  ASSERT_EQ(p.height(), 2);
+  const Color w = clWhite;
+  EXPECT_EQ(p.pixels(), (std::vector<Color>{rgb(0, 0, 7), rgb(1, 0, 7), rgb(2, 0, 7), w, w,
+                                            rgb(0, 1, 7), rgb(1, 1, 7), rgb(2, 1, 7), w, w}));
+}
+
+TEST(PictureTest, LineToLeavesItsEndPointForTheNextSegmentAndThePenThere) {
+  Picture p(8, 4);
+  p.tools().penColor = clRed;
+  p.moveTo(0, 0);
+  p.lineTo(5, 0);
+  p.lineTo(5, 3);
+  EXPECT_EQ(p.tools().penPos, (Point{5, 3}));
+  for (int x = 0; x < 5; ++x)
+    EXPECT_EQ(p.pixel(x, 0), clRed) << x;
+  for (int y = 0; y < 3; ++y)
+    EXPECT_EQ(p.pixel(5, y), clRed) << y;
+  EXPECT_EQ(p.pixel(5, 3), clWhite);
+  EXPECT_EQ(p.pixel(6, 0), clWhite);
+}
+
+TEST(PictureTest, ALineToThePenPositionSetsNothing) {
+  Picture p(3, 3);
+  p.takeDirtyRows();
+  p.tools().penColor = clBlack;
+  p.moveTo(1, 1);
+  p.lineTo(1, 1);
+  EXPECT_EQ(p.pixels(), std::vector<Color>(9, clWhite));
+  EXPECT_TRUE(p.takeDirtyRows().empty());
+}
+
+TEST(PictureTest, ADiagonalLineSetsOnePixelPerStepAndIsClippedAtTheEdge) {
+  Picture p(3, 3);
+  p.tools().penColor = clBlack;
+  p.moveTo(-2, -2);
+  p.lineTo(4, 4);
+  const Color k = clBlack, w = clWhite;
+  EXPECT_EQ(p.pixels(), (std::vector<Color>{k, w, w, w, k, w, w, w, k}));
+}
+
+// The pixels of an ellipse in the box [1, 8) x [1, 6) on a 10 x 8 picture.
+std::vector<Color> ellipsePixels(bool solid) {
+  Picture p(10, 8);
+  p.tools().penColor = clRed;
+  p.tools().brushColor = clBlue;
+  p.tools().brushSolid = solid;
+  p.ellipse(1, 1, 8, 6);
+  return p.pixels();
+}
+
+TEST(PictureTest, AnEllipseIsOutlinedWithThePenFilledWithTheBrushAndEndsBeforeRightAndBottom) {
+  const std::vector<Color> px = ellipsePixels(true);
+  auto at = [&](int x, int y) { return px[static_cast<std::size_t>(y * 10 + x)]; };
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 10; ++x)
+      if (x < 1 || x >= 8 || y < 1 || y >= 6) {
+        EXPECT_EQ(at(x, y), clWhite) << x << "," << y;
+      }
+  // The extreme points of each axis are on the outline, the centre is filled.
+  EXPECT_EQ(at(1, 3), clRed);
+  EXPECT_EQ(at(7, 3), clRed);
+  EXPECT_EQ(at(4, 1), clRed);
+  EXPECT_EQ(at(4, 5), clRed);
+  EXPECT_EQ(at(4, 3), clBlue);
+  EXPECT_EQ(at(1, 1), clWhite);  // the corner of the box lies outside
+  // Every row of the box holds outline, and the outline is closed around the fill.
+  for (int y = 1; y < 6; ++y) {
+    int first = -1, last = -1;
+    for (int x = 0; x < 10; ++x)
+      if (at(x, y) != clWhite) {
+        if (first < 0) first = x;
+        last = x;
+      }
+    ASSERT_GE(first, 0) << y;
+    EXPECT_EQ(at(first, y), clRed) << y;
+    EXPECT_EQ(at(last, y), clRed) << y;
+  }
+}
+
+TEST(PictureTest, AnEllipseWithAClearBrushLeavesItsInsideAlone) {
+  const std::vector<Color> solid = ellipsePixels(true);
+  const std::vector<Color> clear = ellipsePixels(false);
+  for (std::size_t i = 0; i < solid.size(); ++i)
+    EXPECT_EQ(clear[i], solid[i] == clBlue ? clWhite : solid[i]) << i;
+}
+
+TEST(PictureTest, TakeDirtyRowsReportsTheRowsTouchedSinceTheLastTake) {
+  Picture p(4, 10);
+  RowRange r = p.takeDirtyRows();
+  EXPECT_EQ(r.top, 0);
+  EXPECT_EQ(r.bottom, 10);
+  EXPECT_TRUE(p.takeDirtyRows().empty());
+  const auto revision = p.revision();
+  p.setPixel(1, 7, clBlack);
+  p.setPixel(2, 3, clBlack);
+  EXPECT_GT(p.revision(), revision);
+  r = p.takeDirtyRows();
+  EXPECT_EQ(r.top, 3);
+  EXPECT_EQ(r.bottom, 8);
+  p.setSize(4, 6);
+  r = p.takeDirtyRows();
+  EXPECT_EQ(r.top, 0);
+  EXPECT_EQ(r.bottom, 6);
+}
+
+TEST(PictureTest, FromMatchedPixelsTakesTheArrayAsItIs) {
+  const Picture p =
+      Picture::fromMatchedPixels(2, 1, PixelFormat::Bits4, {clBlack, clRed}, {clRed, clBlack});
+  EXPECT_EQ(p.palette(), (std::vector<Color>{clBlack, clRed}));
+  EXPECT_EQ(p.pixel(0, 0), clRed);
+  EXPECT_THROW(Picture::fromMatchedPixels(2, 2, PixelFormat::Bits24, {}, {clRed}),
+               std::logic_error);
+}
+
+}  // namespace
+}  // namespace talvoren
