@@ -252,10 +252,8 @@ class LineBytes {
 
 // The groups "0" LINE, "8" 1, "62" colour with the template's line ends, then the four
 // coordinate groups with CR LF after their codes.
-void writeLine(std::string& bytes, std::string_view colour, std::string_view start,
-               std::string_view end) {
-  const MoveTexts from = moveTexts(start);
-  const MoveTexts to = moveTexts(end);
+void writeLine(std::string& bytes, std::string_view colour, const MoveTexts& from,
+               const MoveTexts& to) {
   LineBytes line;
   line.put("0\nLINE\r\n8\n1\r\n62\n");
   line.put(colour);
@@ -279,20 +277,25 @@ std::string dxfBytes(const PlotBuffer& buffer) {
   dxf.bytes().reserve(4096 + 100 * buffer.endIndex());
   writeTemplate(dxf);
   std::string_view colour = "7";
+  // The end of one LINE is mostly the start of the next: its texts are found once.
+  std::size_t parsedIndex = buffer.tableSize();
+  MoveTexts parsed;
   for (std::size_t i = 0; !buffer.isEnd(i); ++i) {
     const std::string_view entry = buffer.at(i);
     if (isKind(entry, 'S', 'P')) colour = entry.substr(2, 1);
     if (!isKind(entry, 'P', 'A')) continue;
+    const MoveTexts from = parsedIndex == i ? parsed : moveTexts(entry);
     // The LINE ends at the next move, directly after this one or behind one "PD" entry.
-    std::string_view end = entry;
-    const std::string_view next = buffer.at(i + 1);
-    if (isKind(next, 'P', 'A')) {
-      end = next;
-    } else if (isKind(next, 'P', 'D') && isKind(buffer.at(i + 2), 'P', 'A')) {
-      end = buffer.at(i + 2);
+    std::size_t end = i;
+    if (isKind(buffer.at(i + 1), 'P', 'A')) {
+      end = i + 1;
+    } else if (isKind(buffer.at(i + 1), 'P', 'D') && isKind(buffer.at(i + 2), 'P', 'A')) {
+      end = i + 2;
       ++i;
     }
-    writeLine(dxf.bytes(), colour, entry, end);
+    parsedIndex = end;
+    parsed = end == i ? from : moveTexts(buffer.at(end));
+    writeLine(dxf.bytes(), colour, from, parsed);
   }
   dxf.group("0", "ENDSEC");
   dxf.group("0", "EOF");
