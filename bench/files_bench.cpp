@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/scripted_host.h"
+#include "bench_jobs.h"
 #include "output/dxf_writer.h"
 #include "platform/file_access.h"
 #include "platform/file_io.h"
@@ -35,27 +36,11 @@ const std::string& benchDir() {
   return dir.path;
 }
 
-// Paths of lines and drill groups, entries [0, count), "ENDE" at count.
-PlotBuffer jobOf(std::size_t count) {
-  PlotBuffer buffer;
-  std::size_t i = 0;
-  while (i + 4 <= count) {
-    const int x = static_cast<int>((i * 37) % 24000);
-    const int y = static_cast<int>((i * 11) % 18000);
-    buffer.set(i++, "PU;");
-    buffer.set(i++, "PA" + std::to_string(x) + "," + std::to_string(y) + ";");
-    buffer.set(i++, "PD;");
-    buffer.set(i++, "PA" + std::to_string(x + 300) + "," + std::to_string(y + 150) + ";");
-  }
-  buffer.set(i, "ENDE");
-  return buffer;
-}
-
 // A plot file of 50,000 entries: its lines and the frame of a read job fill the buffer.
 const std::string& plotFile() {
   static const std::string path = [] {
     const std::string p = benchDir() + "/job.plt";
-    writeFileSafely(p, hpglBytes(jobOf(PlotBuffer::kDefaultCapacity - 4)));
+    writeFileSafely(p, hpglBytes(bench::pathJob(PlotBuffer::kDefaultCapacity - 4)));
     return p;
   }();
   return path;
@@ -123,7 +108,7 @@ void BM_ReadSameBytesInBlocks(benchmark::State& state) {
 BENCHMARK(BM_ReadSameBytesInBlocks)->Unit(benchmark::kMillisecond);
 
 const PlotBuffer& fullBuffer() {
-  static const PlotBuffer buffer = jobOf(PlotBuffer::kDefaultCapacity);
+  static const PlotBuffer buffer = bench::pathJob(PlotBuffer::kDefaultCapacity);
   return buffer;
 }
 
