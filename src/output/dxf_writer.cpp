@@ -238,8 +238,9 @@ class LineBytes {
     std::memcpy(chars_ + size_, literal, N - 1);
     size_ += N - 1;
   }
-  // An entry's text is at most 40 characters.
+  // An entry's text is at most 40 characters; an empty one may have no storage at all.
   void put(std::string_view text) {
+    if (text.empty()) return;
     std::memcpy(chars_ + size_, text.data(), text.size());
     size_ += text.size();
   }
