@@ -1,12 +1,30 @@
 #include "app/morvel.h"
+#include "image/invert_colors.h"
+#include "image/make_mono.h"
+#include "image/mirror_picture.h"
+#include "image/scale_by_clicks.h"
+#include "image/smooth_contours.h"
 
 namespace talvoren {
 
-// Not built yet: the command does nothing.
-void TMorvel::MenuSpiegelnClick() {}
-void TMorvel::MenuSkalierClick() {}
-void TMorvel::MenuToMonoClick() {}
-void TMorvel::MenuInvertClick() {}
-void TMorvel::MenuGlatenClick() {}
+void TMorvel::MenuSpiegelnClick() {
+  BMPSpiegeln(host_, picture_);
+}
+
+void TMorvel::MenuSkalierClick() {
+  BMPScale(host_, ClickPoint, settings_);
+}
+
+void TMorvel::MenuToMonoClick() {
+  MakeMono(host_, buffer_, picture_, settings_);
+}
+
+void TMorvel::MenuInvertClick() {
+  InvertColors(host_, picture_);
+}
+
+void TMorvel::MenuGlatenClick() {
+  SmoothContours(host_, picture_);
+}
 
 }  // namespace talvoren

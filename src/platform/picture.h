@@ -76,6 +76,12 @@ class Picture {
     return pixels_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
   }
   const std::vector<Color>& pixels() const { return pixels_; }
+  // Row y (inside the picture) for writing in place; marks the row changed. Store only colours
+  // as the format holds them (see matched()), and never keep the pointer across a pump.
+  Color* mutableRow(int y) {
+    markRowDirty(y);
+    return pixels_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
+  }
 
   // The colour that a write of c would store.
   Color matched(Color c) const;

@@ -1,0 +1,77 @@
+#include "image/invert_colors.h"
+
+#include <array>
+#include <vector>
+
+#include "image/row_progress.h"
+
+namespace talvoren {
+
+namespace {
+
+constexpr Color kColorBits = 0xFFFFFF;
+
+// The complement of every palette colour, matched to the palette once: a picture of 256 colours
+// would otherwise search the palette for nearly every pixel. A small open-addressed table keyed
+// by colour; pixels are never kOutside, which marks a free slot.
+class PaletteComplements {
+ public:
+  PaletteComplements() { keys_.fill(kOutside); }
+  // Rebuilds the table when the picture's palette is not the one it was built for.
+  void prepare(const Picture& picture) {
+    if (picture.palette() == palette_) return;
+    palette_ = picture.palette();
+    keys_.fill(kOutside);
+    for (Color p : palette_) {
+      std::size_t slot = slotOf(p);
+      while (keys_[slot] != kOutside && keys_[slot] != p)
+        slot = (slot + 1) % kSlots;
+      keys_[slot] = p;
+      values_[slot] = picture.matched(p ^ kColorBits);
+    }
+  }
+  Color complement(const Picture& picture, Color c) const {
+    for (std::size_t slot = slotOf(c); keys_[slot] != kOutside; slot = (slot + 1) % kSlots)
+      if (keys_[slot] == c) return values_[slot];
+    return picture.matched(c ^ kColorBits);
+  }
+
+ private:
+  static constexpr std::size_t kSlots = 1024;  // four times the largest palette
+  static std::size_t slotOf(Color c) { return (c * 2654435761u) >> 22; }
+
+  std::vector<Color> palette_;
+  std::array<Color, kSlots> keys_;
+  std::array<Color, kSlots> values_{};
+};
+
+// 24 and 32 bits hold every colour, and 5 bits a channel hold the complement of each of their
+// colours; only a palette needs the complement matched to its nearest entry.
+void invertRow(Picture& picture, int y, PaletteComplements& complements) {
+  Color* row = picture.mutableRow(y);
+  const int width = picture.width();
+  if (isIndexed(picture.format())) {
+    complements.prepare(picture);
+    for (int x = 0; x < width; ++x)
+      row[x] = complements.complement(picture, row[x]);
+  } else {
+    for (int x = 0; x < width; ++x)
+      row[x] ^= kColorBits;
+  }
+}
+
+}  // namespace
+
+void InvertColors(Host& host, Picture& picture) {
+  PaletteComplements complements;
+  // A command nested in the pump may have resized the picture: its size is read for every row.
+  for (int y = 0; y < picture.height(); ++y) {
+    const int lastRow = picture.height() - 1;
+    invertRow(picture, y, complements);
+    host.pump();
+    host.setMitteilung(rowProgressText("Color invert. ", y, lastRow, " % erledigt"));
+  }
+  host.setMitteilung("konvertieren beendet");
+}
+
+}  // namespace talvoren

@@ -1,0 +1,61 @@
+#include "image/make_mono.h"
+
+#include <string>
+
+#include "image/row_progress.h"
+#include "plot/buffer_usage.h"
+#include "plot/draw_img.h"
+
+namespace talvoren {
+
+namespace {
+
+// Every pen selection before "ENDE" becomes pen 1, the trailer's "SP0;" included, so that the
+// preview draws the whole job in black. Returns the index of "ENDE" (capacity() for a full job).
+std::size_t selectPenOne(PlotBuffer& buffer) {
+  std::size_t i = 0;
+  for (; i < buffer.capacity() && !buffer.isEnd(i); ++i)
+    if (buffer.entry(i).startsWith("SP")) buffer.set(i, "SP1;");
+  return i;
+}
+
+// Row y to black and white: a channel sum of 384 or more (mean 128) is white.
+void thresholdRow(Picture& picture, int y) {
+  // The colours as this picture's format stores them: a palette may lack pure black or white.
+  const Color black = picture.matched(clBlack);
+  const Color white = picture.matched(clWhite);
+  Color* row = picture.mutableRow(y);
+  const int width = picture.width();
+  for (int x = 0; x < width; ++x) {
+    const Color c = row[x];
+    row[x] = redOf(c) + greenOf(c) + blueOf(c) >= 384 ? white : black;
+  }
+}
+
+}  // namespace
+
+void MakeMono(Host& host, PlotBuffer& buffer, Picture& picture, const ConvertSettings& settings) {
+  // A zero factor leaves the job undrawable; converting without it would lose it unnoticed.
+  if ((settings.BmpXFaktor == 0 || settings.BmpYFaktor == 0) && !buffer.isEnd(0)) {
+    host.messageBox(std::string("to Monochrome nicht möglich: ") +
+                    (settings.BmpXFaktor == 0 ? "BMPXFAKTOR" : "BMPYFAKTOR") +
+                    " = 0, der Auftrag kann nicht ins Bild gezeichnet werden");
+    return;
+  }
+  // Phase one: the job becomes part of the picture, in black.
+  const std::size_t end = selectPenOne(buffer);
+  DrawImg(host, buffer, picture, settings);
+  picture.tools().penColor = clBlack;
+  // Phase two: row by row to black and white. A command nested in the pump may have resized the
+  // picture, so its size is read anew for every row.
+  for (int y = 0; y < picture.height(); ++y) {
+    const int lastRow = picture.height() - 1;
+    thresholdRow(picture, y);
+    host.pump();
+    ShowBufferUsage(host, buffer, end);
+    host.setMitteilung(rowProgressText("s/w ", y, lastRow, " % erledigt"));
+  }
+  host.setMitteilung("konvertieren beendet");
+}
+
+}  // namespace talvoren

@@ -1,0 +1,59 @@
+#include "image/mirror_picture.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "image/row_progress.h"
+
+namespace talvoren {
+
+namespace {
+
+// Square tiles small enough that a tile of the source and one of the result stay in the cache.
+constexpr int kTile = 64;
+
+// The picture's pixels transposed, row by row: height() columns by width() rows.
+std::vector<Color> transposedPixels(const Picture& picture) {
+  const int w = picture.width();
+  const int h = picture.height();
+  std::vector<Color> result(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+  const Color* source = picture.pixels().data();
+  // The result has h columns: its pixel (x, y) is the source's (y, x).
+  for (int y0 = 0; y0 < h; y0 += kTile) {
+    const int y1 = std::min(y0 + kTile, h);
+    for (int x0 = 0; x0 < w; x0 += kTile) {
+      const int x1 = std::min(x0 + kTile, w);
+      for (int y = y0; y < y1; ++y) {
+        const Color* sourceRow = source + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
+        for (int x = x0; x < x1; ++x)
+          result[static_cast<std::size_t>(x) * static_cast<std::size_t>(h) +
+                 static_cast<std::size_t>(y)] = sourceRow[x];
+      }
+    }
+  }
+  return result;
+}
+
+}  // namespace
+
+void BMPSpiegeln(Host& host, Picture& picture) {
+  const int w = picture.width();
+  const int h = picture.height();
+  // The mirror image is made in one pass before the first pump, so that no command nested in a
+  // pump can change the picture half-way through; the rows of the square of side max(w, h) are
+  // then reported as done, one per pump.
+  Picture mirrored = Picture::fromMatchedPixels(h, w, picture.format(), picture.palette(),
+                                                transposedPixels(picture));
+  mirrored.tools() = picture.tools();
+  picture = std::move(mirrored);
+  host.repaintPicture();
+  const int lastRow = std::max(w, h) - 1;
+  for (int i = 1; i <= lastRow; ++i) {
+    host.pump();
+    host.setMitteilung(rowProgressText("spiegeln ", i, lastRow, " % erledigt"));
+  }
+  host.setMitteilung("konvertieren beendet");
+}
+
+}  // namespace talvoren

@@ -1,0 +1,62 @@
+#include "image/smooth_contours.h"
+
+#include <algorithm>
+
+#include "image/row_progress.h"
+
+namespace talvoren {
+
+namespace {
+
+// Red below 128 is dark, above 128 light; 128 itself is neither. A pixel outside the picture
+// reads as kOutside and so counts as light.
+bool isDark(Color c) {
+  return redOf(c) < 128;
+}
+bool isLight(Color c) {
+  return redOf(c) > 128;
+}
+
+// The four rules for every column but the last of row y, in place, so that each test sees the
+// writes before it: a gap filled on the left makes the next test find a dark neighbour.
+void smoothRow(Picture& picture, int y) {
+  const int width = picture.width();
+  const int height = picture.height();
+  if (y >= height || width == 0) return;
+  const Color black = picture.matched(clBlack);
+  const Color white = picture.matched(clWhite);
+  Color* row = picture.mutableRow(y);
+  Color* below = y + 1 < height ? picture.mutableRow(y + 1) : nullptr;
+  const Color* twoBelow = y + 2 < height ? picture.row(y + 2) : nullptr;
+  const int lastColumn = std::max(width - 2, 0);
+  for (int x = 0; x <= lastColumn; ++x) {
+    const Color here = row[x];
+    const Color twoRight = x + 2 < width ? row[x + 2] : kOutside;
+    const Color twoDown = twoBelow != nullptr ? twoBelow[x] : kOutside;
+    // The rules write only the right and the lower neighbour, never the pixels they test.
+    if (isDark(here)) {
+      if (isDark(twoRight) && x + 1 < width) row[x + 1] = black;
+      // A dark pixel two rows down means that the row below exists.
+      if (isDark(twoDown)) below[x] = black;
+    } else if (isLight(here)) {
+      if (isLight(twoRight) && x + 1 < width) row[x + 1] = white;
+      if (isLight(twoDown) && below != nullptr) below[x] = white;
+    }
+  }
+}
+
+}  // namespace
+
+void SmoothContours(Host& host, Picture& picture) {
+  // Every row but the last, and at least one. A command nested in the pump may have resized the
+  // picture, so its size is read anew for every row.
+  for (int y = 0; y == 0 || y <= picture.height() - 2; ++y) {
+    const int lastRow = picture.height() - 1;
+    smoothRow(picture, y);
+    host.pump();
+    host.setMitteilung(rowProgressText("Konturen glätten ", y, lastRow, " %"));
+  }
+  host.setMitteilung("konturen sind ok");
+}
+
+}  // namespace talvoren

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "platform/host.h"
+#include "platform/picture.h"
+
+namespace talvoren {
+
+// One pass over a black-and-white picture, by its red channel: closes one-pixel gaps between
+// dark pixels and removes one-pixel dark specks between light ones, across and down.
+void SmoothContours(Host& host, Picture& picture);
+
+}  // namespace talvoren

@@ -1,0 +1,116 @@
+#include "image/invert_colors.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "pattern_picture.h"
+
+namespace talvoren {
+namespace {
+
+Picture varied(int width, int height) {
+  Picture picture(width, height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      picture.setPixel(x, y, static_cast<Color>(x * 0x010203 + y * 0x0A0B0C) & 0xFFFFFF);
+  return picture;
+}
+
+TEST(InvertColorsTest, ReplacesEachChannelByItsComplement) {
+  test::RecordingHost r;
+  Picture picture(3, 1);
+  picture.setPixel(0, 0, 0x123456);
+  picture.setPixel(1, 0, clBlack);
+  picture.setPixel(2, 0, clRed);
+  InvertColors(r.host, picture);
+  EXPECT_EQ(picture.pixel(0, 0), 0xEDCBA9u);
+  EXPECT_EQ(picture.pixel(1, 0), clWhite);
+  EXPECT_EQ(picture.pixel(2, 0), clAqua);
+}
+
+TEST(InvertColorsTest, TwiceRestoresThePictureExactly) {
+  for (PixelFormat format : {PixelFormat::Bits24, PixelFormat::Bits32, PixelFormat::Bits16}) {
+    test::RecordingHost r;
+    Picture picture = varied(37, 23);
+    if (format != PixelFormat::Bits24) {
+      Picture other(37, 23, format);
+      for (int y = 0; y < 23; ++y)
+        for (int x = 0; x < 37; ++x)
+          other.setPixel(x, y, picture.pixel(x, y));
+      picture = other;
+    }
+    const std::vector<Color> before = picture.pixels();
+    InvertColors(r.host, picture);
+    EXPECT_NE(picture.pixels(), before);
+    InvertColors(r.host, picture);
+    EXPECT_EQ(picture.pixels(), before) << static_cast<int>(format);
+  }
+}
+
+TEST(InvertColorsTest, APaletteTakesTheNearestColourOfTheComplement) {
+  test::RecordingHost r;
+  Picture picture = test::patternPicture({"BWRY"}, PixelFormat::Bits4);
+  InvertColors(r.host, picture);
+  EXPECT_EQ(picture.pixel(0, 0), clWhite);
+  EXPECT_EQ(picture.pixel(1, 0), clBlack);
+  EXPECT_EQ(picture.pixel(2, 0), clAqua);
+  EXPECT_EQ(picture.pixel(3, 0), clBlue);
+}
+
+TEST(InvertColorsTest, AnEightBitPictureTakesTheComplementsFromItsPalette) {
+  test::RecordingHost r;
+  Picture picture(216, 2, PixelFormat::Bits8);
+  for (int x = 0; x < 216; ++x) {
+    picture.setPixel(x, 0, rgb(x / 36 * 51, x / 6 % 6 * 51, x % 6 * 51));
+    picture.setPixel(x, 1, rgb(255 - x / 36 * 51, 255 - x / 6 % 6 * 51, 255 - x % 6 * 51));
+  }
+  const Picture before = picture;
+  InvertColors(r.host, picture);
+  for (int x = 0; x < 216; ++x) {
+    ASSERT_EQ(picture.pixel(x, 0), before.pixel(x, 1)) << x;
+    ASSERT_EQ(picture.pixel(x, 1), before.pixel(x, 0)) << x;
+  }
+  InvertColors(r.host, picture);
+  EXPECT_EQ(picture.pixels(), before.pixels());
+}
+
+TEST(InvertColorsTest, APaletteWithoutTheComplementTakesItsNearestEntry) {
+  test::RecordingHost r;
+  const Color dark = rgb(40, 40, 40);
+  const Color light = rgb(200, 200, 200);
+  Picture picture(2, 1, PixelFormat::Bits1, {dark, light});
+  picture.setPixel(0, 0, dark);
+  picture.setPixel(1, 0, light);
+  InvertColors(r.host, picture);
+  EXPECT_EQ(picture.pixel(0, 0), light);
+  EXPECT_EQ(picture.pixel(1, 0), dark);
+}
+
+TEST(InvertColorsTest, ReportsEveryRowAndTheEnd) {
+  test::RecordingHost r;
+  Picture picture(2, 5);
+  InvertColors(r.host, picture);
+  EXPECT_EQ(r.lines, (std::vector<std::string>{
+                         "Mitteilung: Color invert. 0 % erledigt",
+                         "Mitteilung: Color invert. 25 % erledigt",
+                         "Mitteilung: Color invert. 50 % erledigt",
+                         "Mitteilung: Color invert. 75 % erledigt",
+                         "Mitteilung: Color invert. 100 % erledigt",
+                         "Mitteilung: konvertieren beendet",
+                     }));
+  EXPECT_EQ(r.host.pumps, 5);
+}
+
+TEST(InvertColorsTest, APictureOfOneRowIsDoneAtOneHundredPerCent) {
+  test::RecordingHost r;
+  Picture picture(1, 1);
+  InvertColors(r.host, picture);
+  EXPECT_EQ(picture.pixel(0, 0), clBlack);
+  EXPECT_EQ(r.lines, (std::vector<std::string>{"Mitteilung: Color invert. 100 % erledigt",
+                                               "Mitteilung: konvertieren beendet"}));
+}
+
+}  // namespace
+}  // namespace talvoren

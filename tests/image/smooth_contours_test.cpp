@@ -1,0 +1,124 @@
+#include "image/smooth_contours.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "pattern_picture.h"
+
+namespace talvoren {
+namespace {
+
+using Rows = std::vector<std::string>;
+
+struct PatternCase {
+  const char* name;
+  Rows before;
+  Rows after;
+};
+
+void PrintTo(const PatternCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class SmoothPatternTest : public testing::TestWithParam<PatternCase> {};
+
+TEST_P(SmoothPatternTest, ChangesThePictureAsTheRulesSay) {
+  test::RecordingHost r;
+  Picture picture = test::patternPicture(GetParam().before);
+  SmoothContours(r.host, picture);
+  EXPECT_EQ(test::patternOf(picture), GetParam().after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Patterns, SmoothPatternTest,
+    testing::Values(
+        PatternCase{"GapAcrossIsClosed", {"BWB"}, {"BBB"}},
+        PatternCase{"SpeckAcrossIsRemoved", {"WBW"}, {"WWW"}},
+        PatternCase{"GapDownIsClosed", {"B", "W", "B"}, {"B", "B", "B"}},
+        PatternCase{"SpeckDownIsRemoved", {"W", "B", "W"}, {"W", "W", "W"}},
+        PatternCase{"GapOfTwoStaysOpen", {"BWWBB"}, {"BWWBB"}},
+        PatternCase{"BarOfTwoStays", {"WBBWW"}, {"WBBWW"}},
+        PatternCase{"GapOfTwoDownStaysOpen", {"B", "W", "W", "B", "B"}, {"B", "W", "W", "B", "B"}},
+        // Each filled gap is the dark pixel that the next test starts from.
+        PatternCase{"AlternatingBecomesOneRun", {"BWBWB"}, {"BBBBB"}},
+        PatternCase{"AlternatingEndingWhite", {"BWBWBW"}, {"BBBBBW"}},
+        PatternCase{"GreenIsDark", {"GWG"}, {"GBG"}},
+        // Red exactly 128 is neither dark nor light: no rule starts from it.
+        PatternCase{"Red128IsNotLight", {"MBMW"}, {"MBMW"}},
+        PatternCase{"Red128IsNotDark", {"MWMB"}, {"MWMB"}},
+        // Beyond the right and the bottom edge everything counts as light.
+        PatternCase{"LastColumnSpeck", {"WB"}, {"WW"}},
+        PatternCase{"LastRowSpeck", {"WWW", "WWW", "WBW"}, {"WWW", "WWW", "WWW"}},
+        PatternCase{"CornerPixelNeverChanges", {"WWW", "WWW", "WWB"}, {"WWW", "WWW", "WWB"}},
+        PatternCase{"CornerOfOnePixel", {"B"}, {"B"}},
+        PatternCase{"CornerOfTwoByTwo", {"WW", "WB"}, {"WW", "WB"}},
+        // A dark line one pixel high is a speck between the light rows above and below it.
+        PatternCase{"ThinLineBetweenLightRows",
+                    {"WWWW", "BBBB", "WWWW", "WWWW"},
+                    {"WWWW", "WWWW", "WWWW", "WWWW"}}));
+
+TEST(SmoothContoursTest, AFourBitPictureIsWrittenWithItsPaletteColours) {
+  test::RecordingHost r;
+  Picture picture = test::patternPicture({"BWB", "WBW"}, PixelFormat::Bits4);
+  SmoothContours(r.host, picture);
+  EXPECT_EQ(test::patternOf(picture), (Rows{"BBB", "WBW"}));
+}
+
+TEST(SmoothContoursTest, ReportsEveryRowButTheLastAndTheEnd) {
+  test::RecordingHost r;
+  Picture picture(4, 3);
+  SmoothContours(r.host, picture);
+  EXPECT_EQ(r.lines, (std::vector<std::string>{"Mitteilung: Konturen glätten 0 %",
+                                               "Mitteilung: Konturen glätten 50 %",
+                                               "Mitteilung: konturen sind ok"}));
+  EXPECT_EQ(r.host.pumps, 2);
+}
+
+TEST(SmoothContoursTest, TheLastProgressOfAHundredAndOneRowsIs99) {
+  test::RecordingHost r;
+  Picture picture(3, 101);
+  SmoothContours(r.host, picture);
+  EXPECT_EQ(r.lines.end()[-2], "Mitteilung: Konturen glätten 99 %");
+  EXPECT_EQ(r.host.pumps, 100);
+}
+
+TEST(SmoothContoursTest, APictureOfOneRowIsProcessedOnceAndDoneAtOneHundredPerCent) {
+  for (const Rows& rows : {Rows{"B"}, Rows{"WBWWB"}}) {
+    test::RecordingHost r;
+    Picture picture = test::patternPicture(rows);
+    SmoothContours(r.host, picture);
+    EXPECT_EQ(r.lines, (std::vector<std::string>{"Mitteilung: Konturen glätten 100 %",
+                                                 "Mitteilung: konturen sind ok"}));
+    EXPECT_EQ(test::patternOf(picture)[0], rows[0] == "B" ? "B" : "WWWWW");
+  }
+}
+
+TEST(SmoothContoursTest, AnEmptyPictureStillEndsWithItsMessage) {
+  test::RecordingHost r;
+  Picture picture(0, 0);
+  SmoothContours(r.host, picture);
+  EXPECT_EQ(r.host.mitteilung, "konturen sind ok");
+}
+
+TEST(SmoothContoursTest, APictureResizedByANestedCommandIsFollowed) {
+  struct Case {
+    int width;
+    int height;
+    int pumps;
+  };
+  for (const Case c : {Case{3, 40, 39}, Case{2, 1, 1}, Case{0, 0, 1}}) {
+    test::RecordingHost r;
+    Picture picture = test::patternPicture({"WBW", "WWW", "WWW", "WWW"});
+    r.host.onPump = [&] {
+      if (r.host.pumps == 1) picture.setSize(c.width, c.height);
+    };
+    SmoothContours(r.host, picture);
+    EXPECT_EQ(r.host.pumps, c.pumps) << c.height;
+    EXPECT_EQ(r.host.mitteilung, "konturen sind ok");
+  }
+}
+
+}  // namespace
+}  // namespace talvoren
