@@ -26,8 +26,6 @@ class MoveText {
   MoveText() { set("0", "0"); }
 
   std::string_view entry() const { return {chars_, 2 + xSize_ + 1 + ySize_ + 1}; }
-  std::string_view x() const { return {chars_ + 2, xSize_}; }
-  std::string_view y() const { return {chars_ + 3 + xSize_, ySize_}; }
 
   // Both texts; neither may lie in this object.
   void set(std::string_view x, std::string_view y) {
@@ -38,6 +36,7 @@ class MoveText {
     std::memcpy(chars_ + 3 + xSize_, y.data(), ySize_);
     chars_[3 + xSize_ + ySize_] = ';';
   }
+  // The y text moves behind the new x text.
   void setX(std::string_view x) {
     char y[kMaxTokenLength];
     std::memcpy(y, chars_ + 3 + xSize_, ySize_);
