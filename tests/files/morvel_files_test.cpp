@@ -66,6 +66,12 @@ TEST(OpenTest, AFileThatCannotBeOpenedIsNamedWithItsFullPath) {
   EXPECT_EQ(p.entries(), (std::vector<std::string>{"ENDE"}));
 }
 
+TEST(OpenTest, ADirectoryIsNoFileToOpen) {
+  Program p;
+  p.open(p.dir.path());
+  EXPECT_EQ(p.lines, Lines{"MessageBox: Fehler beim Öffnen von: " + p.dir.path()});
+}
+
 TEST(OpenTest, ReadsAPlotFileFramesItAndDrawsIt) {
   Program p;
   const std::string path = p.dir.write("platine.plt", "IN;SP1;PU;PA300,300;PD;PA600,300;PU;\r\n");
