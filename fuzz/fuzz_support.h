@@ -34,6 +34,7 @@ struct Program {
   }
   // Runs the Open command on path; false when it ended in a box (the file was refused).
   bool open(const std::string& path) {
+    host.boxes.clear();
     host.openAnswers.push_back(FileChoice{path, 1});
     morvel.run(&TMorvel::MenuOffnenClick);
     const bool accepted = host.boxes.empty();

@@ -190,7 +190,11 @@ BmpLayout readLayout(const std::vector<unsigned char>& bytes) {
     const std::size_t count =
         colorsUsed == 0 ? fullCount : std::min<std::size_t>(colorsUsed, fullCount);
     readPalette(bytes, paletteStart, count, core ? 3 : 4, layout);
+  } else if (layout.dataOffset < paletteStart) {
+    fail(kInvalid);  // pixel data inside the headers
   }
+  // A bitmap without pixels reads as the empty picture, however long its other side.
+  if (layout.width == 0 || layout.height == 0) layout.width = layout.height = 0;
   return layout;
 }
 
@@ -378,35 +382,45 @@ void putU32(unsigned char* p, std::uint32_t v) {
   putU16(p + 2, v >> 16);
 }
 
-// Finds the palette index of a stored colour: exact matches by binary search behind a last-hit
-// cache; a colour missing from the written table (a palette longer than the depth allows) takes
-// the nearest entry.
+// Finds the palette index of a stored colour: exact matches through a small open-addressing
+// hash table behind a last-hit cache; a colour missing from the written table (a palette longer
+// than the depth allows) takes the nearest entry.
 class PaletteIndex {
  public:
-  explicit PaletteIndex(const std::vector<Color>& palette, std::size_t count)
+  PaletteIndex(const std::vector<Color>& palette, std::size_t count)
       : written_(palette.begin(), palette.begin() + static_cast<std::ptrdiff_t>(count)),
         probe_(0, 0, PixelFormat::Bits8, written_) {
-    for (std::size_t i = 0; i < count; ++i)
-      sorted_.push_back({palette[i], static_cast<unsigned char>(i)});
-    // Stable, so that of two equal entries the first one is found.
-    std::stable_sort(sorted_.begin(), sorted_.end(),
-                     [](const Entry& a, const Entry& b) { return a.color < b.color; });
+    slots_.fill({kOutside, 0});
+    // Of two equal entries the first one keeps the slot.
+    for (std::size_t i = 0; i < count; ++i) {
+      Slot& slot = slotFor(written_[i]);
+      if (slot.color == kOutside) slot = {written_[i], static_cast<unsigned char>(i)};
+    }
   }
 
   unsigned indexOf(Color c) {
     if (c == lastColor_) return lastIndex_;
-    const auto it = std::lower_bound(sorted_.begin(), sorted_.end(), c,
-                                     [](const Entry& e, Color v) { return e.color < v; });
-    lastIndex_ = it != sorted_.end() && it->color == c ? it->index : nearest(c);
+    const Slot& slot = slotFor(c);
+    lastIndex_ = slot.color == c ? slot.index : nearest(c);
     lastColor_ = c;
     return lastIndex_;
   }
 
  private:
-  struct Entry {
-    Color color;
+  struct Slot {
+    Color color;  // kOutside: free
     unsigned char index;
   };
+  // Twice the largest palette, so that probe chains stay short.
+  static constexpr std::size_t kSlots = 512;
+
+  // The slot holding c, or the free slot where it would go.
+  Slot& slotFor(Color c) {
+    std::size_t i = (c * 0x9E3779B1u) >> 23;
+    while (slots_[i].color != c && slots_[i].color != kOutside)
+      i = (i + 1) % kSlots;
+    return slots_[i];
+  }
 
   unsigned nearest(Color c) const {
     const Color match = probe_.matched(c);
@@ -416,7 +430,7 @@ class PaletteIndex {
 
   std::vector<Color> written_;
   Picture probe_;  // matches colours against the written entries
-  std::vector<Entry> sorted_;
+  std::array<Slot, kSlots> slots_;
   Color lastColor_ = kOutside;
   unsigned lastIndex_ = 0;
 };
@@ -476,6 +490,8 @@ std::vector<unsigned char> encodeBmp(const Picture& picture) {
   const std::size_t stride = rowStride(static_cast<std::uint64_t>(width), bitCount);
   const std::size_t dataOffset = kFileHeaderSize + kInfoHeaderSize + 4 * paletteCount;
   const std::size_t dataSize = stride * static_cast<std::size_t>(height);
+  // The file header holds the size in 32 bits.
+  if (dataOffset + dataSize > 0xFFFFFFFFu) fail(kTooBig);
   std::vector<unsigned char> out(dataOffset + dataSize);
   unsigned char* p = out.data();
 

@@ -102,10 +102,37 @@ TEST(BmpEncodeTest, KeepsAShortOwnPaletteAndItsIndexes) {
   EXPECT_EQ(back.pixels(), p.pixels());
 }
 
+TEST(BmpEncodeTest, ARepeatedPaletteColourTakesItsFirstIndex) {
+  Picture p(2, 1, PixelFormat::Bits4, {clRed, clBlue, clRed, clBlue});
+  p.setPixel(0, 0, clBlue);
+  p.setPixel(1, 0, clRed);
+  const std::vector<unsigned char> bytes = encodeBmp(p);
+  EXPECT_EQ(bytes[54 + 16], 0x10);
+}
+
+TEST(BmpEncodeTest, APaletteLongerThanTheDepthKeepsItsFirstEntriesAndMatchesTheRest) {
+  Picture p(3, 1, PixelFormat::Bits1, {clBlack, clWhite, clRed});
+  p.setPixel(0, 0, clRed);
+  p.setPixel(1, 0, clBlack);
+  const Picture back = decodeBmp(encodeBmp(p));
+  EXPECT_EQ(back.palette(), (std::vector<Color>{clBlack, clWhite}));
+  EXPECT_EQ(back.pixels(), (std::vector<Color>{clBlack, clBlack, clWhite}));
+}
+
 TEST(BmpEncodeTest, AnEmptyPictureMakesAFileThatReadsBackEmpty) {
   const Picture back = decodeBmp(encodeBmp(Picture(0, 0)));
   EXPECT_EQ(back.width(), 0);
   EXPECT_EQ(back.height(), 0);
+}
+
+TEST(BmpDecodeTest, ABitmapWithoutPixelsReadsAsTheEmptyPicture) {
+  BmpSpec s;
+  s.width = 0;
+  s.height = -70000;
+  s.pixels = {};
+  const Picture p = decodeBmp(makeBmp(s));
+  EXPECT_EQ(p.width(), 0);
+  EXPECT_EQ(p.height(), 0);
 }
 
 TEST(BmpFileTest, WriteAndReadThroughTheDisk) {
@@ -336,6 +363,13 @@ const RejectCase kRejectCases[] = {
        return b;
      },
      kTruncated},
+    {"PixelDataInsideTheHeaders",
+     [] {
+       auto b = makeBmp(small24());
+       b[10] = 20;
+       return b;
+     },
+     kInvalid},
     {"NoColourTable",
      [] {
        return with([](BmpSpec& s) {
