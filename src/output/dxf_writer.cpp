@@ -1,5 +1,6 @@
 #include "output/dxf_writer.h"
 
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -9,21 +10,19 @@ namespace talvoren {
 
 namespace {
 
-// Builds the groups: a group code and its value on two lines. The template's codes end with LF
-// alone and the coordinate codes of the converted moves with CR LF; every value with CR LF.
+// Builds the template's groups: a group code and its value on two lines, the code ended by LF
+// alone and the value by CR LF.
 class DxfText {
  public:
-  void group(std::string_view code, std::string_view value) { write(code, "\n", value); }
-  void coordinate(std::string_view code, std::string_view value) { write(code, "\r\n", value); }
-  std::string& bytes() { return bytes_; }
-
- private:
-  void write(std::string_view code, std::string_view codeEnd, std::string_view value) {
+  void group(std::string_view code, std::string_view value) {
     bytes_.append(code);
-    bytes_.append(codeEnd);
+    bytes_.append("\n");
     bytes_.append(value);
     bytes_.append("\r\n");
   }
+  std::string& bytes() { return bytes_; }
+
+ private:
   std::string bytes_;
 };
 
@@ -198,56 +197,106 @@ void writeTemplate(DxfText& dxf) {
   dxf.group("21", "0");
 }
 
-bool startsWith(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
+// The command kind: the first two characters, compared case-sensitively.
+bool isKind(std::string_view entry, char first, char second) {
+  return entry.size() >= 2 && entry[0] == first && entry[1] == second;
 }
 
-// The x text of a "PA" entry: from the third character up to the first ','; empty without one.
-std::string_view xText(std::string_view entry) {
-  const std::size_t comma = entry.find(',');
-  return comma == std::string_view::npos ? std::string_view() : entry.substr(2, comma - 2);
+// The two texts of a "PA" entry, found in one pass. x: from the third character up to the first
+// ','; empty without one. y: after the first ',' (the whole entry without one) up to the first
+// ';' there; empty when no ';' follows.
+struct MoveTexts {
+  std::string_view x;
+  std::string_view y;
+};
+
+MoveTexts moveTexts(std::string_view entry) {
+  std::size_t comma = entry.size();
+  for (std::size_t i = 0; i < entry.size(); ++i) {
+    if (entry[i] == ',') {
+      comma = i;
+      break;
+    }
+  }
+  const bool hasComma = comma < entry.size();
+  const std::size_t yStart = hasComma ? comma + 1 : 0;
+  std::size_t semicolon = yStart;
+  while (semicolon < entry.size() && entry[semicolon] != ';')
+    ++semicolon;
+  MoveTexts texts;
+  if (hasComma && comma >= 2) texts.x = entry.substr(2, comma - 2);
+  if (semicolon < entry.size()) texts.y = entry.substr(yStart, semicolon - yStart);
+  return texts;
 }
 
-// The y text: after the first ',' (the whole entry without one) up to the first ';' there;
-// empty when no ';' follows.
-std::string_view yText(std::string_view entry) {
-  const std::size_t comma = entry.find(',');
-  const std::string_view rest = comma == std::string_view::npos ? entry : entry.substr(comma + 1);
-  const std::size_t semicolon = rest.find(';');
-  return semicolon == std::string_view::npos ? std::string_view() : rest.substr(0, semicolon);
-}
+// Puts a LINE's bytes together in place, so that the file text grows once per LINE.
+class LineBytes {
+ public:
+  // Literal pieces have a size known here, and their copy is a few moves.
+  template <std::size_t N>
+  void put(const char (&literal)[N]) {
+    std::memcpy(chars_ + size_, literal, N - 1);
+    size_ += N - 1;
+  }
+  // An entry's text is at most 40 characters; an empty one may have no storage at all.
+  void put(std::string_view text) {
+    if (text.empty()) return;
+    std::memcpy(chars_ + size_, text.data(), text.size());
+    size_ += text.size();
+  }
+  std::string_view view() const { return {chars_, size_}; }
 
-void writeLine(DxfText& dxf, std::string_view colour, std::string_view start,
-               std::string_view end) {
-  dxf.group("0", "LINE");
-  dxf.group("8", "1");
-  dxf.group("62", colour);
-  dxf.coordinate("10", xText(start));
-  dxf.coordinate("20", yText(start));
-  dxf.coordinate("11", xText(end));
-  dxf.coordinate("21", yText(end));
+ private:
+  char chars_[64 + 5 * PlotCommand::kMaxLength];
+  std::size_t size_ = 0;
+};
+
+// The groups "0" LINE, "8" 1, "62" colour with the template's line ends, then the four
+// coordinate groups with CR LF after their codes.
+void writeLine(std::string& bytes, std::string_view colour, const MoveTexts& from,
+               const MoveTexts& to) {
+  LineBytes line;
+  line.put("0\nLINE\r\n8\n1\r\n62\n");
+  line.put(colour);
+  line.put("\r\n10\r\n");
+  line.put(from.x);
+  line.put("\r\n20\r\n");
+  line.put(from.y);
+  line.put("\r\n11\r\n");
+  line.put(to.x);
+  line.put("\r\n21\r\n");
+  line.put(to.y);
+  line.put("\r\n");
+  bytes.append(line.view());
 }
 
 }  // namespace
 
 std::string dxfBytes(const PlotBuffer& buffer) {
   DxfText dxf;
+  // Room for the template and a LINE of about 100 bytes per entry, so the text grows once.
+  dxf.bytes().reserve(4096 + 100 * buffer.endIndex());
   writeTemplate(dxf);
   std::string_view colour = "7";
+  // The end of one LINE is mostly the start of the next: its texts are found once.
+  std::size_t parsedIndex = buffer.tableSize();
+  MoveTexts parsed;
   for (std::size_t i = 0; !buffer.isEnd(i); ++i) {
     const std::string_view entry = buffer.at(i);
-    if (startsWith(entry, "SP")) colour = entry.substr(2, 1);
-    if (!startsWith(entry, "PA")) continue;
+    if (isKind(entry, 'S', 'P')) colour = entry.substr(2, 1);
+    if (!isKind(entry, 'P', 'A')) continue;
+    const MoveTexts from = parsedIndex == i ? parsed : moveTexts(entry);
     // The LINE ends at the next move, directly after this one or behind one "PD" entry.
-    std::string_view end = entry;
-    const std::string_view next = buffer.at(i + 1);
-    if (startsWith(next, "PA")) {
-      end = next;
-    } else if (startsWith(next, "PD") && startsWith(buffer.at(i + 2), "PA")) {
-      end = buffer.at(i + 2);
+    std::size_t end = i;
+    if (isKind(buffer.at(i + 1), 'P', 'A')) {
+      end = i + 1;
+    } else if (isKind(buffer.at(i + 1), 'P', 'D') && isKind(buffer.at(i + 2), 'P', 'A')) {
+      end = i + 2;
       ++i;
     }
-    writeLine(dxf, colour, entry, end);
+    parsedIndex = end;
+    parsed = end == i ? from : moveTexts(buffer.at(end));
+    writeLine(dxf.bytes(), colour, from, parsed);
   }
   dxf.group("0", "ENDSEC");
   dxf.group("0", "EOF");

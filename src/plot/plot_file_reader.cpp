@@ -1,7 +1,9 @@
 #include "plot/plot_file_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <cstring>
 
 #include "platform/io_error.h"
 #include "plot/buffer_usage.h"
@@ -17,29 +19,40 @@ constexpr std::size_t kPumpEvery = 1000;
 constexpr long long kDrillXOffset = 6000;
 constexpr long long kDrillYOffset = 5000;
 
-// A text of at most N characters in place, so that no token or entry allocates.
-template <std::size_t N>
-class FixedText {
+// The move entry "PA" + x text + "," + y text + ";", kept whole so that a move is written as
+// it stands; the x and y texts (at most 100 characters each) are its parts. Nothing allocates.
+class MoveText {
  public:
-  std::string_view view() const { return {chars_, size_}; }
-  void assign(std::string_view text) {
-    size_ = std::min(text.size(), N);
-    std::copy_n(text.data(), size_, chars_);
+  MoveText() { set("0", "0"); }
+
+  std::string_view entry() const { return {chars_, 2 + xSize_ + 1 + ySize_ + 1}; }
+
+  // Both texts; neither may lie in this object.
+  void set(std::string_view x, std::string_view y) {
+    xSize_ = std::min(x.size(), kMaxTokenLength);
+    ySize_ = std::min(y.size(), kMaxTokenLength);
+    std::memcpy(chars_ + 2, x.data(), xSize_);
+    chars_[2 + xSize_] = ',';
+    std::memcpy(chars_ + 3 + xSize_, y.data(), ySize_);
+    chars_[3 + xSize_ + ySize_] = ';';
   }
-  void append(std::string_view text) {
-    const std::size_t n = std::min(text.size(), N - size_);
-    std::copy_n(text.data(), n, chars_ + size_);
-    size_ += n;
+  // The y text moves behind the new x text.
+  void setX(std::string_view x) {
+    char y[kMaxTokenLength];
+    std::memcpy(y, chars_ + 3 + xSize_, ySize_);
+    set(x, {y, ySize_});
   }
-  void assignNumber(long long value) {
-    char digits[24];
-    const auto result = std::to_chars(digits, digits + sizeof digits, value);
-    assign({digits, static_cast<std::size_t>(result.ptr - digits)});
+  // The x text stays where it is; only what follows it changes.
+  void setY(std::string_view y) {
+    ySize_ = std::min(y.size(), kMaxTokenLength);
+    std::memcpy(chars_ + 3 + xSize_, y.data(), ySize_);
+    chars_[3 + xSize_ + ySize_] = ';';
   }
 
  private:
-  char chars_[N];
-  std::size_t size_ = 0;
+  char chars_[2 + kMaxTokenLength + 1 + kMaxTokenLength + 1] = {'P', 'A'};
+  std::size_t xSize_ = 0;
+  std::size_t ySize_ = 0;
 };
 
 // Leading blanks, an optional '-', then the digits up to the first other character. Digits past
@@ -69,8 +82,8 @@ class TokenConverter {
  public:
   explicit TokenConverter(PlotWriter& writer) : writer_(writer) {
     // Before any token set them, the texts are the transformed value of 0.
-    xText_.assignNumber(2 * kDrillXOffset);
-    yText_.assignNumber(2 * kDrillYOffset);
+    setX(0);
+    setY(0);
   }
 
   // Writes the entries of one token of three or more characters; false when they do not fit.
@@ -91,21 +104,19 @@ class TokenConverter {
     if (token[0] == 'X') {
       const std::string_view xPart =
           y == std::string_view::npos ? token.substr(1, 18) : token.substr(1, y - 1);
-      xText_.assignNumber(2 * (readInteger(xPart) + kDrillXOffset));
+      setX(readInteger(xPart));
     }
-    if (y != std::string_view::npos)
-      yText_.assignNumber(2 * (readInteger(token.substr(y + 1, 10)) + kDrillYOffset));
-    return writer_.putAll({moveEntry(), "PD;", "PU;"});
+    if (y != std::string_view::npos) setY(readInteger(token.substr(y + 1, 10)));
+    return writer_.putAll({move_.entry(), "PD;", "PU;"});
   }
 
   bool drillChange(std::string_view token) {
     if (token.find('C') != std::string_view::npos)
       return writer_.putAll({"PU;", "DSBohrer Liste;"});
-    FixedText<PlotCommand::kMaxLength> prompt;
-    prompt.assign("DSBitte Bohrer: ");
-    prompt.append(token.substr(1, 2));
-    prompt.append(" einlegen;");
-    return writer_.putAll({"PU;", prompt.view(), "WK;"});
+    char prompt[] = "DSBitte Bohrer: ?? einlegen;";
+    prompt[16] = token[1];
+    prompt[17] = token[2];
+    return writer_.putAll({"PU;", {prompt, sizeof prompt - 1}, "WK;"});
   }
 
   // "SP" and the pen digit; HP-GL's "SP;" without a digit puts the pen away like "SP0;".
@@ -116,45 +127,54 @@ class TokenConverter {
   }
 
   bool withParameters(std::string_view token, std::string_view entry) {
-    takeParameters(token);
+    // "PU;" and "PD;" themselves: three characters never hold a coordinate pair.
+    if (token.size() > 3) takeParameters(token);
     return writer_.put(entry);
   }
 
   // A move without a coordinate pair (HP-GL's "PA;" that only selects absolute moves, or a
   // comment word that happens to begin with "PA") is no move: it writes nothing.
-  bool move(std::string_view token) { return !takeParameters(token) || writer_.put(moveEntry()); }
+  bool move(std::string_view token) { return !takeParameters(token) || writer_.put(move_.entry()); }
 
   // The parameters of a "PU", "PD" or "PA" token: x from the third character up to the first
   // ',' (or, without one, the first blank), y the at most 30 characters after it without a final
   // ';'. Only a token that carries such a pair changes the texts; false for one without.
   bool takeParameters(std::string_view token) {
-    std::size_t separator = token.find(',');
-    if (separator == std::string_view::npos) separator = token.find(' ');
-    if (separator == std::string_view::npos || separator < 2) return false;
+    std::size_t separator = token.size();
+    std::size_t blank = token.size();
+    for (std::size_t i = 2; i < token.size() && separator == token.size(); ++i) {
+      if (token[i] == ',') separator = i;
+      if (token[i] == ' ' && blank == token.size()) blank = i;
+    }
+    if (separator == token.size()) separator = blank;
+    if (separator == token.size()) return false;
     const std::string_view x = token.substr(2, separator - 2);
     std::string_view y = token.substr(separator + 1, 30);
     if (!y.empty() && y.back() == ';') y.remove_suffix(1);
     if (!startsWithNumber(x) || !startsWithNumber(y)) return false;
-    xText_.assign(x);
-    yText_.assign(y);
+    move_.set(x, y);
     return true;
   }
 
-  // "PA" + x text + "," + y text + ";", cut to 40 characters when stored.
-  std::string_view moveEntry() {
-    entry_.assign("PA");
-    entry_.append(xText_.view());
-    entry_.append(",");
-    entry_.append(yText_.view());
-    entry_.append(";");
-    return entry_.view();
+  // The drill transformation of an Excellon coordinate into the x or the y text.
+  void setX(long long v) { move_.setX(decimal(2 * (v + kDrillXOffset))); }
+  void setY(long long w) { move_.setY(decimal(2 * (w + kDrillYOffset))); }
+  std::string_view decimal(long long value) {
+    const auto result = std::to_chars(digits_, digits_ + sizeof digits_, value);
+    return {digits_, static_cast<std::size_t>(result.ptr - digits_)};
   }
 
   PlotWriter& writer_;
-  FixedText<kMaxTokenLength> xText_;
-  FixedText<kMaxTokenLength> yText_;
-  FixedText<2 * kMaxTokenLength + 4> entry_;
+  MoveText move_;
+  char digits_[24];
 };
+
+// The bytes at which a token ends: ';' (which belongs to it), CR and LF (which are dropped).
+constexpr std::array<bool, 256> kEndsToken = [] {
+  std::array<bool, 256> ends{};
+  ends[';'] = ends['\r'] = ends['\n'] = true;
+  return ends;
+}();
 
 // Cuts the byte stream into tokens and feeds them to the converter. A token ends after ';', at
 // CR or LF (dropped), at the end of the file, or at 100 characters.
@@ -162,29 +182,48 @@ class TokenReader {
  public:
   TokenReader(Host& host, PlotWriter& writer) : host_(host), writer_(writer), converter_(writer) {}
 
-  // Takes the next bytes; false once a token did not fit and reading must stop.
+  // Takes the next bytes; false once a token did not fit and reading must stop. A token that
+  // lies wholly inside the bytes is taken where it lies; only one cut by the end of the bytes
+  // is gathered in the reader's own store.
   bool feed(const char* data, std::size_t size) {
-    for (std::size_t i = 0; i < size; ++i) {
-      const char c = data[i];
-      if (c == '\r' || c == '\n') {
-        if (!endToken()) return false;
-        continue;
+    std::size_t i = 0;
+    while (i < size) {
+      const std::size_t room = kMaxTokenLength - length_;
+      const std::size_t limit = std::min(size, i + room);
+      std::size_t j = i;
+      while (j < limit && !kEndsToken[static_cast<unsigned char>(data[j])])
+        ++j;
+      if (j == limit && limit == size && j - i < room) {
+        // The bytes end inside the token: keep its beginning for the next bytes.
+        std::copy(data + i, data + j, token_ + length_);
+        length_ += j - i;
+        return true;
       }
-      token_[length_++] = c;
-      if ((c == ';' || length_ == kMaxTokenLength) && !endToken()) return false;
+      // The token ends after ';', before CR or LF, or at 100 characters.
+      const bool keepsEnd = j < limit && data[j] == ';';
+      const std::size_t end = keepsEnd ? j + 1 : j;
+      const bool lineEnd = j < limit && !keepsEnd;
+      // What lies between ';' and a line end, or between CR and LF, is no token.
+      if ((end > i || length_ > 0) && !endToken(data + i, end - i)) return false;
+      i = lineEnd ? j + 1 : end;
     }
     return true;
   }
 
   // The end of the file ends the last token, if one was begun.
   void finishStream() {
-    if (length_ > 0) endToken();
+    if (length_ > 0) endToken(nullptr, 0);
   }
 
  private:
-  bool endToken() {
-    const std::string_view token(token_, length_);
-    length_ = 0;
+  // Ends the token made of the gathered beginning and the given bytes.
+  bool endToken(const char* data, std::size_t size) {
+    std::string_view token(data, size);
+    if (length_ > 0) {
+      std::copy(data, data + size, token_ + length_);
+      token = {token_, length_ + size};
+      length_ = 0;
+    }
     // Tokens of two characters or fewer ("PU" without ';', "T1", "%") are skipped.
     if (token.size() >= 3 && !converter_.convert(token)) {
       return false;

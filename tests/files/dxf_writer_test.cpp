@@ -5,19 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "job_entries.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
 
 namespace talvoren {
 namespace {
 
-PlotBuffer bufferOf(const std::vector<std::string>& entries) {
-  PlotBuffer buffer;
-  for (std::size_t i = 0; i < entries.size(); ++i)
-    buffer.set(i, entries[i]);
-  buffer.set(entries.size(), kEndMarker);
-  return buffer;
-}
+using test::bufferOf;
 
 std::string golden(const std::string& name) {
   return test::readFile(test::sourceDir() + "/tests/files/golden/" + name);

@@ -6,18 +6,13 @@
 #include <vector>
 
 #include "app/scripted_host.h"
+#include "job_entries.h"
 #include "plot/plot_file_reader.h"
 
 namespace talvoren {
 namespace {
 
-PlotBuffer bufferOf(const std::vector<std::string>& entries) {
-  PlotBuffer buffer;
-  for (std::size_t i = 0; i < entries.size(); ++i)
-    buffer.set(i, entries[i]);
-  buffer.set(entries.size(), kEndMarker);
-  return buffer;
-}
+using test::bufferOf;
 
 TEST(HpglWriterTest, TheEmptyJobGivesNoBytes) {
   EXPECT_EQ(hpglBytes(PlotBuffer()), "");

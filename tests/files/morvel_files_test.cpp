@@ -8,6 +8,7 @@
 #include "app/file_dialogs.h"
 #include "app/morvel.h"
 #include "app/scripted_host.h"
+#include "job_entries.h"
 #include "output/dxf_writer.h"
 #include "output/gcode_writer.h"
 #include "platform/bmp_codec.h"
@@ -45,13 +46,7 @@ struct Program {
   }
   void save() { morvel.run(&TMorvel::MenuSpeichernClick); }
 
-  std::vector<std::string> entries() const {
-    std::vector<std::string> result;
-    for (std::size_t i = 0;; ++i) {
-      result.emplace_back(morvel.plotBuffer().at(i));
-      if (morvel.plotBuffer().isEnd(i)) return result;
-    }
-  }
+  std::vector<std::string> entries() const { return test::entriesOf(morvel.plotBuffer()); }
 };
 
 TEST(OpenTest, CancelChangesNothing) {
@@ -69,6 +64,12 @@ TEST(OpenTest, AFileThatCannotBeOpenedIsNamedWithItsFullPath) {
   EXPECT_EQ(p.lines, Lines{"MessageBox: Fehler beim Öffnen von: " + path});
   EXPECT_EQ(p.morvel.documentName(), path);
   EXPECT_EQ(p.entries(), (std::vector<std::string>{"ENDE"}));
+}
+
+TEST(OpenTest, ADirectoryIsNoFileToOpen) {
+  Program p;
+  p.open(p.dir.path());
+  EXPECT_EQ(p.lines, Lines{"MessageBox: Fehler beim Öffnen von: " + p.dir.path()});
 }
 
 TEST(OpenTest, ReadsAPlotFileFramesItAndDrawsIt) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/scripted_host.h"
+#include "job_entries.h"
 #include "platform/io_error.h"
 #include "plot/buffer_usage.h"
 
@@ -14,14 +15,7 @@ namespace {
 
 using Entries = std::vector<std::string>;
 
-// The entries from 0 up to and including "ENDE".
-Entries entriesOf(const PlotBuffer& buffer) {
-  Entries entries;
-  for (std::size_t i = 0;; ++i) {
-    entries.emplace_back(buffer.at(i));
-    if (buffer.isEnd(i)) return entries;
-  }
-}
+using test::entriesOf;
 
 // The job a file gives: its converted tokens framed as every read job is.
 Entries framed(Entries body) {
