@@ -64,6 +64,7 @@ void ScriptedHost::errorBox(const std::string& text) {
 }
 
 std::optional<FileChoice> ScriptedHost::runOpenDialog(const std::string&) {
+  if (openAnswers.empty()) ++unansweredDialogs;
   return takeFront(openAnswers);
 }
 
@@ -71,6 +72,7 @@ std::optional<FileChoice> ScriptedHost::runSaveDialog(const std::string& fileNam
                                                       int filterIndex) {
   lastSaveDialogName = fileName;
   lastSaveDialogFilter = filterIndex;
+  if (saveAnswers.empty()) ++unansweredDialogs;
   return takeFront(saveAnswers);
 }
 

@@ -43,6 +43,7 @@ class ScriptedHost : public Host {
   bool pictureWindowVisible = false;
   bool quitRequested = false;
   int pumps = 0;
+  int unansweredDialogs = 0;  // dialogs that found their queue empty and were cancelled
   int repaints = 0;
   std::optional<InfoTexts> info;
   std::string helpPath;

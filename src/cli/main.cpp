@@ -130,10 +130,17 @@ int runCli(int argc, char** argv) {
 
   for (Planned& p : plan) {
     const std::size_t boxesBefore = host.boxes.size();
+    const int unansweredBefore = host.unansweredDialogs;
     CliContext context{morvel, host};
     p.step->run(context, p.args);
     if (!trace) progress.endStep();
     if (host.boxes.size() != boxesBefore) return kExitFailure;
+    // A dialog that nobody on the command line answered: the command did nothing.
+    if (host.unansweredDialogs != unansweredBefore) {
+      std::cerr << "talvoren-cli: " << p.step->name << " fragt nach einer Datei; Aufruf: "
+                << p.step->name << ' ' << p.step->usage << "\n";
+      return kExitFailure;
+    }
     if (host.quitRequested) break;
   }
   return 0;

@@ -78,10 +78,13 @@ TEST(FilesCliTest, SaveWritesAgainUnderTheNameOfSaveAs) {
 
 // Without a name from the Save dialog, Save asks for one; the command line gives none, so
 // nothing is written.
-TEST(FilesCliTest, SaveAfterNewAsksAndWritesNothingWhenNotAnswered) {
+TEST(FilesCliTest, SaveAfterNewAsksForANameAndFailsWhenNoneIsGiven) {
   test::TempDir dir;
   const auto r = cliIn(dir, "new save");
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            "Bereit\nBereit\ntalvoren-cli: save fragt nach einer Datei; Aufruf: save "
+            "[plt|bmp|dxf|nc DATEI]\n");
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
