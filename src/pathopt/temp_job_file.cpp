@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/file_io.h"
 #include "platform/io_error.h"
 
 namespace talvoren {
@@ -50,15 +51,7 @@ bool TempJobFile::create() {
 }
 
 void TempJobFile::writeAndClose(std::string_view bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw IoError::fromErrno(errno);
-    }
-    done += static_cast<std::size_t>(n);
-  }
+  writeAll(fd_, bytes);
   // A second descriptor keeps the file's inode in use, so that no other file can take its
   // number before the file is opened again and compared.
   held_ = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);

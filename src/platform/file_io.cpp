@@ -58,6 +58,20 @@ std::vector<unsigned char> readFileBytes(const std::string& path) {
   return bytes;
 }
 
+void writeAll(int fd, std::string_view bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw IoError::fromErrno(errno);
+    }
+    // A device that takes nothing will never take the rest.
+    if (n == 0) throw IoError::fromErrno(EIO);
+    done += static_cast<std::size_t>(n);
+  }
+}
+
 void writeFileSafely(const std::string& path, std::string_view bytes) {
   std::string temp = directoryOf(path) + ".talvoren-XXXXXX";
   FileDescriptor fd(::mkstemp(temp.data()));
@@ -66,14 +80,11 @@ void writeFileSafely(const std::string& path, std::string_view bytes) {
     ::unlink(temp.c_str());
     return IoError::fromErrno(error);
   };
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd.get(), bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw fail(errno);
-    }
-    done += static_cast<std::size_t>(n);
+  try {
+    writeAll(fd.get(), bytes);
+  } catch (const IoError&) {
+    ::unlink(temp.c_str());
+    throw;
   }
   // A new file is made 0600 by mkstemp; give it the usual permissions of a saved document.
   if (::fchmod(fd.get(), 0644) != 0 || ::fsync(fd.get()) != 0) throw fail(errno);

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <optional>
 
+#include "platform/file_io.h"
 #include "platform/io_error.h"
 
 namespace talvoren {
@@ -93,17 +94,7 @@ bool SerialPort::configure(const SerialLine& line) {
 }
 
 void SerialPort::write(std::string_view bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw IoError::fromErrno(errno);
-    }
-    // A device that takes nothing will never take the rest.
-    if (n == 0) throw IoError::fromErrno(EIO);
-    done += static_cast<std::size_t>(n);
-  }
+  writeAll(fd_, bytes);
 }
 
 void SerialPort::close() {

@@ -10,12 +10,4 @@ PlotBuffer bufferOf(const std::vector<std::string>& entries) {
   return buffer;
 }
 
-std::vector<std::string> entriesOf(const PlotBuffer& buffer) {
-  std::vector<std::string> entries;
-  for (std::size_t i = 0;; ++i) {
-    entries.emplace_back(buffer.at(i));
-    if (buffer.isEnd(i)) return entries;
-  }
-}
-
 }  // namespace talvoren::test

@@ -24,14 +24,6 @@ PlotBuffer bufferOf(const std::vector<std::string>& entries, std::size_t capacit
   return buffer;
 }
 
-std::vector<std::string> entriesOf(const PlotBuffer& buffer) {
-  std::vector<std::string> entries;
-  for (std::size_t i = 0;; ++i) {
-    entries.emplace_back(buffer.at(i));
-    if (buffer.isEnd(i)) return entries;
-  }
-}
-
 std::vector<PromptedPath> promptedPaths(const PlotBuffer& buffer) {
   const std::vector<std::string> e = entriesOf(buffer);
   std::vector<PromptedPath> paths;

@@ -1,0 +1,13 @@
+#include "support/job_entries.h"
+
+namespace talvoren::test {
+
+std::vector<std::string> entriesOf(const PlotBuffer& buffer) {
+  std::vector<std::string> entries;
+  for (std::size_t i = 0;; ++i) {
+    entries.emplace_back(buffer.at(i));
+    if (buffer.isEnd(i)) return entries;
+  }
+}
+
+}  // namespace talvoren::test
