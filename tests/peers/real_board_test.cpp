@@ -1,0 +1,82 @@
+// A real board: a copper layer of one of gerbv's example designs, rendered by gerbv at 600 dpi
+// and made a bitmap by ImageMagick, as users bring their artwork. Its outline job is larger
+// than the default buffer.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "plot/buffer_usage.h"
+#include "support/temp_dir.h"
+#include "support/test_paths.h"
+
+namespace talvoren {
+namespace {
+
+constexpr const char* kLayer = "/usr/share/doc/gerbv/examples/ekf2/l1.grb";
+
+class RealBoardTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string render =
+        "zcat -f " + test::shellQuote(kLayer) + " > " + test::shellQuote(dir_.file("l1.grb")) +
+        " && gerbv -x png -D 600 -b '#ffffff' -f '#000000' -o " +
+        test::shellQuote(dir_.file("l1.png")) + " " + test::shellQuote(dir_.file("l1.grb")) +
+        " && convert " + test::shellQuote(dir_.file("l1.png")) +
+        " -threshold 50% -type bilevel BMP3:" + test::shellQuote(dir_.file("board.bmp"));
+    const auto r = test::runCommand(render);
+    ASSERT_EQ(r.status, 0) << r.err;
+    dir_.write("big.ini", "[TALVOREN]\nSTARTMSG=Bereit\nPUFFERGROESSE=250000\n");
+  }
+
+  test::CommandResult cli(const std::string& args) {
+    return test::runCommand("cd " + test::shellQuote(dir_.path()) + " && " +
+                            test::shellQuote(test::binDir() + "/talvoren-cli") + " " + args);
+  }
+
+  static std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+      lines.push_back(line);
+    return lines;
+  }
+
+  test::TempDir dir_;
+};
+
+TEST_F(RealBoardTest, TheDefaultBufferCutsTheJobAndSaysHowToMakeItFit) {
+  const auto r = cli("--trace open board.bmp outline");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("BuffNutz: 100 %\nMessageBox: Puffer voll (50000 Einträge): der Auftrag "
+                       "wurde gekürzt. PUFFERGROESSE in Talvoren.ini erhöhen.\n"),
+            std::string::npos)
+      << r.err;
+}
+
+TEST_F(RealBoardTest, ARaisedBufferHoldsTheWholeJobAndSavingAndOpeningKeepsIt) {
+  const auto outlined = cli("--ini big.ini --trace open board.bmp outline save plt board dump");
+  ASSERT_EQ(outlined.status, 0) << outlined.err;
+  const std::vector<std::string> job = linesOf(outlined.out);
+  const std::size_t entries = job.size() - 1;
+  EXPECT_GT(entries, 100000u);
+  EXPECT_EQ(job.back(), "ENDE");
+  EXPECT_EQ(job[job.size() - 2], "SP0;");
+  EXPECT_NE(outlined.err.find("BuffNutz: " + bufferUsageText(entries, 250000) +
+                              "\nMitteilung: Vektoren abgeschlossen\n"),
+            std::string::npos);
+
+  // Read back, the job comes in the reader's frame, without its operator texts.
+  const auto reopened = cli("--ini big.ini open board.plt dump");
+  ASSERT_EQ(reopened.status, 0) << reopened.err;
+  std::vector<std::string> expected = {"PU;", "SP1;"};
+  for (std::size_t i = 0; i < entries; ++i)
+    if (!job[i].starts_with("DS") && job[i] != "WK;") expected.push_back(job[i]);
+  expected.insert(expected.end(), {"PU;", "SP0;", "ENDE"});
+  EXPECT_EQ(linesOf(reopened.out), expected);
+}
+
+}  // namespace
+}  // namespace talvoren
