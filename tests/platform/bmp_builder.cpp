@@ -21,34 +21,34 @@ void putMasks(std::vector<unsigned char>& out, const std::vector<std::uint32_t>&
 
 }  // namespace
 
-std::vector<unsigned char> makeBmp(const BmpSpec& spec) {
-  const bool core = spec.headerSize == 12;
-  const bool masksInHeader = spec.headerSize >= 52;
+std::vector<unsigned char> makeBmp(const BmpLayout& layout) {
+  const bool core = layout.headerSize == 12;
+  const bool masksInHeader = layout.headerSize >= 52;
   std::vector<unsigned char> header;
-  put32(header, spec.headerSize);
+  put32(header, layout.headerSize);
   if (core) {
-    put16(header, static_cast<std::uint32_t>(spec.width));
-    put16(header, static_cast<std::uint32_t>(spec.height));
+    put16(header, static_cast<std::uint32_t>(layout.width));
+    put16(header, static_cast<std::uint32_t>(layout.height));
     put16(header, 1);
-    put16(header, static_cast<std::uint32_t>(spec.bitCount));
+    put16(header, static_cast<std::uint32_t>(layout.bitCount));
   } else {
-    put32(header, static_cast<std::uint32_t>(spec.width));
-    put32(header, static_cast<std::uint32_t>(spec.height));
+    put32(header, static_cast<std::uint32_t>(layout.width));
+    put32(header, static_cast<std::uint32_t>(layout.height));
     put16(header, 1);
-    put16(header, static_cast<std::uint32_t>(spec.bitCount));
-    put32(header, spec.compression);
-    put32(header, static_cast<std::uint32_t>(spec.pixels.size()));
+    put16(header, static_cast<std::uint32_t>(layout.bitCount));
+    put32(header, layout.compression);
+    put32(header, static_cast<std::uint32_t>(layout.pixels.size()));
     put32(header, 2835);
     put32(header, 2835);
-    put32(header, static_cast<std::uint32_t>(spec.colorsUsed < 0
-                                                 ? static_cast<std::int64_t>(spec.palette.size())
-                                                 : spec.colorsUsed));
+    put32(header, static_cast<std::uint32_t>(layout.colorsUsed < 0
+                                                 ? static_cast<std::int64_t>(layout.palette.size())
+                                                 : layout.colorsUsed));
     put32(header, 0);
-    if (masksInHeader) putMasks(header, spec.masks);
-    header.resize(spec.headerSize, 0);
+    if (masksInHeader) putMasks(header, layout.masks);
+    header.resize(layout.headerSize, 0);
   }
-  if (!core && !masksInHeader) putMasks(header, spec.masks);
-  for (Color c : spec.palette) {
+  if (!core && !masksInHeader) putMasks(header, layout.masks);
+  for (Color c : layout.palette) {
     header.push_back(static_cast<unsigned char>(blueOf(c)));
     header.push_back(static_cast<unsigned char>(greenOf(c)));
     header.push_back(static_cast<unsigned char>(redOf(c)));
@@ -57,11 +57,11 @@ std::vector<unsigned char> makeBmp(const BmpSpec& spec) {
 
   std::vector<unsigned char> file = {'B', 'M'};
   const std::uint32_t dataOffset = 14 + static_cast<std::uint32_t>(header.size());
-  put32(file, dataOffset + static_cast<std::uint32_t>(spec.pixels.size()));
+  put32(file, dataOffset + static_cast<std::uint32_t>(layout.pixels.size()));
   put32(file, 0);
   put32(file, dataOffset);
   file.insert(file.end(), header.begin(), header.end());
-  file.insert(file.end(), spec.pixels.begin(), spec.pixels.end());
+  file.insert(file.end(), layout.pixels.begin(), layout.pixels.end());
   return file;
 }
 
@@ -88,8 +88,8 @@ Picture patternedPicture(PixelFormat format, int width, int height) {
   return p;
 }
 
-BmpSpec rle8Sample() {
-  BmpSpec s;
+BmpLayout rle8Sample() {
+  BmpLayout s;
   s.width = 6;
   s.height = 3;
   s.bitCount = 8;
@@ -103,8 +103,8 @@ BmpSpec rle8Sample() {
   return s;
 }
 
-BmpSpec rle4Sample() {
-  BmpSpec s;
+BmpLayout rle4Sample() {
+  BmpLayout s;
   s.width = 5;
   s.height = 2;
   s.bitCount = 4;

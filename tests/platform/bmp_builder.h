@@ -17,7 +17,7 @@ std::string caseName(const testing::TestParamInfo<Case>& info) {
 }
 
 // The fields of a BMP file that a test sets by hand; makeBmp() lays them out as a file would.
-struct BmpSpec {
+struct BmpLayout {
   std::uint32_t headerSize = 40;  // 12 (OS/2 core), 40, 52, 56, 108 or 124
   std::int32_t width = 1;
   std::int32_t height = 1;  // negative: top-down
@@ -29,7 +29,7 @@ struct BmpSpec {
   std::vector<unsigned char> pixels;  // the pixel data as stored
 };
 
-std::vector<unsigned char> makeBmp(const BmpSpec& spec);
+std::vector<unsigned char> makeBmp(const BmpLayout& layout);
 
 // Stored rows of 24-bit pixels, each row padded to 4 bytes; rows as given (first row first).
 std::vector<unsigned char> rows24(const std::vector<std::vector<Color>>& rows);
@@ -39,10 +39,10 @@ Picture patternedPicture(PixelFormat format, int width, int height);
 
 // A 6 x 3 RLE8 file with every escape: runs, a padded literal, end of line, a jump, a run past
 // the right edge, end of bitmap. Index 0 is white, 1 black, 2 red, 3 lime.
-BmpSpec rle8Sample();
+BmpLayout rle8Sample();
 
 // A 5 x 2 RLE4 file with the standard palette: a run alternating two nibbles, an odd literal and
 // a run after it.
-BmpSpec rle4Sample();
+BmpLayout rle4Sample();
 
 }  // namespace talvoren::test

@@ -14,7 +14,7 @@
 namespace talvoren {
 namespace {
 
-using test::BmpSpec;
+using test::BmpLayout;
 using test::makeBmp;
 
 std::uint32_t u32At(const std::vector<unsigned char>& b, std::size_t at) {
@@ -126,7 +126,7 @@ TEST(BmpEncodeTest, AnEmptyPictureMakesAFileThatReadsBackEmpty) {
 }
 
 TEST(BmpDecodeTest, ABitmapWithoutPixelsReadsAsTheEmptyPicture) {
-  BmpSpec s;
+  BmpLayout s;
   s.width = 0;
   s.height = -70000;
   s.pixels = {};
@@ -145,7 +145,7 @@ TEST(BmpFileTest, WriteAndReadThroughTheDisk) {
 // Files laid out by hand, one decoder feature each.
 
 TEST(BmpDecodeTest, ReadsAnOs2CoreHeaderWithThreeByteColoursCutAtThePixelData) {
-  BmpSpec s;
+  BmpLayout s;
   s.headerSize = 12;
   s.width = 4;
   s.height = 2;
@@ -160,7 +160,7 @@ TEST(BmpDecodeTest, ReadsAnOs2CoreHeaderWithThreeByteColoursCutAtThePixelData) {
 }
 
 TEST(BmpDecodeTest, ReadsTopDownRowsInTheirStoredOrder) {
-  BmpSpec s;
+  BmpLayout s;
   s.width = 2;
   s.height = -2;
   s.pixels = test::rows24({{clRed, clGreen}, {clBlue, clWhite}});
@@ -170,7 +170,7 @@ TEST(BmpDecodeTest, ReadsTopDownRowsInTheirStoredOrder) {
 }
 
 TEST(BmpDecodeTest, ReadsOneBitRowsMostSignificantBitFirst) {
-  BmpSpec s;
+  BmpLayout s;
   s.width = 10;
   s.bitCount = 1;
   s.palette = {clNavy, clYellow};
@@ -182,7 +182,7 @@ TEST(BmpDecodeTest, ReadsOneBitRowsMostSignificantBitFirst) {
 }
 
 TEST(BmpDecodeTest, AnIndexBeyondTheColourTableReadsAsTheEntryNearestToBlack) {
-  BmpSpec s;
+  BmpLayout s;
   s.width = 2;
   s.bitCount = 8;
   s.palette = {clWhite, rgb(10, 20, 30), clRed};
@@ -191,7 +191,7 @@ TEST(BmpDecodeTest, AnIndexBeyondTheColourTableReadsAsTheEntryNearestToBlack) {
 }
 
 TEST(BmpDecodeTest, Reads565BitFieldsOfAV4HeaderAsTheSixteenBitPictureKeepsThem) {
-  BmpSpec s;
+  BmpLayout s;
   s.headerSize = 108;
   s.width = 6;
   s.bitCount = 16;
@@ -210,7 +210,7 @@ TEST(BmpDecodeTest, Reads565BitFieldsOfAV4HeaderAsTheSixteenBitPictureKeepsThem)
 }
 
 TEST(BmpDecodeTest, ReadsPlainSixteenBitsAs555AndIgnoresTheTopBit) {
-  BmpSpec s;
+  BmpLayout s;
   s.width = 4;
   s.bitCount = 16;
   s.pixels = {0xFF, 0x7F, 0x00, 0x7C, 0x01, 0x00, 0x00, 0x80};
@@ -219,7 +219,7 @@ TEST(BmpDecodeTest, ReadsPlainSixteenBitsAs555AndIgnoresTheTopBit) {
 }
 
 TEST(BmpDecodeTest, ReadsThirtyTwoBitsPlainAndWithBitFieldsAfterAnInfoHeader) {
-  BmpSpec s;
+  BmpLayout s;
   s.width = 1;
   s.bitCount = 32;
   s.pixels = {0x11, 0x22, 0x33, 0x44};
@@ -238,7 +238,7 @@ TEST(BmpDecodeTest, ReadsRle8EscapesAndClipsARunAtTheRightEdge) {
 }
 
 TEST(BmpDecodeTest, AnRle8JumpBelowTheLastRowEndsThePicture) {
-  BmpSpec s = test::rle8Sample();
+  BmpLayout s = test::rle8Sample();
   s.pixels = {2, 1, 0, 2, 0, 9, 5, 2, 0, 1};
   const Color w = clWhite, k = clBlack;
   EXPECT_EQ(decodeBmp(makeBmp(s)).pixels(),
@@ -252,7 +252,7 @@ TEST(BmpDecodeTest, ReadsRle4RunsOfAlternatingNibblesAndOddLiterals) {
 }
 
 TEST(BmpDecodeTest, AnRleFileWithoutEndMarkerIsCompleteOnceItsLastRowIsFull) {
-  BmpSpec s = test::rle8Sample();
+  BmpLayout s = test::rle8Sample();
   s.pixels = {6, 1, 0, 0, 6, 2, 0, 0, 6, 3};
   EXPECT_EQ(decodeBmp(makeBmp(s)).pixel(5, 0), clLime);
 }
@@ -267,16 +267,16 @@ void PrintTo(const RejectCase& c, std::ostream* os) {
   *os << c.name;
 }
 
-BmpSpec small24() {
-  BmpSpec s;
+BmpLayout small24() {
+  BmpLayout s;
   s.width = 4;
   s.height = 4;
   s.pixels = test::rows24(std::vector<std::vector<Color>>(4, std::vector<Color>(4, clRed)));
   return s;
 }
 
-std::vector<unsigned char> with(std::function<void(BmpSpec&)> change) {
-  BmpSpec s = small24();
+std::vector<unsigned char> with(std::function<void(BmpLayout&)> change) {
+  BmpLayout s = small24();
   change(s);
   return makeBmp(s);
 }
@@ -302,12 +302,13 @@ const RejectCase kRejectCases[] = {
      kInvalid},
     {"OnlyTheFileHeader", [] { return cut(makeBmp(small24()), 16); }, kTruncated},
     {"InfoHeaderCut", [] { return cut(makeBmp(small24()), 40); }, kTruncated},
-    {"UnknownHeaderSize", [] { return with([](BmpSpec& s) { s.headerSize = 64; }); }, kUnsupported},
-    {"TwoBitsAPixel", [] { return with([](BmpSpec& s) { s.bitCount = 2; }); }, kUnsupported},
-    {"JpegCompression", [] { return with([](BmpSpec& s) { s.compression = 4; }); }, kUnsupported},
+    {"UnknownHeaderSize", [] { return with([](BmpLayout& s) { s.headerSize = 64; }); },
+     kUnsupported},
+    {"TwoBitsAPixel", [] { return with([](BmpLayout& s) { s.bitCount = 2; }); }, kUnsupported},
+    {"JpegCompression", [] { return with([](BmpLayout& s) { s.compression = 4; }); }, kUnsupported},
     {"Rle8OnFourBits",
      [] {
-       return with([](BmpSpec& s) {
+       return with([](BmpLayout& s) {
          s.bitCount = 4;
          s.compression = 1;
          s.palette = {clBlack, clWhite};
@@ -316,7 +317,7 @@ const RejectCase kRejectCases[] = {
      kInvalid},
     {"BitFieldsOnEightBits",
      [] {
-       return with([](BmpSpec& s) {
+       return with([](BmpLayout& s) {
          s.bitCount = 8;
          s.compression = 3;
          s.masks = {0xE0, 0x1C, 0x03};
@@ -324,11 +325,11 @@ const RejectCase kRejectCases[] = {
        });
      },
      kInvalid},
-    {"NegativeWidth", [] { return with([](BmpSpec& s) { s.width = -4; }); }, kInvalid},
-    {"SmallestHeight", [] { return with([](BmpSpec& s) { s.height = INT32_MIN; }); }, kInvalid},
+    {"NegativeWidth", [] { return with([](BmpLayout& s) { s.width = -4; }); }, kInvalid},
+    {"SmallestHeight", [] { return with([](BmpLayout& s) { s.height = INT32_MIN; }); }, kInvalid},
     {"TooManyPixels",
      [] {
-       return with([](BmpSpec& s) {
+       return with([](BmpLayout& s) {
          s.width = 20000;
          s.height = -20000;
        });
@@ -336,7 +337,7 @@ const RejectCase kRejectCases[] = {
      kTooBig},
     {"TooManyPixelsInRle",
      [] {
-       return with([](BmpSpec& s) {
+       return with([](BmpLayout& s) {
          s.width = 1 << 20;
          s.height = 1 << 20;
          s.bitCount = 8;
@@ -348,7 +349,7 @@ const RejectCase kRejectCases[] = {
      kTooBig},
     {"LargeHeaderWithoutPixelData",
      [] {
-       return with([](BmpSpec& s) {
+       return with([](BmpLayout& s) {
          s.width = 10000;
          s.height = 10000;
        });
@@ -372,7 +373,7 @@ const RejectCase kRejectCases[] = {
      kInvalid},
     {"NoColourTable",
      [] {
-       return with([](BmpSpec& s) {
+       return with([](BmpLayout& s) {
          s.bitCount = 8;
          s.colorsUsed = 0;
        });
@@ -380,7 +381,7 @@ const RejectCase kRejectCases[] = {
      kInvalid},
     {"ColourTableCut",
      [] {
-       BmpSpec s = small24();
+       BmpLayout s = small24();
        s.bitCount = 8;
        s.palette.assign(256, clRed);
        return cut(makeBmp(s), 14 + 40 + 40);
@@ -388,28 +389,28 @@ const RejectCase kRejectCases[] = {
      kTruncated},
     {"RleEndsBeforeTheLastRow",
      [] {
-       BmpSpec s = test::rle8Sample();
+       BmpLayout s = test::rle8Sample();
        s.pixels = {6, 1, 0, 0, 6, 2};
        return makeBmp(s);
      },
      kTruncated},
     {"RleLiteralCut",
      [] {
-       BmpSpec s = test::rle8Sample();
+       BmpLayout s = test::rle8Sample();
        s.pixels = {0, 6, 1, 2};
        return makeBmp(s);
      },
      kTruncated},
     {"RleJumpCut",
      [] {
-       BmpSpec s = test::rle8Sample();
+       BmpLayout s = test::rle8Sample();
        s.pixels = {0, 2, 1};
        return makeBmp(s);
      },
      kTruncated},
     {"ScatteredMask",
      [] {
-       return with([](BmpSpec& s) {
+       return with([](BmpLayout& s) {
          s.bitCount = 16;
          s.compression = 3;
          s.masks = {0xF00F, 0x07E0, 0x0010};
@@ -418,7 +419,7 @@ const RejectCase kRejectCases[] = {
      kInvalid},
     {"SixteenBitMaskBeyondSixteenBits",
      [] {
-       return with([](BmpSpec& s) {
+       return with([](BmpLayout& s) {
          s.bitCount = 16;
          s.compression = 3;
          s.masks = {0xF80000, 0x07E0, 0x001F};

@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(MadeByConvert, ImageMagickBmpTest, testing::ValuesIn(kM
 // read them, and the pixels must agree.
 struct HandMadeCase {
   const char* name;
-  test::BmpSpec (*spec)();
+  test::BmpLayout (*layout)();
 };
 
 void PrintTo(const HandMadeCase& c, std::ostream* os) {
@@ -128,7 +128,7 @@ class HandMadeBmpTest : public testing::TestWithParam<HandMadeCase> {};
 
 TEST_P(HandMadeBmpTest, ReadsAsImageMagickReadsIt) {
   test::TempDir dir;
-  const std::vector<unsigned char> bytes = test::makeBmp(GetParam().spec());
+  const std::vector<unsigned char> bytes = test::makeBmp(GetParam().layout());
   const std::string path =
       dir.write("hand.bmp", std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   const Picture picture = decodeBmp(bytes);
@@ -143,7 +143,7 @@ const HandMadeCase kHandMadeCases[] = {
     {"Rle8WithJumpAndClippedRun", test::rle8Sample},
     {"TopDownTwentyFourBits",
      [] {
-       test::BmpSpec s;
+       test::BmpLayout s;
        s.width = 3;
        s.height = -2;
        s.pixels = test::rows24({{clRed, clLime, clBlue}, {clNavy, clOlive, rgb(1, 2, 3)}});
@@ -151,7 +151,7 @@ const HandMadeCase kHandMadeCases[] = {
      }},
     {"V4With565BitFields",
      [] {
-       test::BmpSpec s;
+       test::BmpLayout s;
        s.headerSize = 108;
        s.width = 4;
        s.bitCount = 16;
