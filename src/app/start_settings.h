@@ -5,6 +5,7 @@
 
 #include "platform/ini_file.h"
 #include "plot/convert_settings.h"
+#include "plot/plot_buffer.h"
 
 namespace talvoren {
 
@@ -13,12 +14,12 @@ ConvertSettings readConvertSettings(const IniFile& ini);
 
 // The plot buffer's capacity from "PUFFERGROESSE" in "TALVOREN".
 struct BufferCapacity {
-  std::size_t entries = 50000;
+  std::size_t entries = PlotBuffer::kDefaultCapacity;
   bool valid = true;  // false when the key held something unusable and the default was taken
 };
 BufferCapacity readBufferCapacity(const IniFile& ini);
 
-inline constexpr std::size_t kMinBufferCapacity = 50000;
+inline constexpr std::size_t kMinBufferCapacity = PlotBuffer::kDefaultCapacity;
 inline constexpr std::size_t kMaxBufferCapacity = 10000000;
 
 // The message start-up shows after the start message when "PUFFERGROESSE" was unusable.
