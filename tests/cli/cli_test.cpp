@@ -9,7 +9,7 @@ namespace talvoren {
 namespace {
 
 test::CommandResult cli(const std::string& args) {
-  return test::runCommand(test::shellQuote(test::binDir() + "/talvoren-cli") + " " + args);
+  return test::runCli(args);
 }
 
 TEST(CliTest, TracesStartUpAndNewWithTheShippedSettings) {

@@ -11,8 +11,7 @@ namespace {
 
 // Runs talvoren-cli in dir, with the settings shipped beside it.
 test::CommandResult cliIn(const test::TempDir& dir, const std::string& args) {
-  return test::runCommand("cd " + test::shellQuote(dir.path()) + " && " +
-                          test::shellQuote(test::binDir() + "/talvoren-cli") + " " + args);
+  return test::runCliIn(dir.path(), args);
 }
 
 constexpr const char* kPlotFile =

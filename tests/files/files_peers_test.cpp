@@ -16,8 +16,7 @@ namespace {
 constexpr const char* kDebianPython = "/usr/bin/python3";
 
 test::CommandResult cliIn(const test::TempDir& dir, const std::string& args) {
-  return test::runCommand("cd " + test::shellQuote(dir.path()) + " && " +
-                          test::shellQuote(test::binDir() + "/talvoren-cli") + " " + args);
+  return test::runCliIn(dir.path(), args);
 }
 
 std::string script(const std::string& name) {

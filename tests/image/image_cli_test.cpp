@@ -15,7 +15,7 @@ namespace talvoren {
 namespace {
 
 test::CommandResult cli(const std::string& args) {
-  return test::runCommand(test::shellQuote(test::binDir() + "/talvoren-cli") + " " + args);
+  return test::runCli(args);
 }
 
 bool endsWith(const std::string& text, const std::string& end) {

@@ -19,8 +19,7 @@ namespace {
 using XY = std::pair<double, double>;
 
 test::CommandResult cliIn(const test::TempDir& dir, const std::string& steps) {
-  return test::runCommand("cd " + test::shellQuote(dir.path()) + " && " +
-                          test::shellQuote(test::binDir() + "/talvoren-cli") + " " + steps);
+  return test::runCliIn(dir.path(), steps);
 }
 
 // The points a dumped job cuts to, and those it travels to, in plot units.

@@ -31,10 +31,7 @@ class RealBoardTest : public testing::Test {
     dir_.write("big.ini", "[TALVOREN]\nSTARTMSG=Bereit\nPUFFERGROESSE=250000\n");
   }
 
-  test::CommandResult cli(const std::string& args) {
-    return test::runCommand("cd " + test::shellQuote(dir_.path()) + " && " +
-                            test::shellQuote(test::binDir() + "/talvoren-cli") + " " + args);
-  }
+  test::CommandResult cli(const std::string& args) { return test::runCliIn(dir_.path(), args); }
 
   static std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> lines;

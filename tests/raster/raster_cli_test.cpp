@@ -14,7 +14,7 @@ namespace {
 using test::shellQuote;
 
 test::CommandResult cli(const std::string& args) {
-  return test::runCommand(shellQuote(test::binDir() + "/talvoren-cli") + " " + args);
+  return test::runCli(args);
 }
 
 // A BMP written by ImageMagick from a plain bitmap: one string a row, '#' black, '.' white.

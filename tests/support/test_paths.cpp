@@ -41,6 +41,15 @@ CommandResult runCommand(const std::string& command) {
   return result;
 }
 
+CommandResult runCli(const std::string& args) {
+  return runCommand(shellQuote(binDir() + "/talvoren-cli") + " " + args);
+}
+
+CommandResult runCliIn(const std::string& dir, const std::string& args) {
+  return runCommand("cd " + shellQuote(dir) + " && " + shellQuote(binDir() + "/talvoren-cli") +
+                    " " + args);
+}
+
 bool haveProgram(const std::string& name) {
   return runCommand("command -v " + shellQuote(name)).status == 0;
 }

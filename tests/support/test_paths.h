@@ -17,6 +17,10 @@ struct CommandResult {
 };
 CommandResult runCommand(const std::string& command);
 
+// Runs build/bin/talvoren-cli with these words (shell syntax), in the current directory or in dir.
+CommandResult runCli(const std::string& args);
+CommandResult runCliIn(const std::string& dir, const std::string& args);
+
 // Single-quotes a word for the shell.
 std::string shellQuote(const std::string& word);
 

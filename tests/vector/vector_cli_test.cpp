@@ -15,7 +15,7 @@ namespace {
 using Lines = std::vector<std::string>;
 
 test::CommandResult cli(const std::string& args) {
-  return test::runCommand(test::shellQuote(test::binDir() + "/talvoren-cli") + " " + args);
+  return test::runCli(args);
 }
 
 Lines splitLines(const std::string& text) {
