@@ -29,7 +29,8 @@ for target in bmp_reader plot_reader ini_reader pipeline; do
   if (cd "$work" && "$OLDPWD/build-fuzz/bin/${target}_fuzzer" "${limit[@]}" "${parallel[@]}" \
         -max_len=65536 -timeout=20 -rss_limit_mb=4096 -print_final_stats=1 "$corpus") \
         >"$log" 2>&1; then
-    cat "$log" "$work"/fuzz-*.log 2>/dev/null | grep -E '^(Done|stat::number_of_executed_units)' |
+    # With -jobs the main log carries a copy of every job's log, so it alone is counted.
+    grep -E '^(Done|stat::number_of_executed_units)' "$log" |
       awk '/number_of_executed_units/ {n += $2} /^Done/ {d = $0} END {print "  " (n ? n " executions" : d)}'
   else
     status=1
