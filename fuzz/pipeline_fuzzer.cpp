@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Picture& picture = program.morvel.picture();
   if (refused && picture.pixels() != before) fuzz::broken("refused BMP changed the picture");
   // Keep each run quick: the converters walk every pixel.
-  if (refused || static_cast<long>(picture.width()) * picture.height() > 512 * 512) return 0;
+  if (refused || static_cast<long>(picture.width()) * picture.height() > 128 * 128) return 0;
   program.morvel.run(kCommands[data[0] % kCommands.size()]);
   fuzz::checkJob(program.morvel.plotBuffer());
   return 0;

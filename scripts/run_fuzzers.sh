@@ -25,8 +25,13 @@ for target in bmp_reader plot_reader ini_reader pipeline; do
   [ "$target" = plot_reader ] && seeds=fuzz/corpus/plot
   cp "$seeds"/* "$corpus"/
   log="$work/$target.log"
+  # These two keep one program state across inputs, so every input looks like a leak to
+  # libFuzzer and the heap would be scanned each time; the sanitizer pass of the test suite
+  # checks for leaks instead.
+  leaks=()
+  case $target in plot_reader | pipeline) leaks=(-detect_leaks=0) ;; esac
   echo "Fuzzing $target (${limit[*]})"
-  if (cd "$work" && "$OLDPWD/build-fuzz/bin/${target}_fuzzer" "${limit[@]}" "${parallel[@]}" \
+  if (cd "$work" && "$OLDPWD/build-fuzz/bin/${target}_fuzzer" "${limit[@]}" "${parallel[@]}" "${leaks[@]}" \
         -max_len=65536 -timeout=20 -rss_limit_mb=4096 -print_final_stats=1 "$corpus") \
         >"$log" 2>&1; then
     # With -jobs the main log carries a copy of every job's log, so it alone is counted.
