@@ -7,32 +7,18 @@
 
 #include "app/scripted_host.h"
 #include "platform/io_error.h"
-#include "support/temp_dir.h"
+#include "support/started_program.h"
 
 namespace talvoren {
 namespace {
 
-// A program started on an INI file of the test's making, its texts recorded in order.
-struct Started {
-  test::TempDir dir;
-  std::vector<std::string> lines;
-  ScriptedHost host{[this](const std::string& line) { lines.push_back(line); }};
-  std::unique_ptr<TMorvel> morvel;
-
-  explicit Started(const std::string& ini) {
-    StartOptions options;
-    options.exeDir = dir.path() + "/";
-    if (!ini.empty()) dir.write("Talvoren.ini", ini);
-    morvel = std::make_unique<TMorvel>(host, options);
-    host.attach(*morvel);
-    morvel->start();
-  }
-};
+using Started = test::StartedProgram;
 
 TEST(StartUpTest, WithoutAnIniFileGreetsWithIniDateiFehltAndTakesTheDefaults) {
   Started s("");
-  EXPECT_EQ(s.lines, (std::vector<std::string>{"Morvel.Caption: Talvoren",
-                                               "Mitteilung: Ini-Datei fehlt", "BuffNutz: 0 %"}));
+  EXPECT_EQ(s.startLines,
+            (std::vector<std::string>{"Morvel.Caption: Talvoren", "Mitteilung: Ini-Datei fehlt",
+                                      "BuffNutz: 0 %"}));
   const ConvertSettings& c = s.morvel->settings();
   const std::vector<int> values = {c.Raster,         c.RasterHor,   c.PixProDrill,
                                    c.PixProDrillMin, c.BmpXFaktor,  c.BmpYFaktor,

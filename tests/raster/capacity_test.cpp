@@ -12,7 +12,7 @@
 namespace talvoren {
 namespace {
 
-using test::jobOf;
+using test::entriesOf;
 
 // Black on every even column: one short cut (or white run) for nearly every other pixel.
 Picture stripes(int width, int height) {
@@ -51,7 +51,7 @@ TEST_P(OverflowTest, CutsTheJobWithItsTrailerInsideTheTableAndTellsTheUser) {
   s.morvel->picture() = GetParam().picture(GetParam().width, GetParam().height);
   s.morvel->run(GetParam().command);
   const PlotBuffer& buffer = s.morvel->plotBuffer();
-  const std::vector<std::string> job = jobOf(buffer);
+  const std::vector<std::string> job = entriesOf(buffer);
   ASSERT_LE(job.size(), buffer.tableSize());
   EXPECT_GE(job.size(), buffer.capacity() - 8);
   EXPECT_EQ(std::vector<std::string>(job.end() - 4, job.end()),
@@ -84,7 +84,7 @@ TEST(CapacityTest, ARaisedBufferHoldsALongScanWhole) {
   s.morvel->picture() = stripes(300, 200);
   s.morvel->run(&TMorvel::MenuabtastenClick);
   // 149 cuts a row (the dark pixels 2 to 298; the one at column 0 has none), 200 rows.
-  const std::vector<std::string> job = jobOf(s.morvel->plotBuffer());
+  const std::vector<std::string> job = entriesOf(s.morvel->plotBuffer());
   EXPECT_EQ(job.size(), 4 + 149u * 4 * 200 + 4);
   EXPECT_EQ(job[job.size() - 5], "PA8940,5970;");
   EXPECT_TRUE(s.host.boxes.empty());

@@ -11,7 +11,7 @@ namespace talvoren {
 namespace {
 
 using test::bodyOf;
-using test::jobOf;
+using test::entriesOf;
 using test::rowText;
 
 // The job body of grey-value milling on the picture with cell size R and both factors 1, so that
@@ -129,7 +129,7 @@ TEST(GreyMillingTest, ReportsEveryBandAndClosesTheJob) {
   EXPECT_EQ(s.lines[35], "Mitteilung: Grau vekt. 109 % erledigt");
   EXPECT_EQ(s.lines[36], "Mitteilung: Bild Grauwerte vektor beendet");
   EXPECT_EQ(s.lines[37], "BuffNutz: 0 %");
-  const std::vector<std::string> job = jobOf(s.morvel->plotBuffer());
+  const std::vector<std::string> job = entriesOf(s.morvel->plotBuffer());
   EXPECT_EQ(std::vector<std::string>(job.begin(), job.begin() + 6),
             (std::vector<std::string>{"SP1;", "PU;", "DSBitte Fraesteil 0,0 montieren;", "WK;",
                                       "PA0,0;", "PD;"}));

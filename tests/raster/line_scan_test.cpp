@@ -12,7 +12,7 @@ namespace talvoren {
 namespace {
 
 using test::bodyOf;
-using test::jobOf;
+using test::entriesOf;
 using test::pictureOf;
 using test::rowText;
 
@@ -94,7 +94,7 @@ struct ScanRun : test::StartedProgram {
 TEST(LineScanTest, ReportsEveryRowAndClosesTheJobWithItsTrailer) {
   ScanRun s(pictureOf({"......", ".##...", "......"}));
   s.morvel->run(&TMorvel::MenuabtastenClick);
-  EXPECT_EQ(jobOf(s.morvel->plotBuffer()),
+  EXPECT_EQ(entriesOf(s.morvel->plotBuffer()),
             (std::vector<std::string>{"SP1;", "PU;", "DSBitte Fraesteil 0,0 montieren;", "WK;",
                                       "PU;", "PA0,30;", "PD;", "PA60,30;", "PU;",
                                       "DSFraesteil bearbeitung ist beendet;", "SP0;", "ENDE"}));
@@ -146,7 +146,7 @@ class TinyPictureTest : public testing::TestWithParam<TinyCase> {};
 TEST_P(TinyPictureTest, FinishesWithItsTrailerAndShowsAHundredWhereItCannotDivide) {
   ScanRun s(GetParam().picture);
   s.morvel->run(GetParam().command);
-  const std::vector<std::string> job = jobOf(s.morvel->plotBuffer());
+  const std::vector<std::string> job = entriesOf(s.morvel->plotBuffer());
   EXPECT_EQ(job.size(), GetParam().jobLength);
   EXPECT_EQ(job[job.size() - 2], "SP0;");
   ASSERT_GE(s.lines.size(), 3u);
@@ -181,7 +181,7 @@ TEST_P(BadSettingTest, NamesTheSettingAndChangesNothing) {
   s.morvel->plotBuffer().set(1, "ENDE");
   s.morvel->run(GetParam().command);
   EXPECT_EQ(s.lines, std::vector<std::string>{GetParam().box});
-  EXPECT_EQ(jobOf(s.morvel->plotBuffer()), (std::vector<std::string>{"PU;", "ENDE"}));
+  EXPECT_EQ(entriesOf(s.morvel->plotBuffer()), (std::vector<std::string>{"PU;", "ENDE"}));
   EXPECT_EQ(rowText(s.morvel->picture(), 0), "..##..");
   EXPECT_NE(s.morvel->picture().tools().penColor, clRed);
 }
@@ -206,9 +206,9 @@ TEST(LineScanTest, EachCommandCaresOnlyAboutItsOwnStep) {
 TEST(LineScanTest, ASecondScanSeesTheRedMarksAsDarkAndCutsTheSameRuns) {
   ScanRun s(pictureOf({"..###..#.", "#..#....#"}));
   s.morvel->run(&TMorvel::MenuabtastenClick);
-  const std::vector<std::string> first = jobOf(s.morvel->plotBuffer());
+  const std::vector<std::string> first = entriesOf(s.morvel->plotBuffer());
   s.morvel->run(&TMorvel::MenuabtastenClick);
-  EXPECT_EQ(jobOf(s.morvel->plotBuffer()), first);
+  EXPECT_EQ(entriesOf(s.morvel->plotBuffer()), first);
 }
 
 TEST(LineScanTest, AnEarlierLongerJobIsOverwrittenFromEntryZero) {

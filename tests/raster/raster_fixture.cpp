@@ -50,30 +50,12 @@ std::string rowText(const Picture& picture, int y) {
   return text;
 }
 
-std::vector<std::string> jobOf(const PlotBuffer& buffer) {
-  std::vector<std::string> job;
-  for (std::size_t i = 0;; ++i) {
-    job.emplace_back(buffer.at(i));
-    if (buffer.isEnd(i)) return job;
-  }
-}
-
 std::string bodyOf(const PlotBuffer& buffer, std::size_t from) {
   const std::size_t end = buffer.endIndex();
   std::string body;
   for (std::size_t i = from; i + 4 <= end; ++i)
     body += (body.empty() ? "" : " ") + std::string(buffer.at(i));
   return body;
-}
-
-StartedProgram::StartedProgram(const std::string& ini) {
-  StartOptions options;
-  options.exeDir = dir.path() + "/";
-  if (!ini.empty()) dir.write("Talvoren.ini", ini);
-  morvel = std::make_unique<TMorvel>(host, options);
-  host.attach(*morvel);
-  morvel->start();
-  lines.clear();
 }
 
 }  // namespace talvoren::test

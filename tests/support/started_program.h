@@ -1,0 +1,26 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/morvel.h"
+#include "app/scripted_host.h"
+#include "support/temp_dir.h"
+
+namespace talvoren::test {
+
+// A started program whose labels, captions and boxes are recorded line by line: those of its
+// start-up in startLines, every later one in lines.
+struct StartedProgram {
+  TempDir dir;
+  std::vector<std::string> lines;
+  std::vector<std::string> startLines;
+  ScriptedHost host{[this](const std::string& line) { lines.push_back(line); }};
+  std::unique_ptr<TMorvel> morvel;
+
+  // ini: the text of Talvoren.ini beside the program; empty for none.
+  explicit StartedProgram(const std::string& ini = "");
+};
+
+}  // namespace talvoren::test
