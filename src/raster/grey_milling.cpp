@@ -4,6 +4,7 @@
 
 #include "plot/buffer_usage.h"
 #include "plot/plot_writer.h"
+#include "plot/setting_check.h"
 #include "raster/raster_job.h"
 
 namespace talvoren {
@@ -77,7 +78,7 @@ void millBand(GreyLine& line, int f) {
 
 void BMPGrauWerte(Host& host, PlotBuffer& buffer, Picture& picture,
                   const ConvertSettings& settings) {
-  if (!checkStepSetting(host, "RASTERHOR", settings.RasterHor)) return;
+  if (!settingUsable(host, "RASTERHOR", settings.RasterHor)) return;
   PlotWriter writer(buffer, 4);
   writer.putAll({"SP1;", "PU;", kRasterMountPrompt, "WK;", "PA0,0;", "PD;"});
   picture.tools().penColor = clRed;

@@ -4,6 +4,7 @@
 
 #include "plot/buffer_usage.h"
 #include "plot/plot_writer.h"
+#include "plot/setting_check.h"
 #include "raster/raster_job.h"
 
 namespace talvoren {
@@ -85,7 +86,7 @@ struct ScanVariant {
 
 void scanLines(Host& host, PlotBuffer& buffer, Picture& picture, const ConvertSettings& settings,
                const ScanVariant& variant) {
-  if (!checkStepSetting(host, "PIXPROLINIE", settings.PixProLinie)) return;
+  if (!settingUsable(host, "PIXPROLINIE", settings.PixProLinie)) return;
   PlotWriter writer(buffer, 4);
   writer.putAll({"SP1;", "PU;", kRasterMountPrompt, "WK;"});
   picture.tools().penColor = clRed;

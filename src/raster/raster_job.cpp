@@ -23,10 +23,4 @@ long long progressPercent(long long done, long long total) {
   return total > 0 ? percentHalfEven(done, total) : 100;
 }
 
-bool checkStepSetting(Host& host, const char* iniKey, unsigned value) {
-  if (value != 0) return true;
-  host.messageBox(std::string("Ungültige Einstellung ") + iniKey + " = " + std::to_string(value));
-  return false;
-}
-
 }  // namespace talvoren

@@ -28,8 +28,4 @@ class MoveEntry {
 // too small to divide by still reports that it is finished.
 long long progressPercent(long long done, long long total);
 
-// A step setting of 0 would never advance the walk: the user is told which one in a message
-// box, and false is returned.
-bool checkStepSetting(Host& host, const char* iniKey, unsigned value);
-
 }  // namespace talvoren

@@ -8,11 +8,11 @@
 #include "plot/buffer_usage.h"
 #include "plot/plot_writer.h"
 #include "plot/rounding.h"
+#include "plot/setting_check.h"
 #include "vector/job_frame.h"
 #include "vector/pixel_tone.h"
 #include "vector/point_entry.h"
 #include "vector/progress_text.h"
-#include "vector/setting_check.h"
 
 namespace talvoren {
 

@@ -5,10 +5,10 @@
 
 #include "plot/buffer_usage.h"
 #include "plot/plot_writer.h"
+#include "plot/setting_check.h"
 #include "vector/job_frame.h"
 #include "vector/line_tracing.h"
 #include "vector/progress_text.h"
-#include "vector/setting_check.h"
 
 namespace talvoren {
 

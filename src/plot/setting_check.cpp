@@ -1,4 +1,4 @@
-#include "vector/setting_check.h"
+#include "plot/setting_check.h"
 
 #include <string>
 
