@@ -4,8 +4,8 @@
 #include <functional>
 #include <memory>
 
+#include "app/host.h"
 #include "app/morvel.h"
-#include "platform/host.h"
 
 class QDialog;
 
@@ -40,12 +40,15 @@ class QtHost final : public Host {
 
   void setMitteilung(const std::string& text) override;
   void setBuffNutz(const std::string& text) override;
+  void setProgress(const ProgressStep& step) override;
   void setMainCaption(const std::string& text) override;
   void setPictureCaption(const std::string& text) override;
   void pump() override;
   void sleep(int milliseconds) override;
   bool takeCancelRequest() override;
+  std::optional<Point> takeClick() override;
   void messageBox(const std::string& text) override;
+  void notice(const std::string& text) override;
   void errorBox(const std::string& text) override;
   std::optional<FileChoice> runOpenDialog(const std::string& fileName) override;
   std::optional<FileChoice> runSaveDialog(const std::string& fileName, int filterIndex) override;
@@ -75,6 +78,7 @@ class QtHost final : public Host {
   std::unique_ptr<HelpViewer> help_;
   QElapsedTimer sinceRefresh_;
   bool cancelRequested_ = false;
+  std::optional<Point> click_;
   int runningCommands_ = 0;
 };
 
