@@ -135,6 +135,11 @@ void QtHost::messageBox(const std::string& text) {
   execDialog(box);
 }
 
+void QtHost::noticeBox(const std::string& text) {
+  QMessageBox box(QMessageBox::Information, "Talvoren", qt(text), QMessageBox::Ok, main_.get());
+  execDialog(box);
+}
+
 void QtHost::errorBox(const std::string& text) {
   QMessageBox box(QMessageBox::Critical, "Talvoren", qt(text), QMessageBox::Ok, main_.get());
   execDialog(box);

@@ -46,6 +46,7 @@ class QtHost final : public Host {
   void sleep(int milliseconds) override;
   bool takeCancelRequest() override;
   void messageBox(const std::string& text) override;
+  void noticeBox(const std::string& text) override;
   void errorBox(const std::string& text) override;
   std::optional<FileChoice> runOpenDialog(const std::string& fileName) override;
   std::optional<FileChoice> runSaveDialog(const std::string& fileName, int filterIndex) override;
