@@ -93,7 +93,7 @@ void CliHost::messageBox(const std::string& text) {
   showBox("MessageBox: " + text);
 }
 
-void CliHost::notice(const std::string& text) {
+void CliHost::noticeBox(const std::string& text) {
   showBox("MessageBox: " + text);
 }
 

@@ -45,7 +45,7 @@ class CliHost final : public Host {
   bool takeCancelRequest() override;
   std::optional<Point> takeClick() override;
   void messageBox(const std::string& text) override;
-  void notice(const std::string& text) override;
+  void noticeBox(const std::string& text) override;
   void errorBox(const std::string& text) override;
   std::optional<FileChoice> runOpenDialog(const std::string& fileName) override;
   std::optional<FileChoice> runSaveDialog(const std::string& fileName, int filterIndex) override;

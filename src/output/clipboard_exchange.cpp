@@ -28,6 +28,8 @@ void pastePictureFromClipboard(Progress& progress, Clipboard& clipboard, Picture
     }
     picture = std::move(*pasted);
     picture.resetDrawingTools();
+    // Whatever put it there, a pasted picture says nothing about its size on the board.
+    picture.setResolution(std::nullopt);
     progress.repaintPicture();
   }
   if (picture.height() < kMinimumHeight) progress.setMitteilung("Bild nicht 16-Farb BMP");

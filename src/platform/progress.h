@@ -54,7 +54,7 @@ class Progress {
   virtual void messageBox(const std::string& text) = 0;
   // A modal box that tells something and lets the work go on; the command-line tool traces it
   // as a message box but does not fail the run.
-  virtual void notice(const std::string& text) = 0;
+  virtual void noticeBox(const std::string& text) = 0;
   // The error box of the application's top-level handler.
   virtual void errorBox(const std::string& text) = 0;
 

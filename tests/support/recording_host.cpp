@@ -77,9 +77,9 @@ void RecordingHost::messageBox(const std::string& text) {
   record(boxes.back());
 }
 
-void RecordingHost::notice(const std::string& text) {
-  notices.push_back(text);
-  record("MessageBox: " + text);
+void RecordingHost::noticeBox(const std::string& text) {
+  notices.push_back("MessageBox: " + text);
+  record(notices.back());
 }
 
 void RecordingHost::errorBox(const std::string& text) {

@@ -13,7 +13,9 @@ namespace talvoren::test {
 
 // A host without windows for tests, benchmarks and fuzz targets. Label and caption changes and
 // boxes are recorded as lines ("Mitteilung: Bereit", "MessageBox: ...") in the order they came;
-// dialogs answer from queues (an empty queue cancels); each pump delivers the next queued click.
+// a notice box reads as a message box but is kept apart, since it does not mean that the command
+// failed. Dialogs answer from queues (an empty queue cancels); each pump delivers the next queued
+// click.
 class RecordingHost : public Host {
  public:
   using LineListener = std::function<void(const std::string& line)>;
@@ -56,7 +58,7 @@ class RecordingHost : public Host {
   std::optional<InfoTexts> info;
   std::string helpPath;
   std::vector<std::string> boxes;    // message and error boxes, as their lines
-  std::vector<std::string> notices;  // notice boxes, by their texts
+  std::vector<std::string> notices;  // notice boxes, as their lines ("MessageBox: ...")
   // The last opened dialog arguments, for tests of what the core passes.
   std::string lastSaveDialogName;
   int lastSaveDialogFilter = 0;
@@ -77,7 +79,7 @@ class RecordingHost : public Host {
   bool takeCancelRequest() override;
   std::optional<Point> takeClick() override;
   void messageBox(const std::string& text) override;
-  void notice(const std::string& text) override;
+  void noticeBox(const std::string& text) override;
   void errorBox(const std::string& text) override;
   std::optional<FileChoice> runOpenDialog(const std::string& fileName) override;
   std::optional<FileChoice> runSaveDialog(const std::string& fileName, int filterIndex) override;
