@@ -7,7 +7,7 @@ TALVOREN_PACKAGES=(
   qt6-base-dev qt6-translations-l10n
   imagemagick socat poppler-utils potrace hp2xx python3-ezdxf gerbv
   netpbm time
-  clang libclang-rt-14-dev
+  clang clang-tidy libclang-rt-14-dev gcovr
   xvfb xauth
 )
 

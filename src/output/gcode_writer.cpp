@@ -47,7 +47,8 @@ std::optional<PlotPoint> parseMove(std::string_view entry) {
 // Comments hold plain ASCII without parentheses; German letters are spelt out.
 std::string commentText(std::string_view text) {
   std::string out;
-  for (unsigned char c : text) {
+  for (const char character : text) {
+    const auto c = static_cast<unsigned char>(character);
     switch (c) {
       case 0xE4:
         out += "ae";

@@ -259,7 +259,8 @@ std::vector<Color> decodeRows(const std::vector<unsigned char>& bytes, const Bmp
   }
   std::vector<Color> pixels(width * static_cast<std::uint64_t>(layout.height));
   for (int r = 0; r < layout.height; ++r) {
-    const unsigned char* source = bytes.data() + layout.dataOffset + r * stride;
+    const unsigned char* source =
+        bytes.data() + layout.dataOffset + static_cast<std::size_t>(r) * stride;
     decodeRow(source, pixels.data() + static_cast<std::size_t>(layout.pictureRow(r)) * width);
   }
   return pixels;
@@ -298,7 +299,8 @@ std::vector<Color> decodeRle(const std::vector<unsigned char>& bytes, const BmpL
   const std::array<Color, 256> colors = indexColors(layout);
   const bool fourBits = layout.compression == kBiRle4;
   const std::int64_t width = layout.width;
-  std::vector<Color> pixels(static_cast<std::size_t>(width) * layout.height, colors[0]);
+  std::vector<Color> pixels(
+      static_cast<std::size_t>(width) * static_cast<std::size_t>(layout.height), colors[0]);
   const unsigned char* p = bytes.data() + layout.dataOffset;
   const unsigned char* const end = bytes.data() + bytes.size();
   std::int64_t x = 0;
@@ -309,7 +311,7 @@ std::vector<Color> decodeRle(const std::vector<unsigned char>& bytes, const BmpL
                                    static_cast<std::size_t>(width);
     const std::int64_t stop = std::min(x + count, width);
     for (std::int64_t i = 0; x + i < stop; ++i)
-      d[x + i] = colors[indexAt(i)];
+      d[x + i] = colors[static_cast<std::size_t>(indexAt(i))];
     x += count;
   };
   while (r < layout.height) {
@@ -365,7 +367,7 @@ std::vector<Color> decode16(const std::vector<unsigned char>& bytes, const BmpLa
   const int width = layout.width;
   return decodeRows(bytes, layout, [&](const unsigned char* s, Color* d) {
     for (int x = 0; x < width; ++x)
-      d[x] = colors[readU16(s + 2 * x)];
+      d[x] = colors[readU16(s + std::ptrdiff_t{2} * x)];
   });
 }
 
@@ -490,7 +492,7 @@ void encodeRow(const Color* s, unsigned char* d, int width, int bitCount, Palett
       break;
     case 16:
       for (int x = 0; x < width; ++x)
-        putU16(d + 2 * x,
+        putU16(d + std::ptrdiff_t{2} * x,
                static_cast<std::uint32_t>((redOf(s[x]) >> 3) << 10 | (greenOf(s[x]) >> 3) << 5 |
                                           blueOf(s[x]) >> 3));
       break;

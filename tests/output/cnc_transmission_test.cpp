@@ -83,7 +83,7 @@ class CncTransmissionTest : public ::testing::Test {
     ASSERT_EQ(::tcgetattr(nearFd_, &cooked), 0);
     cooked.c_oflag |= OPOST | ONLCR;
     cooked.c_lflag |= ECHO | ICANON;
-    cooked.c_cflag = (cooked.c_cflag & ~CSIZE) | CS8 | PARENB | CSTOPB;
+    cooked.c_cflag = (cooked.c_cflag & ~tcflag_t{CSIZE}) | CS8 | PARENB | CSTOPB;
     ::cfsetospeed(&cooked, B38400);
     ::cfsetispeed(&cooked, B38400);
     ASSERT_EQ(::tcsetattr(nearFd_, TCSANOW, &cooked), 0);

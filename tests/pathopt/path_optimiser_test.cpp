@@ -303,7 +303,8 @@ TEST_F(PathOptimiser, ArbitraryEntriesKeepEveryMove) {
     Entries job = {"SP1;", "PU;", "DSBitte Fraesteil 0,0 montieren;", "WK;"};
     Entries moves = {"PA0,0;"};
     for (int i = 0, n = static_cast<int>(random() % 60); i < n; ++i) {
-      job.push_back(random() % 3 == 0 ? PA(random() % 50, random() % 50)
+      job.push_back(random() % 3 == 0 ? PA(static_cast<std::int64_t>(random() % 50),
+                                           static_cast<std::int64_t>(random() % 50))
                                       : vocabulary[random() % vocabulary.size()]);
       if (job.back().starts_with("PA")) moves.push_back(job.back());
     }
