@@ -570,7 +570,12 @@ std::vector<unsigned char> encodeBmp(const Picture& picture) {
 }
 
 Picture readBmpFile(const std::string& path) {
-  return decodeBmp(readFileBytes(path));
+  const std::vector<unsigned char> bytes = readFileBytes(path);
+  try {
+    return decodeBmp(bytes);
+  } catch (const IoError& error) {
+    throw IoError(error.reason(), path);
+  }
 }
 
 void writeBmpFile(const std::string& path, const Picture& picture) {

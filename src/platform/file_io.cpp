@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 
@@ -43,14 +44,14 @@ std::string directoryOf(const std::string& path) {
 
 std::vector<unsigned char> readFileBytes(const std::string& path) {
   FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) throw IoError::fromErrno(errno);
+  if (fd.get() < 0) throw IoError::fromErrno(errno, path);
   std::vector<unsigned char> bytes;
   unsigned char chunk[1 << 16];
   for (;;) {
     const ssize_t n = ::read(fd.get(), chunk, sizeof chunk);
     if (n < 0) {
       if (errno == EINTR) continue;
-      throw IoError::fromErrno(errno);
+      throw IoError::fromErrno(errno, path);
     }
     if (n == 0) break;
     bytes.insert(bytes.end(), chunk, chunk + n);
@@ -58,36 +59,55 @@ std::vector<unsigned char> readFileBytes(const std::string& path) {
   return bytes;
 }
 
-void writeAll(int fd, std::string_view bytes) {
+void writeAll(int fd, std::string_view bytes, const std::string& name) {
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
-      throw IoError::fromErrno(errno);
+      throw IoError::fromErrno(errno, name);
     }
     // A device that takes nothing will never take the rest.
-    if (n == 0) throw IoError::fromErrno(EIO);
+    if (n == 0) throw IoError::fromErrno(EIO, name);
     done += static_cast<std::size_t>(n);
   }
 }
 
+namespace {
+
+// A new file beside path, made as open() makes a new file: 0666 less the umask. Its name is set
+// into temp.
+int createTemporaryBeside(const std::string& path, std::string& temp) {
+  static std::atomic<unsigned> counter{0};
+  for (;;) {
+    temp = directoryOf(path) + ".talvoren-" + std::to_string(::getpid()) + "-" +
+           std::to_string(counter++);
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+}
+
+}  // namespace
+
 void writeFileSafely(const std::string& path, std::string_view bytes) {
-  std::string temp = directoryOf(path) + ".talvoren-XXXXXX";
-  FileDescriptor fd(::mkstemp(temp.data()));
-  if (fd.get() < 0) throw IoError::fromErrno(errno);
+  std::string temp;
+  FileDescriptor fd(createTemporaryBeside(path, temp));
+  if (fd.get() < 0) throw IoError::fromErrno(errno, path);
   auto fail = [&](int error) {
     ::unlink(temp.c_str());
-    return IoError::fromErrno(error);
+    return IoError::fromErrno(error, path);
   };
   try {
-    writeAll(fd.get(), bytes);
+    writeAll(fd.get(), bytes, path);
   } catch (const IoError&) {
     ::unlink(temp.c_str());
     throw;
   }
-  // A new file is made 0600 by mkstemp; give it the usual permissions of a saved document.
-  if (::fchmod(fd.get(), 0644) != 0 || ::fsync(fd.get()) != 0) throw fail(errno);
+  // A file that is replaced keeps its permissions; a new one keeps those it was made with.
+  struct stat old {};
+  if (::stat(path.c_str(), &old) == 0 && ::fchmod(fd.get(), old.st_mode & 07777) != 0)
+    throw fail(errno);
+  if (::fsync(fd.get()) != 0) throw fail(errno);
   if (fd.closeNow() != 0) throw fail(errno);
   if (std::rename(temp.c_str(), path.c_str()) != 0) throw fail(errno);
 }

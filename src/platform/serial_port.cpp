@@ -49,16 +49,16 @@ std::optional<tcflag_t> sizeFor(int dataBits) {
 
 }  // namespace
 
-SerialPort::SerialPort(const std::string& device) {
+SerialPort::SerialPort(const std::string& device) : device_(device) {
   // Non-blocking only for the open itself, so that a line without carrier does not hang it.
   fd_ = ::open(device.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd_ < 0) throw IoError::fromErrno(errno);
+  if (fd_ < 0) throw IoError::fromErrno(errno, device_);
   const int flags = ::fcntl(fd_, F_GETFL);
   if (flags < 0 || ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) < 0) {
     const int error = errno;
     ::close(fd_);
     fd_ = -1;
-    throw IoError::fromErrno(error);
+    throw IoError::fromErrno(error, device_);
   }
   // A serial line serves one program at a time: while it is open here, another program's open
   // fails as "in use". Anything that is not a terminal refuses this, which does no harm.
@@ -94,14 +94,14 @@ bool SerialPort::configure(const SerialLine& line) {
 }
 
 void SerialPort::write(std::string_view bytes) {
-  writeAll(fd_, bytes);
+  writeAll(fd_, bytes, device_);
 }
 
 void SerialPort::close() {
   if (fd_ < 0) return;
   const int fd = fd_;
   fd_ = -1;
-  if (::close(fd) != 0 && errno != EINTR) throw IoError::fromErrno(errno);
+  if (::close(fd) != 0 && errno != EINTR) throw IoError::fromErrno(errno, device_);
 }
 
 }  // namespace talvoren

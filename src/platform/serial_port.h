@@ -36,6 +36,7 @@ class SerialPort {
   void close();
 
  private:
+  std::string device_;
   int fd_ = -1;
 };
 

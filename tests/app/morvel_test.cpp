@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <string>
 #include <vector>
 
@@ -174,14 +176,14 @@ TEST(ExitTest, ClosesTheMainWindow) {
 // A handler whose platform call fails: the dispatcher shows the error and the program goes on.
 struct FailingMorvel : TMorvel {
   using TMorvel::TMorvel;
-  void fail() { throw IoError::fromErrno(2); }
+  void fail() { throw IoError::fromErrno(ENOENT, "/dev/ttyUSB0"); }
 };
 
 TEST(DispatcherTest, TurnsAnIoErrorIntoTheErrorBox) {
   test::RecordingHost host;
   FailingMorvel morvel(host);
   morvel.run(static_cast<TMorvel::Handler>(&FailingMorvel::fail));
-  EXPECT_EQ(host.boxes, std::vector<std::string>{"ErrorBox: Datei nicht gefunden"});
+  EXPECT_EQ(host.boxes, std::vector<std::string>{"ErrorBox: Datei nicht gefunden: /dev/ttyUSB0"});
 }
 
 }  // namespace

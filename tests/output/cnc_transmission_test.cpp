@@ -233,7 +233,8 @@ TEST_F(CncTransmissionTest, AMissingDeviceEndsTheCommandInTheErrorBox) {
   morvel_->setSerialDevice(dir_.file("no-such-port"));
   loadJob(kTrickyJob);
   EXPECT_EQ(transmit(), "");
-  EXPECT_EQ(host_.boxes, std::vector<std::string>{"ErrorBox: Datei nicht gefunden"});
+  EXPECT_EQ(host_.boxes, std::vector<std::string>{"ErrorBox: Datei nicht gefunden: " +
+                                                  dir_.file("no-such-port")});
   EXPECT_EQ(host_.mitteilung, "Übermittlung läuft");
 }
 
@@ -247,7 +248,7 @@ TEST_F(CncTransmissionTest, ALineThatHangsUpEndsTheCommandAndThePortIsClosed) {
 
   morvel_->run(&TMorvel::MenuUbermittelnCNCClick);
 
-  EXPECT_EQ(host_.boxes, std::vector<std::string>{"ErrorBox: E/A-Fehler 5"});
+  EXPECT_EQ(host_.boxes, std::vector<std::string>{"ErrorBox: E/A-Fehler 5: " + pair_->near()});
   EXPECT_EQ(host_.mitteilung, "Block: 1 ");
   EXPECT_EQ(openDescriptorCount(), descriptorsBefore);
 }

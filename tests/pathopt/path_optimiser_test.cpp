@@ -351,8 +351,13 @@ TEST_F(PathOptimiser, WriteErrorLeavesTheJob) {
   std::signal(SIGXFSZ, oldSignal);
 
   EXPECT_EQ(test::entriesOf(morvel.plotBuffer()), job);
-  EXPECT_EQ(lines, Entries({"Mitteilung: Wegoptimierung läuft",
-                            "ErrorBox: E/A-Fehler " + std::to_string(EFBIG)}));
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "Mitteilung: Wegoptimierung läuft");
+  // The error names the temporary file: Talvoren-XXXXXX.TMP in the temporary directory.
+  const std::string head =
+      "ErrorBox: E/A-Fehler " + std::to_string(EFBIG) + ": " + tmp.path() + "/Talvoren-";
+  EXPECT_EQ(lines[1].rfind(head, 0), 0u) << lines[1];
+  EXPECT_TRUE(lines[1].ends_with(".TMP")) << lines[1];
   EXPECT_TRUE(std::filesystem::is_empty(tmp.path()));
 }
 

@@ -456,7 +456,7 @@ TEST(BmpFileTest, AMissingFileIsReportedAsNotFound) {
     readBmpFile(dir.file("fehlt.bmp"));
     FAIL() << "read a missing file";
   } catch (const IoError& e) {
-    EXPECT_STREQ(e.what(), "Datei nicht gefunden");
+    EXPECT_EQ(e.what(), "Datei nicht gefunden: " + dir.file("fehlt.bmp"));
   }
 }
 
