@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "pdf_rendering.h"
 #include "platform/bmp_codec.h"
 #include "platform/file_io.h"
 #include "socat_pair.h"
+#include "support/pdf_rendering.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
 

@@ -1,4 +1,4 @@
-#include "pdf_rendering.h"
+#include "support/pdf_rendering.h"
 
 #include <gtest/gtest.h>
 
