@@ -10,6 +10,9 @@
 
 namespace talvoren {
 
+struct CncLink;
+enum class GrblMode;
+
 // Where the program finds its files; empty fields mean "beside the program".
 struct StartOptions {
   std::string iniPath;  // default: ExeDir + "Talvoren.ini"
@@ -72,6 +75,7 @@ class TMorvel {
 
   // Output devices.
   void MenuUbermittelnCNCClick();
+  void MenuPruflaufClick();
   void MenuDruckenClick();
   void MenuKopierenClick();
   void MenuEinfgenClick();
@@ -103,6 +107,7 @@ class TMorvel {
  private:
   void writeSaveKind(const std::string& path);
   void saveAsGcode(const std::string& path);
+  void sendGcode(const CncLink& link, GrblMode mode);
 
   Host& host_;
   std::string iniPath_;
@@ -115,6 +120,7 @@ class TMorvel {
   int saveFilterIndex_ = 1;
   bool previewChecked_ = true;
   std::string serialDevice_;
+  bool machineBusy_ = false;
 };
 
 }  // namespace talvoren

@@ -112,4 +112,26 @@ void ScriptedHost::setClipboardPicture(const Picture& picture) {
   clipboard = picture;
 }
 
+void ScriptedHost::showMachineStatus(const MachineStatus& status) {
+  machineStatus = status;
+}
+
+void ScriptedHost::hideMachineStatus() {
+  machineStatus.reset();
+}
+
+MachineRequest ScriptedHost::takeMachineRequest() {
+  return machineRequests ? machineRequests() : MachineRequest::None;
+}
+
+bool ScriptedHost::canConfirmToolChange() {
+  return static_cast<bool>(toolChangeAnswer);
+}
+
+bool ScriptedHost::confirmToolChange(const std::string& text) {
+  toolChanges.push_back(text);
+  report("ToolChange: " + text);
+  return toolChangeAnswer && toolChangeAnswer(text);
+}
+
 }  // namespace talvoren

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,6 +33,19 @@ class PrintJob {
   virtual void dot(int x, int y, Color c) = 0;
   virtual void finish() = 0;
 };
+
+// What a machine that answers reports while a job streams to it.
+struct MachineStatus {
+  std::size_t acknowledged = 0;  // lines the machine has taken
+  std::size_t total = 0;         // lines of the job
+  std::string state;             // the machine's own word: "Run", "Hold:0", "Idle", ...
+  bool hasPosition = false;
+  double x = 0, y = 0,
+         z = 0;  // work position in mm when the machine tells it, else machine position
+};
+
+// What the operator asked of a running transmission.
+enum class MachineRequest { None, Pause, Resume, Stop };
 
 // Everything the core asks of a window system. Texts are UTF-8. Implementations: the Qt
 // window, the command-line tool and the tests' scripted host.
@@ -71,6 +85,19 @@ class Host {
   virtual void setPictureWindowVisible(bool visible) = 0;
   // The picture changed as a whole (replaced or resized): show it anew.
   virtual void repaintPicture() = 0;
+
+  // A transmission to a machine that answers: its progress (at most a few times a second), the
+  // operator's pause, resume and stop, and the drill changes. hideMachineStatus() when it ends.
+  virtual void showMachineStatus(const MachineStatus&) {}
+  virtual void hideMachineStatus() {}
+  virtual MachineRequest takeMachineRequest() { return MachineRequest::None; }
+  // Whether someone can answer a drill change; asked before a job with one is sent.
+  virtual bool canConfirmToolChange() { return true; }
+  // Shows the change's text and waits; true to go on, false to stop the job.
+  virtual bool confirmToolChange(const std::string& text) {
+    messageBox(text);
+    return true;
+  }
 
   // The system clipboard's picture, if it holds one.
   virtual bool clipboardHasPicture() = 0;
