@@ -135,6 +135,10 @@ int runCli(int argc, char** argv) {
     p.step->run(context, p.args);
     if (!trace) progress.endStep();
     if (host.boxes.size() != boxesBefore) return kExitFailure;
+    if (interruptedByUser()) {
+      std::cerr << "talvoren-cli: " << p.step->name << " mit Strg+C abgebrochen\n";
+      return kExitFailure;
+    }
     // A dialog that nobody on the command line answered: the command did nothing.
     if (host.unansweredDialogs != unansweredBefore) {
       std::cerr << "talvoren-cli: " << p.step->name << " fragt nach einer Datei; Aufruf: "
