@@ -53,7 +53,7 @@ void TMorvel::sendGcode(const CncLink& link, GrblMode mode) {
   const std::string gcode = gcodeFromJob(buffer_, *result.settings);
   machineBusy_ = true;
   try {
-    sendToGrbl(host_, link, gcode, result.settings->safeHeight, mode);
+    sendToGrbl(host_, host_, link, gcode, result.settings->safeHeight, mode);
   } catch (...) {
     machineBusy_ = false;
     host_.hideMachineStatus();
@@ -70,11 +70,11 @@ void TMorvel::MenuDruckenClick() {
 }
 
 void TMorvel::MenuKopierenClick() {
-  copyPictureToClipboard(host_, picture_);
+  copyPictureToClipboard(host_, host_, picture_);
 }
 
 void TMorvel::MenuEinfgenClick() {
-  pastePictureFromClipboard(host_, picture_);
+  pastePictureFromClipboard(host_, host_, picture_);
 }
 
 }  // namespace talvoren

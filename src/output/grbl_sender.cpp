@@ -63,9 +63,13 @@ enum class Ending { Finished, Stopped, LineError, Alarm, Reset, Silent };
 // One conversation with the machine, from greeting to the last answer.
 class GrblSession {
  public:
-  GrblSession(Host& host, SerialPort& port, const GrblTiming& timing,
-              const std::vector<std::string>& lines)
-      : host_(host), port_(port), timing_(timing), lines_(lines) {}
+  GrblSession(Progress& progress, MachineOperator& machineOperator, SerialPort& port,
+              const GrblTiming& timing, const std::vector<std::string>& lines)
+      : progress_(progress),
+        operator_(machineOperator),
+        port_(port),
+        timing_(timing),
+        lines_(lines) {}
 
   // Banner (a soft reset when none comes), then the state; false when the machine cannot take
   // a job (the operator was told why).
@@ -73,17 +77,17 @@ class GrblSession {
     if (!waitForBanner()) {
       port_.write(std::string(1, kGrblSoftReset));
       if (!waitForBanner()) {
-        host_.messageBox("Keine Antwort von GRBL an " + device +
-                         " (BAUD und PORT in Talvoren.ini prüfen)");
+        progress_.messageBox("Keine Antwort von GRBL an " + device +
+                             " (BAUD und PORT in Talvoren.ini prüfen)");
         return false;
       }
     }
     if (!queryState()) {
-      host_.messageBox("GRBL an " + device + " meldet keinen Zustand");
+      progress_.messageBox("GRBL an " + device + " meldet keinen Zustand");
       return false;
     }
     if (status_.state == "Alarm") {
-      host_.messageBox(kAlarmAtStart);
+      progress_.messageBox(kAlarmAtStart);
       return false;
     }
     return true;
@@ -107,7 +111,7 @@ class GrblSession {
       if (!handleOperator()) return Ending::Stopped;
       if (!checkMode_ && !handleToolChange()) return Ending::Stopped;
       reportProgress(false);
-      host_.pump();
+      progress_.pump();
     }
   }
 
@@ -149,9 +153,11 @@ class GrblSession {
     lastReportAt_ = Clock::now();
     const std::size_t total = lines_.size();
     const std::size_t percent = total == 0 ? 100 : acknowledged_ * 100 / total;
-    host_.setMitteilung(std::string(checkMode_ ? "Prüflauf: " : "Übermittelt: ") +
-                        std::to_string(acknowledged_) + " von " + std::to_string(total) +
-                        " Zeilen, " + std::to_string(percent) + " %");
+    progress_.setMitteilung(std::string(checkMode_ ? "Prüflauf: " : "Übermittelt: ") +
+                            std::to_string(acknowledged_) + " von " + std::to_string(total) +
+                            " Zeilen, " + std::to_string(percent) + " %");
+    progress_.setProgress({checkMode_ ? "Prüflauf" : "Übermittelt",
+                           static_cast<long long>(acknowledged_), static_cast<long long>(total)});
     MachineStatus shown;
     shown.acknowledged = acknowledged_;
     shown.total = total;
@@ -162,7 +168,7 @@ class GrblSession {
       shown.y = (*p)[1];
       shown.z = (*p)[2];
     }
-    host_.showMachineStatus(shown);
+    operator_.showMachineStatus(shown);
   }
 
  private:
@@ -206,7 +212,7 @@ class GrblSession {
     while (!done()) {
       if (elapsedMs(start) >= limitMs) return false;
       readFor(kReadSliceMs);
-      host_.pump();
+      progress_.pump();
     }
     return true;
   }
@@ -248,7 +254,7 @@ class GrblSession {
 
   // Pause and resume go to the machine; false when the operator asked to stop.
   bool handleOperator() {
-    switch (host_.takeMachineRequest()) {
+    switch (operator_.takeMachineRequest()) {
       case MachineRequest::Pause:
         port_.write(std::string(1, kGrblFeedHold));
         pausedByOperator_ = true;
@@ -281,8 +287,8 @@ class GrblSession {
     promptedPause_ = index;
     reportProgress(true);
     const std::string message = pauseMessageBefore(lines_, index);
-    host_.setMitteilung("Bohrerwechsel, Zeile " + lineNumber(index));
-    if (!host_.confirmToolChange("Bohrerwechsel: " + (message.empty() ? "weiter?" : message)))
+    progress_.setMitteilung("Bohrerwechsel, Zeile " + lineNumber(index));
+    if (!operator_.confirmToolChange("Bohrerwechsel: " + (message.empty() ? "weiter?" : message)))
       return false;
     resume();
     return true;
@@ -357,7 +363,8 @@ class GrblSession {
     return p;
   }
 
-  Host& host_;
+  Progress& progress_;
+  MachineOperator& operator_;
   SerialPort& port_;
   const GrblTiming& timing_;
   const std::vector<std::string>& lines_;
@@ -399,46 +406,47 @@ std::string errorText(const std::vector<std::string>& lines, const LineError& er
          "\nerror:" + std::to_string(error.code) + " " + grblErrorMeaning(error.code);
 }
 
-void reportStreamEnding(Host& host, GrblSession& session, Ending ending,
+void reportStreamEnding(Progress& progress, GrblSession& session, Ending ending,
                         const std::vector<std::string>& lines, double safeHeight) {
   const std::string after =
       "Übermittlung nach Zeile " + std::to_string(session.acknowledged()) + " abgebrochen";
   switch (ending) {
     case Ending::Finished:
-      host.setMitteilung("Übermittlung abgeschlosen");
+      progress.setMitteilung("Übermittlung abgeschlosen");
       return;
     case Ending::Stopped:
-      host.setMitteilung(stoppedText(session.safeStop(safeHeight)));
+      progress.setMitteilung(stoppedText(session.safeStop(safeHeight)));
       return;
     case Ending::LineError: {
       const bool safe = session.safeStop(safeHeight);
-      host.setMitteilung(stoppedText(safe));
-      host.messageBox("GRBL meldet einen Fehler in " + errorText(lines, session.errors().front()) +
-                      "\n" + after);
+      progress.setMitteilung(stoppedText(safe));
+      progress.messageBox("GRBL meldet einen Fehler in " +
+                          errorText(lines, session.errors().front()) + "\n" + after);
       return;
     }
     case Ending::Alarm: {
       const int code = *session.alarm();
-      host.setMitteilung(after);
-      host.messageBox("GRBL meldet ALARM:" + std::to_string(code) + " " + grblAlarmMeaning(code) +
-                      "\n" + after + "; Referenzfahrt oder $X nötig");
+      progress.setMitteilung(after);
+      progress.messageBox("GRBL meldet ALARM:" + std::to_string(code) + " " +
+                          grblAlarmMeaning(code) + "\n" + after + "; Referenzfahrt oder $X nötig");
       return;
     }
     case Ending::Reset:
-      host.setMitteilung(after);
-      host.messageBox("Die Maschine wurde während der Übermittlung zurückgesetzt.\n" + after);
+      progress.setMitteilung(after);
+      progress.messageBox("Die Maschine wurde während der Übermittlung zurückgesetzt.\n" + after);
       return;
     case Ending::Silent:
-      host.setMitteilung(after);
-      host.messageBox("Die Maschine antwortet nicht mehr.\n" + after);
+      progress.setMitteilung(after);
+      progress.messageBox("Die Maschine antwortet nicht mehr.\n" + after);
       return;
   }
 }
 
-void reportCheck(Host& host, const GrblSession& session, const std::vector<std::string>& lines) {
+void reportCheck(Progress& progress, const GrblSession& session,
+                 const std::vector<std::string>& lines) {
   const std::vector<LineError>& errors = session.errors();
   if (errors.empty()) {
-    host.setMitteilung("Prüflauf ohne Fehler");
+    progress.setMitteilung("Prüflauf ohne Fehler");
     return;
   }
   std::string text = "Prüflauf: " + std::to_string(errors.size()) + " Fehler";
@@ -446,62 +454,64 @@ void reportCheck(Host& host, const GrblSession& session, const std::vector<std::
     text += "\n" + errorText(lines, errors[i]);
   if (errors.size() > kListedCheckErrors)
     text += "\nund " + std::to_string(errors.size() - kListedCheckErrors) + " weitere";
-  host.setMitteilung("Prüflauf: " + std::to_string(errors.size()) + " Fehler");
-  host.messageBox(text);
+  progress.setMitteilung("Prüflauf: " + std::to_string(errors.size()) + " Fehler");
+  progress.messageBox(text);
 }
 
-void runCheck(Host& host, GrblSession& session, const std::vector<std::string>& lines) {
+void runCheck(Progress& progress, GrblSession& session, const std::vector<std::string>& lines) {
   if (session.command("$C") != 0) {
-    host.messageBox("GRBL nimmt den Prüfmodus ($C) nicht an");
+    progress.messageBox("GRBL nimmt den Prüfmodus ($C) nicht an");
     return;
   }
   const Ending ending = session.stream(true);
   session.reportProgress(true);
   if (ending == Ending::Alarm || ending == Ending::Reset || ending == Ending::Silent) {
-    reportStreamEnding(host, session, ending, lines, 0);
+    reportStreamEnding(progress, session, ending, lines, 0);
     return;
   }
   // Turning check mode off resets the machine; a stop during the check ends here as well.
   const int bannersBefore = session.banners();
   if (session.command("$C") != 0 || !session.waitForResetBanner(bannersBefore)) {
-    host.messageBox("GRBL verlässt den Prüfmodus ($C) nicht");
+    progress.messageBox("GRBL verlässt den Prüfmodus ($C) nicht");
     return;
   }
   if (ending == Ending::Stopped) {
-    host.setMitteilung("Prüflauf abgebrochen");
+    progress.setMitteilung("Prüflauf abgebrochen");
     return;
   }
-  reportCheck(host, session, lines);
+  reportCheck(progress, session, lines);
 }
 
 }  // namespace
 
-void sendToGrbl(Host& host, const CncLink& link, const std::string& gcode, double safeHeight,
-                GrblMode mode, const GrblTiming& timing) {
+void sendToGrbl(Progress& progress, MachineOperator& machineOperator, const CncLink& link,
+                const std::string& gcode, double safeHeight, GrblMode mode,
+                const GrblTiming& timing) {
   const std::vector<std::string> lines = splitGcodeLines(gcode);
   if (const std::string problem = jobProblem(lines); !problem.empty()) {
-    host.messageBox(problem);
+    progress.messageBox(problem);
     return;
   }
-  if (mode == GrblMode::Stream && hasProgramPause(lines) && !host.canConfirmToolChange()) {
-    host.messageBox(
+  if (mode == GrblMode::Stream && hasProgramPause(lines) &&
+      !machineOperator.canConfirmToolChange()) {
+    progress.messageBox(
         "Der Auftrag hält zum Bohrerwechsel an (M0), doch niemand kann ihn bestätigen: an "
         "einem Terminal starten oder --yes angeben");
     return;
   }
   SerialPort port(link.device, SerialAccess::ReadWrite);
   port.configure(link.line);
-  GrblSession session(host, port, timing, lines);
+  GrblSession session(progress, machineOperator, port, timing, lines);
   if (session.greet(link.device)) {
     if (mode == GrblMode::Check) {
-      runCheck(host, session, lines);
+      runCheck(progress, session, lines);
     } else {
       const Ending ending = session.stream(false);
       session.reportProgress(true);
-      reportStreamEnding(host, session, ending, lines, safeHeight);
+      reportStreamEnding(progress, session, ending, lines, safeHeight);
     }
   }
-  host.hideMachineStatus();
+  machineOperator.hideMachineStatus();
   port.close();
 }
 

@@ -3,7 +3,8 @@
 #include <string>
 
 #include "output/cnc_transmission.h"
-#include "platform/host.h"
+#include "platform/machine_operator.h"
+#include "platform/progress.h"
 
 namespace talvoren {
 
@@ -23,10 +24,12 @@ enum class GrblMode {
 
 // Sends the G-code to a GRBL 1.1 machine on link.device: greets it (banner, reset if none, no
 // alarm), then streams the lines by character counting, with progress, the operator's pause,
-// resume and stop, and the drill changes; an error or alarm ends the stream with a message box.
+// resume and stop, and the drill changes (asked of the operator); an error or alarm ends the
+// stream with a message box.
 // A stop holds the feed, resets once the machine is at rest, lifts the tool to safeHeight and
 // turns the spindle off. IoError when the device fails or goes away.
-void sendToGrbl(Host& host, const CncLink& link, const std::string& gcode, double safeHeight,
-                GrblMode mode, const GrblTiming& timing = {});
+void sendToGrbl(Progress& progress, MachineOperator& machineOperator, const CncLink& link,
+                const std::string& gcode, double safeHeight, GrblMode mode,
+                const GrblTiming& timing = {});
 
 }  // namespace talvoren

@@ -188,8 +188,8 @@ TEST_F(GrblCliTest, OnATerminalTheDrillChangeWaitsForEnter) {
   ASSERT_EQ(::unlockpt(terminal), 0);
   const int input = ::open(::ptsname(terminal), O_RDWR | O_NOCTTY);
   ASSERT_GE(input, 0);
-  const pid_t pid = spawnCli({"open", "board.bmp", "outline", "save", "nc", "job.nc", "send"},
-                             input);
+  const pid_t pid =
+      spawnCli({"open", "board.bmp", "outline", "save", "nc", "job.nc", "send"}, input);
   ::close(input);
   ASSERT_TRUE(waitUntil([&] { return cliStderr().find("Weiter mit Enter") != std::string::npos; }))
       << cliStderr();

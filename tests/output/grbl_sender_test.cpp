@@ -23,6 +23,7 @@ namespace {
 using test::GrblRecord;
 using test::GrblSimulator;
 using test::GrblSimulatorOptions;
+using test::RecordingHost;
 
 std::string iniFor(const GrblSimulator& machine) {
   return "[COMCNC]\nPROTOKOLL=GRBL\nPORT=" + machine.device() + "\n[GCODE]\nSICHERE_HOEHE=3\n";
@@ -61,7 +62,7 @@ class GrblSenderTest : public ::testing::Test {
     gcode_ = test::readFile(path);
     program_->lines.clear();
   }
-  ScriptedHost& host() { return program_->host; }
+  RecordingHost& host() { return program_->host; }
   void send() { program_->morvel->run(&TMorvel::MenuUbermittelnCNCClick); }
   void check() { program_->morvel->run(&TMorvel::MenuPruflaufClick); }
   std::vector<std::string> messages() const {
@@ -77,7 +78,7 @@ class GrblSenderTest : public ::testing::Test {
       all += box + "\n";
     return all;
   }
-  const ScriptedHost& host() const { return program_->host; }
+  const RecordingHost& host() const { return program_->host; }
 
   std::unique_ptr<test::StartedProgram> program_;
   std::string gcode_;
@@ -349,13 +350,13 @@ TEST(GrblSenderDirectTest, ABoardThatDoesNotResetOnOpeningIsResetOnce) {
   GrblSimulatorOptions options;
   options.resetOnOpen = false;
   GrblSimulator machine(options);
-  ScriptedHost host;
+  test::RecordingHost host;
   CncLink link;
   link.device = machine.device();
   link.line.baudRate = 115200;
   GrblTiming timing;
   timing.bannerWaitMs = 300;
-  sendToGrbl(host, link, "G21\nG0 Z3\nM2\n", 3, GrblMode::Stream, timing);
+  sendToGrbl(host, host, link, "G21\nG0 Z3\nM2\n", 3, GrblMode::Stream, timing);
   EXPECT_TRUE(host.boxes.empty());
   const GrblRecord record = machine.record();
   EXPECT_EQ(record.realtime.substr(0, 1), "\x18");
@@ -364,11 +365,11 @@ TEST(GrblSenderDirectTest, ABoardThatDoesNotResetOnOpeningIsResetOnce) {
 
 TEST(GrblSenderDirectTest, ALineTooLongForGrblIsRefusedBeforeSending) {
   GrblSimulator machine;
-  ScriptedHost host;
+  test::RecordingHost host;
   CncLink link;
   link.device = machine.device();
   const std::string longLine = "G1 X" + std::string(80, '1');
-  sendToGrbl(host, link, "G21\n" + longLine + "\n", 3, GrblMode::Stream);
+  sendToGrbl(host, host, link, "G21\n" + longLine + "\n", 3, GrblMode::Stream);
   ASSERT_EQ(host.boxes.size(), 1u);
   EXPECT_EQ(host.boxes[0].rfind("MessageBox: Zeile 2 ist für GRBL zu lang (83 Zeichen", 0), 0u)
       << host.boxes[0];
