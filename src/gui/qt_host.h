@@ -13,6 +13,7 @@ namespace talvoren {
 
 class HelpViewer;
 class InfoBox;
+class MachinePanel;
 class MainWindow;
 class PictureWindow;
 
@@ -32,6 +33,7 @@ class QtHost final : public Host {
   MainWindow& mainWindow() { return *main_; }
   PictureWindow& pictureWindow() { return *picture_; }
   InfoBox& infoBox() { return *info_; }
+  MachinePanel& machinePanel() { return *machine_; }
   // The help window, once help was shown.
   HelpViewer* helpViewer() { return help_.get(); }
 
@@ -61,6 +63,11 @@ class QtHost final : public Host {
   bool clipboardHasPicture() override;
   std::optional<Picture> clipboardPicture() override;
   void setClipboardPicture(const Picture& picture) override;
+  void showMachineStatus(const MachineStatus& status) override;
+  void hideMachineStatus() override;
+  MachineRequest takeMachineRequest() override;
+  bool canConfirmToolChange() override;
+  bool confirmToolChange(const std::string& text) override;
 
  private:
   void connectWindows();
@@ -77,6 +84,7 @@ class QtHost final : public Host {
   std::unique_ptr<MainWindow> main_;
   std::unique_ptr<PictureWindow> picture_;
   std::unique_ptr<InfoBox> info_;
+  std::unique_ptr<MachinePanel> machine_;
   std::unique_ptr<HelpViewer> help_;
   QElapsedTimer sinceRefresh_;
   // What the shown toolpath was built from: the job's revision and the two factors.

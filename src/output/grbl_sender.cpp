@@ -110,7 +110,8 @@ class GrblSession {
       if (machineSilent()) return Ending::Silent;
       if (!handleOperator()) return Ending::Stopped;
       if (!checkMode_ && !handleToolChange()) return Ending::Stopped;
-      reportProgress(false);
+      // A new state shows at once, the count of lines a few times a second.
+      reportProgress(status_.state != shownState_);
       progress_.pump();
     }
   }
@@ -151,6 +152,7 @@ class GrblSession {
   void reportProgress(bool now) {
     if (!now && elapsedMs(lastReportAt_) < timing_.statusIntervalMs) return;
     lastReportAt_ = Clock::now();
+    shownState_ = status_.state;
     const std::size_t total = lines_.size();
     const std::size_t percent = total == 0 ? 100 : acknowledged_ * 100 / total;
     progress_.setMitteilung(std::string(checkMode_ ? "Prüflauf: " : "Übermittelt: ") +
@@ -390,6 +392,7 @@ class GrblSession {
   Clock::time_point lastQueryAt_{};
   Clock::time_point lastStatusAt_ = Clock::now();
   Clock::time_point lastReportAt_{};
+  std::string shownState_;
 
   bool pausedByOperator_ = false;
   std::size_t promptedPause_ = kNotJobLine;
