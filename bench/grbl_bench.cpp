@@ -14,7 +14,7 @@
 namespace talvoren {
 namespace {
 
-constexpr int kLines = 2000;
+constexpr int kLines = 5000;
 
 // Short cuts, as an outline job has them.
 std::string job() {
@@ -25,16 +25,19 @@ std::string job() {
   return gcode + "G0 Z3\nM2\n";
 }
 
-test::GrblSimulatorOptions machineOptions() {
+// The argument: how late each answer arrives, in microseconds (0 on the bare pseudo terminal;
+// a USB serial adapter holds what it received for 1 ms or more before passing it on).
+test::GrblSimulatorOptions machineOptions(const benchmark::State& state) {
   test::GrblSimulatorOptions options;
   options.msPerMove = 0.05;
+  options.replyDelayUs = static_cast<int>(state.range(0));
   return options;
 }
 
 void BM_CharacterCounting(benchmark::State& state) {
   const std::string gcode = job();
   for (auto _ : state) {
-    test::GrblSimulator machine(machineOptions());
+    test::GrblSimulator machine(machineOptions(state));
     test::RecordingHost host;
     host.keepLines = false;
     CncLink link;
@@ -51,7 +54,7 @@ void BM_CharacterCounting(benchmark::State& state) {
 void BM_SendAndWait(benchmark::State& state) {
   const std::string gcode = job();
   for (auto _ : state) {
-    test::GrblSimulator machine(machineOptions());
+    test::GrblSimulator machine(machineOptions(state));
     SerialPort port(machine.device(), SerialAccess::ReadWrite);
     port.configure({115200, 8});
     std::string received;
@@ -73,8 +76,18 @@ void BM_SendAndWait(benchmark::State& state) {
                                                  benchmark::Counter::kIsRate);
 }
 
-BENCHMARK(BM_CharacterCounting)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_SendAndWait)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_CharacterCounting)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3)
+    ->Arg(0)
+    ->Arg(1000);
+BENCHMARK(BM_SendAndWait)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3)
+    ->Arg(0)
+    ->Arg(1000);
 
 }  // namespace
 }  // namespace talvoren

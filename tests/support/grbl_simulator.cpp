@@ -140,6 +140,7 @@ void GrblSimulator::loop() {
     }
     advance(now);
     executeLines();
+    flushDueReplies(now);
   }
 }
 
@@ -361,6 +362,21 @@ bool GrblSimulator::executeLine(const std::string& line) {
 }
 
 void GrblSimulator::send(const std::string& text) {
+  if (options_.replyDelayUs <= 0) {
+    writeNow(text);
+    return;
+  }
+  replies_.emplace_back(Clock::now() + std::chrono::microseconds(options_.replyDelayUs), text);
+}
+
+void GrblSimulator::flushDueReplies(Clock::time_point now) {
+  while (!replies_.empty() && replies_.front().first <= now) {
+    writeNow(replies_.front().second);
+    replies_.pop_front();
+  }
+}
+
+void GrblSimulator::writeNow(const std::string& text) {
   if (master_ < 0) return;
   std::size_t done = 0;
   while (done < text.size()) {

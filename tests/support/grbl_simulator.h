@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -24,6 +25,7 @@ struct GrblSimulatorOptions {
   std::optional<std::pair<int, int>> alarmAfterMs;  // {ms after the first motion, N}
   std::size_t resetAfterLine = 0;   // the board resets itself after this job line (0: never)
   std::size_t hangUpAfterLine = 0;  // the line goes dead after this job line (0: never)
+  int replyDelayUs = 0;  // every answer reaches the program this late (a USB adapter's latency)
 };
 
 // What the machine saw and did.
@@ -76,6 +78,8 @@ class GrblSimulator {
   bool executeLine(const std::string& line);  // false while the line must wait
   void softReset(bool boardReset);
   void send(const std::string& text);
+  void writeNow(const std::string& text);
+  void flushDueReplies(Clock::time_point now);
   void statusReport();
   std::string stateName() const;
   void closeMaster();
@@ -96,6 +100,7 @@ class GrblSimulator {
   std::string buffer_;                  // the receive buffer
   std::optional<std::string> current_;  // the line being executed, out of the buffer
   std::vector<Move> planner_;
+  std::deque<std::pair<Clock::time_point, std::string>> replies_;  // delayed answers
   Clock::time_point moveEndsAt_{};
   Clock::time_point holdRestsAt_{};
   std::optional<Clock::time_point> firstMotionAt_;
