@@ -154,12 +154,6 @@ class GrblSession {
     lastReportAt_ = Clock::now();
     shownState_ = status_.state;
     const std::size_t total = lines_.size();
-    const std::size_t percent = total == 0 ? 100 : acknowledged_ * 100 / total;
-    progress_.setMitteilung(std::string(checkMode_ ? "Prüflauf: " : "Übermittelt: ") +
-                            std::to_string(acknowledged_) + " von " + std::to_string(total) +
-                            " Zeilen, " + std::to_string(percent) + " %");
-    progress_.setProgress({checkMode_ ? "Prüflauf" : "Übermittelt",
-                           static_cast<long long>(acknowledged_), static_cast<long long>(total)});
     MachineStatus shown;
     shown.acknowledged = acknowledged_;
     shown.total = total;
@@ -170,6 +164,9 @@ class GrblSession {
       shown.y = (*p)[1];
       shown.z = (*p)[2];
     }
+    progress_.setMitteilung(statusText(shown));
+    progress_.setProgress({checkMode_ ? "Prüflauf" : "Übermittelt",
+                           static_cast<long long>(acknowledged_), static_cast<long long>(total)});
     operator_.showMachineStatus(shown);
   }
 
@@ -178,6 +175,19 @@ class GrblSession {
     std::size_t index;  // kNotJobLine for a command of the sender's own
     std::size_t bytes;
   };
+
+  // "Übermittelt: 818 von 3014 Zeilen, 27 %; Run bei X12.5 Y-3 Z-0.1"
+  std::string statusText(const MachineStatus& shown) const {
+    const std::size_t percent = shown.total == 0 ? 100 : shown.acknowledged * 100 / shown.total;
+    std::string text = std::string(checkMode_ ? "Prüflauf: " : "Übermittelt: ") +
+                       std::to_string(shown.acknowledged) + " von " + std::to_string(shown.total) +
+                       " Zeilen, " + std::to_string(percent) + " %";
+    if (!shown.state.empty()) text += "; " + shown.state;
+    if (shown.hasPosition)
+      text += " bei X" + gcodeNumber(shown.x) + " Y" + gcodeNumber(shown.y) + " Z" +
+              gcodeNumber(shown.z);
+    return text;
+  }
 
   bool waitForBanner() {
     const int before = banners_;

@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "app/file_dialogs.h"
+#include "output/gcode_writer.h"
 #include "output/grbl_protocol.h"
 #include "output/grbl_sender.h"
 #include "platform/serial_port.h"
@@ -40,6 +42,11 @@ std::vector<std::string> millingJob(int moves, bool drillChange = false) {
   }
   job.insert(job.end(), {"PU;", "SP0;"});
   return job;
+}
+
+// A coordinate as the machine's status report gives it: three decimals.
+std::string reported(double mm) {
+  return gcodeNumber(std::round(mm * 1000) / 1000);
 }
 
 std::vector<std::string> linesOf(const std::string& text) {
@@ -123,8 +130,11 @@ TEST_F(GrblSenderTest, StreamsAWholeJobWithinTheReceiveBuffer) {
   EXPECT_EQ(record.dropped, 0u);
   const std::vector<std::string> shown = messages();
   ASSERT_GE(shown.size(), 2u);
+  // The last progress: every line taken, the machine at rest where the job left it.
   EXPECT_EQ(shown[shown.size() - 2], "Übermittelt: " + std::to_string(lineCount) + " von " +
-                                         std::to_string(lineCount) + " Zeilen, 100 %");
+                                         std::to_string(lineCount) + " Zeilen, 100 %; Idle bei X" +
+                                         reported(machine.record().x) + " Y" +
+                                         reported(machine.record().y) + " Z3");
   EXPECT_EQ(shown.back(), "Übermittlung abgeschlosen");
   EXPECT_EQ(machine.state(), "Idle");
   // At most five status queries in any second (a little slack for the clock's grain).

@@ -258,6 +258,8 @@ void GrblSimulator::advance(Clock::time_point now) {
   }
   while (state_ == State::Run && !planner_.empty() && now >= moveEndsAt_) {
     position_ = planner_.front();
+    record_.x = position_.x;
+    record_.y = position_.y;
     record_.z = position_.z;
     planner_.erase(planner_.begin());
     moveEndsAt_ += std::chrono::microseconds(static_cast<long>(options_.msPerMove * 1000));

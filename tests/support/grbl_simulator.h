@@ -41,9 +41,9 @@ struct GrblRecord {
   std::vector<int> alarms;  // ALARM:N sent
   std::vector<int> errors;  // error:N sent
   bool spindleOn = false;
-  double z = 0;
-  int holds = 0;    // '!' taken while moving or idle
-  int resumes = 0;  // '~' taken in a hold
+  double x = 0, y = 0, z = 0;  // where the machine is
+  int holds = 0;               // '!' taken while moving or idle
+  int resumes = 0;             // '~' taken in a hold
 };
 
 // A GRBL 1.1 machine on a pseudo terminal, written from GRBL's documented serial protocol: it
