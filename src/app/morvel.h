@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -31,6 +32,7 @@ class TMorvel {
   // Runs one command as the application's top-level handler does: an IoError ends it in the
   // host's error box.
   void run(Handler handler);
+  void run(const std::function<void()>& command);
 
   // Start-up, settings and the application's own commands.
   void Init();
@@ -48,6 +50,8 @@ class TMorvel {
 
   // Files.
   void MenuOffnenClick();
+  // Opens the file at path as Open does with the name chosen in its dialog.
+  void openFile(const std::string& path);
   void MenuSpeichernClick();
   void MenuSpeichernunterClick();
   void SaveData(const std::string& fileName);

@@ -52,7 +52,10 @@ std::string withExtension(const std::string& path, int kind) {
 void TMorvel::MenuOffnenClick() {
   const std::optional<FileChoice> choice = host_.runOpenDialog(documentName_);
   if (!choice) return;
-  const std::string path = choice->path;
+  openFile(choice->path);
+}
+
+void TMorvel::openFile(const std::string& path) {
   const std::string name = fileNamePart(path);
   documentName_ = path;
   // Read access alone, so that read-only files open too.
@@ -75,6 +78,7 @@ void TMorvel::MenuOffnenClick() {
     DrawImg();
   }
   host_.setMitteilung("geladen: " + name);
+  host_.fileOpened(path);
 }
 
 void TMorvel::MenuSpeichernClick() {
