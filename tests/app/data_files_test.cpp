@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/morvel.h"
-#include "app/scripted_host.h"
+#include "support/recording_host.h"
 #include "support/temp_dir.h"
 
 namespace talvoren {
@@ -48,11 +48,10 @@ class Installation {
 };
 
 struct Started {
-  ScriptedHost host;
+  test::RecordingHost host;
   TMorvel morvel;
   Started(const std::string& exeDir, const std::string& iniPath = "")
       : morvel(host, StartOptions{iniPath, exeDir}) {
-    host.attach(morvel);
     morvel.start();
   }
 };
