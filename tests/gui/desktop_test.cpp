@@ -2,16 +2,16 @@
 // that start where the user was, the command line, and Esc in the help window.
 
 #include <QFileDialog>
-#include <QLabel>
-#include <algorithm>
-#include <filesystem>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QSettings>
 #include <QTest>
 #include <QUrl>
+#include <algorithm>
+#include <filesystem>
 
 #include "gui/command_line.h"
 #include "gui/help_viewer.h"
