@@ -217,8 +217,8 @@ class DrillFileParser {
 
   std::optional<double> diameterOf(int number) const {
     for (const ToolSize& known : diameters_)
-      if (known.number == number) return known.inch.value_or(inch_) ? known.value * kMmPerInch
-                                                                   : known.value;
+      if (known.number == number)
+        return known.inch.value_or(inch_) ? known.value * kMmPerInch : known.value;
     return std::nullopt;
   }
 
@@ -344,12 +344,12 @@ DesignFrame frameAroundHoles(const DrillFile& file) {
 
 DrillExtent holeExtent(const DrillFile& file) {
   if (file.holes.empty()) return {};
-  const auto [left, right] = std::minmax_element(
-      file.holes.begin(), file.holes.end(),
-      [](const DesignHole& a, const DesignHole& b) { return a.x < b.x; });
-  const auto [bottom, top] = std::minmax_element(
-      file.holes.begin(), file.holes.end(),
-      [](const DesignHole& a, const DesignHole& b) { return a.y < b.y; });
+  const auto [left, right] =
+      std::minmax_element(file.holes.begin(), file.holes.end(),
+                          [](const DesignHole& a, const DesignHole& b) { return a.x < b.x; });
+  const auto [bottom, top] =
+      std::minmax_element(file.holes.begin(), file.holes.end(),
+                          [](const DesignHole& a, const DesignHole& b) { return a.y < b.y; });
   return DrillExtent{right->x - left->x, top->y - bottom->y};
 }
 
