@@ -70,12 +70,9 @@ std::string commentText(std::string_view text) {
       case 0xDF:
         out += "ss";
         break;
-      // A parenthesis would end the comment; brackets keep a drill's size readable.
       case '(':
-        out += '[';
-        break;
       case ')':
-        out += ']';
+        out += ' ';
         break;
       default:
         out += (c >= 0x20 && c < 0x7F) ? static_cast<char>(c) : '?';

@@ -149,6 +149,11 @@ class Picture {
   mutable Color lastMatched_ = 0;
 };
 
+// An empty pixel array with room for count pixels. A large one asks the kernel for huge pages
+// before anything touches it, so that filling it costs a few hundred page faults instead of a
+// quarter of a million (the first touch of fresh memory used to cost more than decoding into it).
+std::vector<Color> emptyPixelArray(std::size_t count);
+
 // The palette an indexed format gets when none is given: black and white for 1 bit, the standard
 // 16 colours for 4 bits, and for 8 bits those 16 followed by a 6x6x6 colour cube and greys.
 std::vector<Color> standardPalette(PixelFormat format);

@@ -364,7 +364,7 @@ int drillsUsed(const DrillFile& file) {
   return static_cast<int>(numbers.size());
 }
 
-void writeDrillJob(Host& host, PlotBuffer& buffer, const DrillFile& file,
+void writeDrillJob(Progress& progress, PlotBuffer& buffer, const DrillFile& file,
                    const DesignFrame& frame) {
   // Closing "PU;", "SP0;" and "ENDE".
   PlotWriter writer(buffer, 3);
@@ -383,11 +383,11 @@ void writeDrillJob(Host& host, PlotBuffer& buffer, const DrillFile& file,
     if (!writer.putAll({move, "PD;", "PU;"})) break;
     if (writer.next() >= nextPump) {
       nextPump += kPumpEvery;
-      host.pump();
-      ShowBufferUsage(host, writer.buffer(), writer.next());
+      progress.pump();
+      ShowBufferUsage(progress, writer.buffer(), writer.next());
     }
   }
-  writer.finish(host, {"PU;", "SP0;"});
+  writer.finish(progress, {"PU;", "SP0;"});
 }
 
 }  // namespace talvoren

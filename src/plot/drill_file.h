@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host.h"
+#include "platform/progress.h"
 #include "plot/design_frame.h"
 #include "plot/plot_buffer.h"
 #include "plot/plot_file_reader.h"
@@ -62,6 +62,7 @@ int drillsUsed(const DrillFile& file);
 // drill "PU;", "DSBitte Bohrer: NAME (D mm) einlegen;", "WK;", for every hole its drill group,
 // then "PU;", "SP0;", "ENDE". Pumps and shows the usage at every 1,000 entries; a job too long
 // for the buffer is cut and closed with the buffer-full message.
-void writeDrillJob(Host& host, PlotBuffer& buffer, const DrillFile& file, const DesignFrame& frame);
+void writeDrillJob(Progress& progress, PlotBuffer& buffer, const DrillFile& file,
+                   const DesignFrame& frame);
 
 }  // namespace talvoren

@@ -279,9 +279,9 @@ TEST(DrillGcodeTest, AKiCadFileDrillsEveryHoleInPlaceAndPausesForEachDrill) {
         line.find("PROGRAM_STOP") != std::string::npos)
       stops.push_back(line.substr(line.find("N.....") + 7));
   EXPECT_EQ(stops, (std::vector<std::string>{
-                       "MESSAGE(\" Bitte Bohrer: 1 [0,80 mm] einlegen\")", "PROGRAM_STOP()",
-                       "MESSAGE(\" Bitte Bohrer: 2 [1,00 mm] einlegen\")", "PROGRAM_STOP()",
-                       "MESSAGE(\" Bitte Bohrer: 3 [3,20 mm] einlegen\")", "PROGRAM_STOP()"}));
+                       "MESSAGE(\" Bitte Bohrer: 1  0,80 mm  einlegen\")", "PROGRAM_STOP()",
+                       "MESSAGE(\" Bitte Bohrer: 2  1,00 mm  einlegen\")", "PROGRAM_STOP()",
+                       "MESSAGE(\" Bitte Bohrer: 3  3,20 mm  einlegen\")", "PROGRAM_STOP()"}));
 }
 
 }  // namespace
