@@ -70,8 +70,7 @@ void TMorvel::MenuNeuClick() {
   host_.setPictureCaption("Talvoren - [Namenlos]");
   designFrame_.reset();
   picture_.resetDrawingTools();
-  picture_.setSize(800, 600);
-  picture_.fill(clWhite);
+  picture_.resetToWhite(800, 600);
   picture_.setResolution(std::nullopt);
   host_.repaintPicture();
   host_.setMitteilung("Bereit");

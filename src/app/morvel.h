@@ -9,9 +9,12 @@
 #include "platform/picture.h"
 #include "plot/convert_settings.h"
 #include "plot/design_frame.h"
+#include "plot/drill_file.h"
 #include "plot/plot_buffer.h"
 
 namespace talvoren {
+
+class FileReader;
 
 // Where the program finds its files; empty fields mean "beside the program".
 struct StartOptions {
@@ -112,6 +115,8 @@ class TMorvel {
   const std::string& serialDevice() const { return serialDevice_; }
 
  private:
+  DrillFile readDrillFileOrCloseJob(FileReader& file);
+  void openDrillFile(const std::string& name, const DrillFile& drill);
   void writeSaveKind(const std::string& path);
   void saveAsGcode(const std::string& path);
 
