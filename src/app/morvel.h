@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -8,9 +9,12 @@
 #include "platform/picture.h"
 #include "plot/convert_settings.h"
 #include "plot/design_frame.h"
+#include "plot/drill_file.h"
 #include "plot/plot_buffer.h"
 
 namespace talvoren {
+
+class FileReader;
 
 // Where the program finds its files; empty fields mean "beside the program".
 struct StartOptions {
@@ -31,6 +35,7 @@ class TMorvel {
   // Runs one command as the application's top-level handler does: an IoError ends it in the
   // host's error box.
   void run(Handler handler);
+  void run(const std::function<void()>& command);
 
   // Start-up, settings and the application's own commands.
   void Init();
@@ -47,6 +52,8 @@ class TMorvel {
 
   // Files.
   void MenuOffnenClick();
+  // Opens the file at path as Open does with the name chosen in its dialog.
+  void openFile(const std::string& path);
   void MenuSpeichernClick();
   void MenuSpeichernunterClick();
   void SaveData(const std::string& fileName);
@@ -108,6 +115,8 @@ class TMorvel {
   const std::string& serialDevice() const { return serialDevice_; }
 
  private:
+  DrillFile readDrillFileOrCloseJob(FileReader& file);
+  void openDrillFile(const std::string& name, const DrillFile& drill);
   void writeSaveKind(const std::string& path);
   void saveAsGcode(const std::string& path);
 
