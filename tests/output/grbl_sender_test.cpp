@@ -252,6 +252,35 @@ TEST_F(GrblSenderTest, ADrillChangeShowsItsTextAndGoesOnAtOk) {
   EXPECT_EQ(lastMessage(), "Übermittlung abgeschlosen");
 }
 
+TEST_F(GrblSenderTest, ADrillChangeRefusedStopsSafely) {
+  GrblSimulator machine;
+  start(machine, millingJob(400, true));
+  program_->host.toolChangeAnswer = [](const std::string&) { return false; };
+  send();
+  EXPECT_EQ(boxes(), "");
+  EXPECT_EQ(host().toolChanges.size(), 1u);
+  const GrblRecord record = machine.record();
+  EXPECT_EQ(record.resumes, 0);
+  expectSafeStop(record);
+}
+
+TEST_F(GrblSenderTest, ASecondTransmissionDuringOneIsRefused) {
+  GrblSimulator machine;
+  start(machine, millingJob(2000));
+  bool tried = false;
+  program_->host.onPump = [&] {
+    if (tried || !host().machineStatus) return;
+    tried = true;
+    send();
+  };
+  send();
+  EXPECT_TRUE(tried);
+  EXPECT_EQ(
+      host().boxes,
+      (std::vector<std::string>{"MessageBox: Es läuft schon eine Übermittlung an die Maschine"}));
+  EXPECT_EQ(machine.record().received, gcode_);
+}
+
 TEST_F(GrblSenderTest, ADrillChangeNobodyCanAnswerSendsNothing) {
   GrblSimulator machine;
   start(machine, millingJob(100, true));
