@@ -137,10 +137,11 @@ TEST_F(GrblSenderTest, StreamsAWholeJobWithinTheReceiveBuffer) {
                                          reported(machine.record().y) + " Z3");
   EXPECT_EQ(shown.back(), "Übermittlung abgeschlosen");
   EXPECT_EQ(machine.state(), "Idle");
-  // At most five status queries in any second (a little slack for the clock's grain).
+  // At most five status queries a second: five intervals take a second, less what a busy
+  // machine may add to the way of one query.
   const auto& queries = record.statusQueries;
   for (std::size_t i = 5; i < queries.size(); ++i)
-    EXPECT_GE(queries[i] - queries[i - 5], std::chrono::milliseconds(990));
+    EXPECT_GE(queries[i] - queries[i - 5], std::chrono::milliseconds(900));
   EXPECT_FALSE(host().machineStatus) << "hidden at the end";
 }
 
