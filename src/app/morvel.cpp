@@ -49,6 +49,7 @@ void TMorvel::Init() {
   host_.setMainCaption("Talvoren");
   if (exeDir_.empty()) exeDir_ = executableDirectory();
   if (iniPath_.empty()) iniPath_ = exeDir_ + "Talvoren.ini";
+  if (gerberHelper_.empty()) gerberHelper_ = exeDir_ + "talvoren-gerber";
   const IniFile ini = IniFile::load(iniPath_);
   settings_ = readConvertSettings(ini);
   const BufferCapacity capacity = readBufferCapacity(ini);

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
+#include "app/gerber_layer.h"
 #include "platform/host.h"
 #include "platform/picture.h"
 #include "plot/convert_settings.h"
@@ -96,6 +98,12 @@ class TMorvel {
   // The serial device named on the command line, in place of the INI file's; empty for none.
   void setSerialDevice(std::string device) { serialDevice_ = std::move(device); }
   const std::string& serialDevice() const { return serialDevice_; }
+  // The program that renders Gerber layers (default: talvoren-gerber in ExeDir) and how long it
+  // may take for one.
+  void setGerberHelper(std::string path, int timeLimitSeconds) {
+    gerberHelper_ = std::move(path);
+    gerberTimeLimitSeconds_ = timeLimitSeconds;
+  }
 
   // The last mouse press over the picture, in picture pixels.
   Point ClickPoint;
@@ -103,10 +111,16 @@ class TMorvel {
  private:
   void writeSaveKind(const std::string& path);
   void saveAsGcode(const std::string& path);
+  // False, with nothing done, when the file is a drill file named like a layer.
+  bool openGerberLayer(const std::string& path, const std::string& name);
+  std::optional<GerberReply> renderGerberLayer(const std::string& path, const std::string& name,
+                                               const GerberSettings& settings);
 
   Host& host_;
   std::string iniPath_;
   std::string exeDir_;
+  std::string gerberHelper_;
+  int gerberTimeLimitSeconds_ = 60;
   PlotBuffer buffer_;
   Picture picture_;
   ConvertSettings settings_;

@@ -19,10 +19,6 @@ const char* const kUnsupported = "Bitmap-Format wird nicht unterstützt";
 const char* const kTruncated = "Bitmap-Datei ist unvollständig";
 const char* const kTooBig = "Bitmap ist zu groß";
 
-// More pixels than this are refused before anything is allocated (the picture keeps 4 bytes a
-// pixel, so this is 800 MB).
-constexpr std::uint64_t kMaxPixels = 200'000'000;
-
 constexpr std::size_t kFileHeaderSize = 14;
 constexpr std::uint32_t kCoreHeaderSize = 12;
 constexpr std::uint32_t kInfoHeaderSize = 40;
@@ -166,7 +162,7 @@ BmpLayout readLayout(const std::vector<unsigned char>& bytes) {
   }
   checkFormat(layout);
   if (static_cast<std::uint64_t>(layout.width) * static_cast<std::uint64_t>(layout.height) >
-      kMaxPixels)
+      kMaxPicturePixels)
     fail(kTooBig);
   if (layout.dataOffset > bytes.size()) fail(kTruncated);
 
