@@ -7,6 +7,7 @@ TALVOREN_PACKAGES=(
   qt6-base-dev qt6-translations-l10n
   imagemagick socat poppler-utils potrace hp2xx python3-ezdxf gerbv
   libgtk2.0-dev libcairo2-dev qt6-gtk-platformtheme
+  netpbm time
   clang libclang-rt-14-dev
   xvfb xauth
 )

@@ -4,8 +4,8 @@
 #include <functional>
 #include <memory>
 
+#include "app/host.h"
 #include "app/morvel.h"
-#include "platform/host.h"
 
 class QDialog;
 
@@ -40,12 +40,15 @@ class QtHost final : public Host {
 
   void setMitteilung(const std::string& text) override;
   void setBuffNutz(const std::string& text) override;
+  void setProgress(const ProgressStep& step) override;
   void setMainCaption(const std::string& text) override;
   void setPictureCaption(const std::string& text) override;
   void pump() override;
   void sleep(int milliseconds) override;
   bool takeCancelRequest() override;
+  std::optional<Point> takeClick() override;
   void messageBox(const std::string& text) override;
+  void noticeBox(const std::string& text) override;
   void errorBox(const std::string& text) override;
   std::optional<FileChoice> runOpenDialog(const std::string& fileName) override;
   std::optional<FileChoice> runSaveDialog(const std::string& fileName, int filterIndex) override;
@@ -64,6 +67,8 @@ class QtHost final : public Host {
   void placePictureWindow();
   // Shows the picture's changed rows, and restarts the repaint clock.
   void refreshPicture();
+  // Builds the toolpath anew when the job or the factors changed since it was last built.
+  void refreshToolpath();
   int execDialog(QDialog& dialog);
   std::optional<FileChoice> runFileDialog(bool save, const std::string& fileName, int filterIndex);
   void closeWindows();
@@ -74,7 +79,16 @@ class QtHost final : public Host {
   std::unique_ptr<InfoBox> info_;
   std::unique_ptr<HelpViewer> help_;
   QElapsedTimer sinceRefresh_;
+  // What the shown toolpath was built from: the job's revision and the two factors.
+  struct ToolpathSource {
+    std::uint64_t revision = ~std::uint64_t{0};
+    int xFactor = 0;
+    int yFactor = 0;
+    friend bool operator==(const ToolpathSource&, const ToolpathSource&) = default;
+  };
+  ToolpathSource toolpathSource_;
   bool cancelRequested_ = false;
+  std::optional<Point> click_;
   int runningCommands_ = 0;
 };
 
