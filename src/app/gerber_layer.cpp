@@ -11,8 +11,6 @@ namespace talvoren {
 namespace {
 
 constexpr const char* kSection = "GERBER";
-// Plot units per millimetre: 3,939 units are 100 mm.
-constexpr double kPlotUnitsPerMm = 39.39;
 constexpr double kMostMarginMm = 100;
 
 std::string lowerCase(std::string text) {

@@ -7,6 +7,7 @@
 #include "platform/child_process.h"
 #include "platform/gerber_reply.h"
 #include "platform/ini_file.h"
+#include "plot/design_frame.h"
 
 namespace talvoren {
 

@@ -42,6 +42,9 @@ class Host : public Progress, public Clipboard {
   // The print dialog; a job on the chosen printer, or nullptr on cancel.
   virtual std::unique_ptr<PrintJob> runPrintDialog() = 0;
 
+  // A file was opened and read whole; a desktop host remembers it among the recent files.
+  virtual void fileOpened(const std::string& path) { (void)path; }
+
   virtual void showInfo(const InfoTexts& texts) = 0;
   // Shows the help document (an existing HTML file).
   virtual void showHelp(const std::string& path) = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -9,9 +10,12 @@
 #include "platform/picture.h"
 #include "plot/convert_settings.h"
 #include "plot/design_frame.h"
+#include "plot/drill_file.h"
 #include "plot/plot_buffer.h"
 
 namespace talvoren {
+
+class FileReader;
 
 // Where the program finds its files; empty fields mean "beside the program".
 struct StartOptions {
@@ -32,6 +36,7 @@ class TMorvel {
   // Runs one command as the application's top-level handler does: an IoError ends it in the
   // host's error box.
   void run(Handler handler);
+  void run(const std::function<void()>& command);
 
   // Start-up, settings and the application's own commands.
   void Init();
@@ -48,6 +53,8 @@ class TMorvel {
 
   // Files.
   void MenuOffnenClick();
+  // Opens the file at path as Open does with the name chosen in its dialog.
+  void openFile(const std::string& path);
   void MenuSpeichernClick();
   void MenuSpeichernunterClick();
   void SaveData(const std::string& fileName);
@@ -115,12 +122,15 @@ class TMorvel {
   }
 
  private:
+  DrillFile readDrillFileOrCloseJob(FileReader& file);
+  void openDrillFile(const std::string& name, const DrillFile& drill);
   void writeSaveKind(const std::string& path);
   void saveAsGcode(const std::string& path);
   // False, with nothing done, when the file is a drill file named like a layer.
   bool openGerberLayer(const std::string& path, const std::string& name);
   std::optional<GerberReply> renderGerberLayer(const std::string& path, const std::string& name,
-                                               const GerberSettings& settings);
+                                               const GerberSettings& settings,
+                                               std::optional<DesignPoint> corner);
 
   Host& host_;
   std::string iniPath_;

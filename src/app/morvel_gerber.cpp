@@ -29,31 +29,43 @@ std::string layerSummary(const GerberReply& reply, const GerberSettings& setting
 
 }  // namespace
 
-// The layer is rendered by talvoren-gerber in a process of its own; the picture, the job and
-// the settings change only once a complete, checked reply is in.
+// The layer is rendered by talvoren-gerber in a process of its own; the picture, the job, the
+// settings and the frame change only once a complete, checked reply is in.
 bool TMorvel::openGerberLayer(const std::string& path, const std::string& name) {
   const GerberSettingsResult settings = readGerberSettings(IniFile::load(iniPath_));
   if (!settings.settings) {
     host_.messageBox(settings.error);
     return true;
   }
-  std::optional<GerberReply> reply = renderGerberLayer(path, name, *settings.settings);
+  std::optional<DesignPoint> corner;
+  if (designFrame_) corner = DesignPoint{designFrame_->x0, designFrame_->y0};
+  std::optional<GerberReply> reply = renderGerberLayer(path, name, *settings.settings, corner);
   if (!reply) return true;
   if (reply->kind == GerberReply::Kind::DrillFile) return false;
+
+  const double pixelsPerMm = settings.settings->pixelsPerMm();
   picture_ = std::move(reply->picture);
+  picture_.setResolution(Resolution{pixelsPerMm, pixelsPerMm});
+  designFrameFor(DesignFrame{reply->placement.corner.x, reply->placement.corner.y});
   settings_.BmpXFaktor = settings_.BmpYFaktor =
       static_cast<std::uint16_t>(settings.settings->factor);
   host_.setMainCaption("Talvoren - " + name);
   host_.setPictureCaption("Talvoren - " + name);
   host_.repaintPicture();
   host_.setMitteilung("geladen: " + name + " (" + layerSummary(*reply, *settings.settings) + ")");
+  host_.fileOpened(path);
+  const LayerExtent& e = reply->extent;
+  if (corner && (e.minX < corner->x || e.maxY > corner->y))
+    host_.noticeBox("Die Lage " + name +
+                    " ragt links oder oben über den Rahmen der zuerst geöffneten Datei hinaus; "
+                    "dieser Teil fehlt im Bild");
   return true;
 }
 
 std::optional<GerberReply> TMorvel::renderGerberLayer(const std::string& path,
                                                       const std::string& name,
-                                                      const GerberSettings& settings) {
-  const std::optional<DesignPoint> corner;
+                                                      const GerberSettings& settings,
+                                                      std::optional<DesignPoint> corner) {
   const auto started = std::chrono::steady_clock::now();
   long shownSeconds = -1;
   auto whileWaiting = [&] {

@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "app/file_dialogs.h"
+#include "gui/file_drop.h"
 #include "gui/file_filters.h"
 #include "gui/help_viewer.h"
 #include "gui/info_box.h"
@@ -45,7 +46,8 @@ QtHost::QtHost(StartOptions options)
     : morvel_(*this, std::move(options)),
       main_(std::make_unique<MainWindow>([this](TMorvel::Handler h) { runCommand(h); })),
       picture_(std::make_unique<PictureWindow>()),
-      info_(std::make_unique<InfoBox>()) {
+      info_(std::make_unique<InfoBox>()),
+      drop_(std::make_unique<FileDrop>([this](const QString& path) { openFile(path); })) {
   connectWindows();
   sinceRefresh_.start();
 }
@@ -54,6 +56,10 @@ QtHost::~QtHost() = default;
 
 void QtHost::connectWindows() {
   main_->onClose = [this] { closeWindows(); };
+  main_->onOpenRecent = [this](const QString& path) { openFile(path); };
+  main_->setRecentFiles(remembered_.recent());
+  drop_->watch(*main_);
+  drop_->watch(*picture_);
   picture_->onShown = [this] { morvel_.FormPaint(); };
   picture_->onClosedByUser = [this] { runCommand(&TMorvel::DispClose); };
   // Esc ends a wait of the running command; with none running there is nothing to end, and an
@@ -80,8 +86,22 @@ void QtHost::start() {
 }
 
 void QtHost::runCommand(TMorvel::Handler handler) {
+  runStep([this, handler] { morvel_.run(handler); });
+}
+
+void QtHost::openFile(const QString& path) {
+  const std::string file = path.toStdString();
+  runStep([this, &file] { morvel_.run([this, &file] { morvel_.openFile(file); }); });
+}
+
+void QtHost::fileOpened(const std::string& path) {
+  remembered_.opened(qt(path));
+  main_->setRecentFiles(remembered_.recent());
+}
+
+void QtHost::runStep(const std::function<void()>& step) {
   ++runningCommands_;
-  morvel_.run(handler);
+  step();
   if (--runningCommands_ == 0) cancelRequested_ = false;
   main_->showProgress(std::nullopt);
   main_->setPreviewChecked(morvel_.previewChecked());
@@ -156,6 +176,9 @@ std::optional<FileChoice> QtHost::runOpenDialog(const std::string& fileName) {
 }
 
 std::optional<FileChoice> QtHost::runSaveDialog(const std::string& fileName, int filterIndex) {
+  // Nothing saved yet in this run: the filter chosen the last time, in an earlier run too.
+  const int remembered = remembered_.saveFilter();
+  if (fileName.empty() && remembered > 0) filterIndex = remembered;
   return runFileDialog(true, fileName, filterIndex);
 }
 
@@ -175,12 +198,17 @@ std::optional<FileChoice> QtHost::runFileDialog(bool save, const std::string& fi
     const QFileInfo file(qt(fileName));
     dialog.setDirectory(file.absolutePath());
     dialog.selectFile(file.fileName());
+  } else if (const QString folder = remembered_.lastFolder(); QFileInfo(folder).isDir()) {
+    dialog.setDirectory(folder);
   }
   if (execDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
     return std::nullopt;
   const qsizetype chosen = filters.indexOf(dialog.selectedNameFilter());
-  return FileChoice{dialog.selectedFiles().front().toStdString(),
-                    chosen < 0 ? 1 : static_cast<int>(chosen) + 1};
+  const FileChoice choice{dialog.selectedFiles().front().toStdString(),
+                          chosen < 0 ? 1 : static_cast<int>(chosen) + 1};
+  remembered_.setLastFolderOf(qt(choice.path));
+  if (save) remembered_.setSaveFilter(choice.filterIndex);
+  return choice;
 }
 
 std::unique_ptr<PrintJob> QtHost::runPrintDialog() {

@@ -6,11 +6,13 @@
 
 #include "app/host.h"
 #include "app/morvel.h"
+#include "gui/remembered_files.h"
 
 class QDialog;
 
 namespace talvoren {
 
+class FileDrop;
 class HelpViewer;
 class InfoBox;
 class MainWindow;
@@ -27,6 +29,8 @@ class QtHost final : public Host {
   void start();
   // Runs one command as its menu item does; a command chosen while another pumps runs nested.
   void runCommand(TMorvel::Handler handler);
+  // Opens a file as Open does with it chosen: from the command line, a drop or the recent files.
+  void openFile(const QString& path);
 
   TMorvel& morvel() { return morvel_; }
   MainWindow& mainWindow() { return *main_; }
@@ -53,6 +57,7 @@ class QtHost final : public Host {
   std::optional<FileChoice> runOpenDialog(const std::string& fileName) override;
   std::optional<FileChoice> runSaveDialog(const std::string& fileName, int filterIndex) override;
   std::unique_ptr<PrintJob> runPrintDialog() override;
+  void fileOpened(const std::string& path) override;
   void showInfo(const InfoTexts& texts) override;
   void showHelp(const std::string& path) override;
   void quit() override;
@@ -64,6 +69,8 @@ class QtHost final : public Host {
 
  private:
   void connectWindows();
+  // Runs a command of the core with the window bookkeeping that every command gets.
+  void runStep(const std::function<void()>& step);
   void placePictureWindow();
   // Shows the picture's changed rows, and restarts the repaint clock.
   void refreshPicture();
@@ -78,6 +85,8 @@ class QtHost final : public Host {
   std::unique_ptr<PictureWindow> picture_;
   std::unique_ptr<InfoBox> info_;
   std::unique_ptr<HelpViewer> help_;
+  std::unique_ptr<FileDrop> drop_;
+  RememberedFiles remembered_;
   QElapsedTimer sinceRefresh_;
   // What the shown toolpath was built from: the job's revision and the two factors.
   struct ToolpathSource {

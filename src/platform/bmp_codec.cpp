@@ -538,12 +538,23 @@ class PaletteIndex {
     }
   }
 
+  // The colour that index i is written for, or kOutside (which no pixel holds) if none is.
+  Color colorOf(unsigned i) {
+    if (i >= written_.size()) return kOutside;
+    return slotFor(written_[i]).index == i ? written_[i] : kOutside;
+  }
+
+  // The last two colours are kept: artwork alternates between a few colours, and a 1-bit
+  // picture between two, so most pixels cost no table look-up.
   unsigned indexOf(Color c) {
-    if (c == lastColor_) return lastIndex_;
+    // Written so that the compiler can choose between the two without a jump.
+    const bool second = c == recent_[1].color;
+    if (second || c == recent_[0].color) return second ? recent_[1].index : recent_[0].index;
     const Slot& slot = slotFor(c);
-    lastIndex_ = slot.color == c ? slot.index : nearest(c);
-    lastColor_ = c;
-    return lastIndex_;
+    Slot& older = recent_[older_];
+    older = {c, slot.color == c ? slot.index : static_cast<unsigned char>(nearest(c))};
+    older_ ^= 1;
+    return older.index;
   }
 
  private:
@@ -571,21 +582,36 @@ class PaletteIndex {
   std::vector<Color> written_;
   Picture probe_;  // matches colours against the written entries
   std::array<Slot, kSlots> slots_;
-  Color lastColor_ = kOutside;
-  unsigned lastIndex_ = 0;
+  std::array<Slot, 2> recent_{{{kOutside, 0}, {kOutside, 0}}};
+  std::size_t older_ = 0;
 };
 
 // Packs one picture row into the stored row of its depth.
 void encodeRow(const Color* s, unsigned char* d, int width, int bitCount, PaletteIndex& index) {
   switch (bitCount) {
-    case 1:
-      for (int x = 0; x < width; ++x)
-        d[x >> 3] = static_cast<unsigned char>(d[x >> 3] | (index.indexOf(s[x]) << (7 - (x & 7))));
+    case 1: {
+      // Each byte built in a register and stored once; the two colours of the table need no
+      // look-up.
+      const Color zero = index.colorOf(0);
+      const Color one = index.colorOf(1);
+      auto bitOf = [&](Color c) {
+        if (c == one) return 1u;
+        return c == zero ? 0u : index.indexOf(c);
+      };
+      for (int x = 0; x < width; x += 8) {
+        unsigned byte = 0;
+        for (int bit = 0; bit < 8 && x + bit < width; ++bit)
+          byte |= bitOf(s[x + bit]) << (7 - bit);
+        *d++ = static_cast<unsigned char>(byte);
+      }
       break;
+    }
     case 4:
-      for (int x = 0; x < width; ++x)
-        d[x >> 1] =
-            static_cast<unsigned char>(d[x >> 1] | (index.indexOf(s[x]) << ((x & 1) ? 0 : 4)));
+      for (int x = 0; x < width; x += 2) {
+        unsigned byte = index.indexOf(s[x]) << 4;
+        if (x + 1 < width) byte |= index.indexOf(s[x + 1]);
+        *d++ = static_cast<unsigned char>(byte);
+      }
       break;
     case 8:
       for (int x = 0; x < width; ++x)

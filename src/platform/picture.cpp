@@ -156,6 +156,16 @@ void Picture::setSize(int width, int height) {
   markAllDirty();
 }
 
+void Picture::resetToWhite(int width, int height) {
+  width_ = std::max(width, 0);
+  height_ = std::max(height, 0);
+  const std::size_t count = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
+  if (count > pixels_.capacity() || pixels_.capacity() / 2 > count)
+    pixels_ = emptyPixelArray(count);
+  pixels_.assign(count, matched(clWhite));
+  markAllDirty();
+}
+
 void Picture::convertTo4Bit() {
   format_ = PixelFormat::Bits4;
   palette_ = standardPalette(PixelFormat::Bits4);

@@ -100,6 +100,9 @@ class Picture {
   void fill(Color c);
   // New size; the top-left part is kept, new pixels are white.
   void setSize(int width, int height);
+  // New size, every pixel white. The pixel array is kept when it has room and is not much
+  // larger than the new size needs, so a repeated New costs one fill of memory already touched.
+  void resetToWhite(int width, int height);
   // To 4 bits with the standard 16-colour palette, every pixel to its nearest palette colour.
   void convertTo4Bit();
 

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <sstream>
 
 #include "gerbv_peer.h"
 #include "output/gcode_checker.h"
+#include "platform/bmp_codec.h"
 #include "support/test_paths.h"
 
 namespace talvoren::test {
@@ -32,6 +35,43 @@ TEST(GerberCliTest, ALayersOutlineGcodeSpansTheExtentGerbvDrawsOfIt) {
                                           [](auto a, auto b) { return a.second < b.second; });
   EXPECT_NEAR(maxX->first - minX->first, gerbv.width() / 39.39, 0.1);
   EXPECT_NEAR(maxY->second - minY->second, gerbv.height() / 39.39, 0.1);
+}
+
+// Where the drill goes down: the XY of the rapid move before each plunge below the surface.
+std::vector<std::pair<double, double>> plungesOf(const std::string& gcode) {
+  std::vector<std::pair<double, double>> plunges;
+  std::pair<double, double> at{0, 0};
+  std::istringstream lines(gcode);
+  for (std::string line; std::getline(lines, line);) {
+    double x = 0;
+    double y = 0;
+    double z = 0;
+    if (std::sscanf(line.c_str(), "G0 X%lf Y%lf", &x, &y) == 2) at = {x, y};
+    if (std::sscanf(line.c_str(), "G1 Z%lf", &z) == 1 && z < 0) plunges.push_back(at);
+  }
+  return plunges;
+}
+
+TEST(GerberCliTest, EveryPlungeOfTheBoardsDrillFileLiesOnAPadOfItsCopperLayer) {
+  TempDir dir;
+  const CommandResult r =
+      runCliIn(dir.path(), "open " + shellQuote(gerbvExample("hellboard/hellboard.front.gbr")) +
+                               " save bmp front.bmp open " +
+                               shellQuote(gerbvExample("hellboard/hellboard.plated-drill.cnc")) +
+                               " save nc drill.nc");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const Picture copper = readBmpFile(dir.file("front.bmp"));
+  const auto plunges = plungesOf(readFile(dir.file("drill.nc")));
+  std::size_t holeLines = 0;  // the file's own count of holes: its coordinate lines
+  std::istringstream drill(readFile(gerbvExample("hellboard/hellboard.plated-drill.cnc")));
+  for (std::string line; std::getline(drill, line);)
+    holeLines += line.starts_with('X');
+  EXPECT_EQ(plunges.size(), holeLines);
+  // Machine X and Y are millimetres from the frame's top-left corner, which is the picture's.
+  int offPad = 0;
+  for (const auto& [x, y] : plunges)
+    offPad += copper.pixel(static_cast<int>(x * 39.39), static_cast<int>(-y * 39.39)) != clBlack;
+  EXPECT_EQ(offPad, 0);
 }
 
 TEST(GerberCliTest, ALayerThatMakesTheHelperAbortEndsTheRunWithTheErrorBox) {

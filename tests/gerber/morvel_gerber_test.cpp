@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -37,12 +39,16 @@ struct Program : StartedProgram {
     std::string entry0;
     std::uint16_t factorX;
     std::string mainCaption;
+    std::optional<DesignFrame> frame;
     friend bool operator==(const State&, const State&) = default;
   };
   State state() const {
-    return {morvel->picture().pixels(), morvel->picture().width(),
-            std::string(morvel->plotBuffer().at(0)), morvel->settings().BmpXFaktor,
-            host.mainCaption};
+    return {morvel->picture().pixels(),
+            morvel->picture().width(),
+            std::string(morvel->plotBuffer().at(0)),
+            morvel->settings().BmpXFaktor,
+            host.mainCaption,
+            morvel->designFrame()};
   }
 };
 
@@ -69,6 +75,11 @@ TEST(MorvelGerberTest, ALayerBecomesTheBlackAndWhitePictureAtItsFactorAndLeavesT
   EXPECT_EQ(picture.tools().penPos, (Point{0, 0}));
   EXPECT_EQ(p.morvel->settings().BmpXFaktor, 3);
   EXPECT_EQ(p.morvel->settings().BmpYFaktor, 3);
+  EXPECT_EQ(picture.resolution(), (Resolution{pixelsPerMm, pixelsPerMm}));
+  // The frame's corner is the picture's: the board's outline starts at x = -0.01 inch, 20 pixels
+  // in from the left edge.
+  ASSERT_TRUE(p.morvel->designFrame().has_value());
+  EXPECT_NEAR(p.morvel->designFrame()->x0, -0.254 - margin / pixelsPerMm, 1e-9);
   EXPECT_EQ(p.morvel->plotBuffer().at(0), "SP1;");
   EXPECT_EQ(p.morvel->documentName(), layer);
   EXPECT_EQ(p.host.mainCaption, "Talvoren - hellboard.front.gbr");
@@ -79,6 +90,70 @@ TEST(MorvelGerberTest, ALayerBecomesTheBlackAndWhitePictureAtItsFactorAndLeavesT
   EXPECT_GT(p.host.pumps, 0);
 }
 
+// The holes of the job: every "PA" entry that a "PD;" follows, in plot units.
+std::vector<Point> holesOf(const PlotBuffer& buffer) {
+  std::vector<Point> holes;
+  for (std::size_t i = 0; !buffer.isEnd(i) && !buffer.isEnd(i + 1); ++i) {
+    const std::string entry(buffer.at(i));
+    int x = 0;
+    int y = 0;
+    if (buffer.at(i + 1) == "PD;" && std::sscanf(entry.c_str(), "PA%d,%d;", &x, &y) == 2)
+      holes.push_back({x, y});
+  }
+  return holes;
+}
+
+// Copper and drill file of one board, in either order, share the frame: every hole of the drill
+// job lies on copper of the layer's picture (at 39.39 px/mm a plot unit is a pixel).
+TEST(MorvelGerberTest, TheLayerAndTheDrillFileOfOneBoardLineUpWhicheverComesFirst) {
+  const std::string layer = gerbvExample("hellboard/hellboard.front.gbr");
+  const std::string drill = gerbvExample("hellboard/hellboard.plated-drill.cnc");
+  // The file's own count of holes: its coordinate lines.
+  std::size_t holeLines = 0;
+  std::istringstream lines(readFile(drill));
+  for (std::string line; std::getline(lines, line);)
+    holeLines += line.starts_with('X');
+  for (bool layerFirst : {true, false}) {
+    Program p;
+    Picture copper;
+    if (layerFirst) {
+      p.open(layer);
+      copper = p.morvel->picture();  // before the drill job is drawn into it
+      p.open(drill);
+    } else {
+      p.open(drill);
+      p.open(layer);
+      copper = p.morvel->picture();
+    }
+    ASSERT_TRUE(p.host.boxes.empty()) << p.host.boxes.front();
+    const std::vector<Point> holes = holesOf(p.morvel->plotBuffer());
+    EXPECT_EQ(holes.size(), holeLines);
+    int offCopper = 0;
+    for (const Point& h : holes)
+      offCopper += copper.pixel(h.x, h.y) != clBlack;
+    EXPECT_EQ(offCopper, 0) << (layerFirst ? "layer first" : "drill file first");
+  }
+}
+
+TEST(MorvelGerberTest, ALayerReachingPastTheFrameOfTheFirstFileSaysThatPartIsMissing) {
+  Program p;
+  // One hole at (10, 10) mm: the frame's corner is 2 mm left of and above it, at (8, 12).
+  p.open(p.dir.write("board.drl", "M48\nMETRIC\nT1C0.8\n%\nT1\nX10.0Y10.0\nM30\n"));
+  ASSERT_EQ(p.morvel->designFrame(), (DesignFrame{8, 12}));
+  p.open(p.dir.write("wide.gbr",
+                     "%FSLAX24Y24*%\n%MOMM*%\n%ADD10C,1.0*%\nD10*\nX0Y0D03*\nX100000Y100000D03*\n"
+                     "M02*\n"));
+  EXPECT_TRUE(p.host.boxes.empty());
+  EXPECT_EQ(p.host.notices,
+            std::vector<std::string>{"MessageBox: Die Lage wide.gbr ragt links oder oben über den "
+                                     "Rahmen der zuerst geöffneten Datei hinaus; dieser Teil fehlt "
+                                     "im Bild"});
+  EXPECT_EQ(p.morvel->designFrame(), (DesignFrame{8, 12}));
+  // From x = 8 to 10.5 + 2 mm, from y = 12 down to -0.5 - 2 mm, at 39.39 px/mm.
+  EXPECT_EQ(p.morvel->picture().width(), 178);   // 4.5 mm: 177.3
+  EXPECT_EQ(p.morvel->picture().height(), 572);  // 14.5 mm: 571.2
+}
+
 TEST(MorvelGerberTest, ADrillFileNamedLikeALayerIsReadAsADrillFile) {
   Program p;
   p.open(gerbvExample("numpres/numpres.pcb.output_plated-drill.grb"));
@@ -86,7 +161,9 @@ TEST(MorvelGerberTest, ADrillFileNamedLikeALayerIsReadAsADrillFile) {
   EXPECT_EQ(p.morvel->plotBuffer().at(0), "PU;");
   EXPECT_EQ(p.morvel->plotBuffer().at(1), "SP1;");
   EXPECT_EQ(p.morvel->settings().BmpXFaktor, 30);
-  EXPECT_EQ(p.host.mitteilung, "geladen: numpres.pcb.output_plated-drill.grb");
+  EXPECT_TRUE(p.host.mitteilung.starts_with("geladen: numpres.pcb.output_plated-drill.grb"))
+      << p.host.mitteilung;
+  EXPECT_NE(p.morvel->picture().format(), PixelFormat::Bits1);
 }
 
 TEST(MorvelGerberTest, EveryFailureShowsTheReasonAndChangesNothing) {
