@@ -15,7 +15,9 @@
 
 namespace talvoren {
 
+struct CncLink;
 class FileReader;
+enum class GrblMode;
 
 // Where the program finds its files; empty fields mean "beside the program".
 struct StartOptions {
@@ -81,6 +83,7 @@ class TMorvel {
 
   // Output devices.
   void MenuUbermittelnCNCClick();
+  void MenuPruflaufClick();
   void MenuDruckenClick();
   void MenuKopierenClick();
   void MenuEinfgenClick();
@@ -131,6 +134,7 @@ class TMorvel {
   std::optional<GerberReply> renderGerberLayer(const std::string& path, const std::string& name,
                                                const GerberSettings& settings,
                                                std::optional<DesignPoint> corner);
+  void sendGcode(const CncLink& link, GrblMode mode);
 
   Host& host_;
   std::string iniPath_;
@@ -146,6 +150,7 @@ class TMorvel {
   bool previewChecked_ = true;
   std::optional<DesignFrame> designFrame_;
   std::string serialDevice_;
+  bool machineBusy_ = false;
 };
 
 }  // namespace talvoren
