@@ -23,7 +23,7 @@ deb=$work/out/$name
 lintian --fail-on error "$deb" || fail "lintian meldet Fehler"
 
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$work/contents"
-for path in /usr/bin/talvoren /usr/bin/talvoren-cli \
+for path in /usr/bin/talvoren /usr/bin/talvoren-cli /usr/bin/talvoren-gerber \
   /usr/share/talvoren/Talvoren.ini /usr/share/talvoren/Talvoren.html \
   /usr/share/applications/talvoren.desktop \
   /usr/share/icons/hicolor/scalable/apps/talvoren.svg \
@@ -44,7 +44,7 @@ for line in '^Name=Talvoren$' '^Comment=.*Fräs' '^Exec=talvoren %f$' '^Icon=tal
   '^MimeType=.*image/bmp;' '^MimeType=.*excellon' '^MimeType=.*hpgl' '^MimeType=.*gerber'; do
   grep -q "$line" "$desktop" || fail "talvoren.desktop: keine Zeile $line"
 done
-for program in talvoren talvoren-cli; do
+for program in talvoren talvoren-cli talvoren-gerber; do
   if ldd "$root/usr/bin/$program" | grep -q 'not found'; then fail "$program: Bibliothek fehlt"; fi
 done
 
@@ -54,6 +54,11 @@ mkdir -p "$home"
 info=$(cd "$work" && HOME=$home XDG_CONFIG_HOME=$home/.config "$root/usr/bin/talvoren-cli" info)
 echo "$info" | grep -qx "Einstellungen aus: $root/usr/share/talvoren/Talvoren.ini" ||
   fail "talvoren-cli liest nicht die mitgelieferte Talvoren.ini: $info"
+# A Gerber layer goes through the helper installed beside the programs.
+zcat -f /usr/share/doc/gerbv/examples/ekf2/l1.grb >"$work/l1.grb"
+opened=$(cd "$work" && HOME=$home XDG_CONFIG_HOME=$home/.config \
+  "$root/usr/bin/talvoren-cli" --trace open l1.grb 2>&1) || fail "Gerber-Lage: $opened"
+echo "$opened" | grep -q '^Mitteilung: geladen: l1.grb' || fail "Gerber-Lage nicht geladen: $opened"
 cli_help=$("$root/usr/bin/talvoren-cli" --help) || true
 echo "$cli_help" | grep -q '^Aufruf: talvoren-cli' || fail "talvoren-cli --help"
 gui_help=$(QT_QPA_PLATFORM=offscreen "$root/usr/bin/talvoren" --help) || fail "talvoren --help"
