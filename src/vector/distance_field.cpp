@@ -1,0 +1,118 @@
+#include "vector/distance_field.h"
+
+#include <limits>
+
+namespace talvoren {
+
+namespace {
+
+constexpr std::int32_t kNone = -1;
+
+std::size_t indexOf(int x, int y, int width) {
+  return static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+         static_cast<std::size_t>(x);
+}
+
+// Phase one: for every pixel the nearest marked row in its own column (into nearest, as a row
+// number) and the squared distance to it (into squared). Rows are walked in order, one state per
+// column, so the pass reads memory as it lies.
+void columnPass(const std::vector<std::uint8_t>& marked, DistanceField& field) {
+  const int w = field.width;
+  const int h = field.height;
+  std::vector<std::int32_t> last(static_cast<std::size_t>(w), kNone);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const std::size_t i = indexOf(x, y, w);
+      if (marked[i] != 0) last[static_cast<std::size_t>(x)] = y;
+      field.nearest[i] = last[static_cast<std::size_t>(x)];
+    }
+  std::vector<std::int32_t> next(static_cast<std::size_t>(w), kNone);
+  for (int y = h - 1; y >= 0; --y)
+    for (int x = 0; x < w; ++x) {
+      const std::size_t i = indexOf(x, y, w);
+      std::int32_t& below = next[static_cast<std::size_t>(x)];
+      if (marked[i] != 0) below = y;
+      std::int32_t& row = field.nearest[i];
+      if (below != kNone && (row == kNone || below - y < y - row)) row = below;
+      const double dy = row == kNone ? 0 : y - row;
+      field.squared[i] = row == kNone ? DistanceField::kFar : static_cast<float>(dy * dy);
+    }
+}
+
+// The per-row work space of phase two, made once.
+struct Envelope {
+  explicit Envelope(int width)
+      : f(static_cast<std::size_t>(width)),
+        siteRow(static_cast<std::size_t>(width)),
+        v(static_cast<std::size_t>(width)),
+        z(static_cast<std::size_t>(width) + 1) {}
+  std::vector<double> f;             // the column distances of the row
+  std::vector<std::int32_t> siteRow;  // and their nearest rows
+  std::vector<int> v;                // columns of the parabolas in the envelope
+  std::vector<double> z;             // where each parabola starts to be the lowest
+};
+
+// Phase two for row y: the lower envelope of the parabolas (x - q)^2 + f(q) over the columns q
+// that have a marked pixel at all; then every pixel takes the lowest.
+void rowPass(DistanceField& field, int y, Envelope& e) {
+  const int w = field.width;
+  constexpr double kInfinity = std::numeric_limits<double>::infinity();
+  int k = -1;
+  for (int q = 0; q < w; ++q) {
+    const std::size_t i = indexOf(q, y, w);
+    e.siteRow[static_cast<std::size_t>(q)] = field.nearest[i];
+    if (field.nearest[i] == kNone) continue;
+    const double fq = field.squared[i];
+    e.f[static_cast<std::size_t>(q)] = fq;
+    if (k < 0) {
+      k = 0;
+      e.v[0] = q;
+      e.z[0] = -kInfinity;
+      e.z[1] = kInfinity;
+      continue;
+    }
+    double s = 0;
+    for (;;) {
+      const int p = e.v[static_cast<std::size_t>(k)];
+      s = ((fq + double(q) * q) - (e.f[static_cast<std::size_t>(p)] + double(p) * p)) /
+          (2.0 * (q - p));
+      if (s > e.z[static_cast<std::size_t>(k)]) break;
+      --k;  // z[0] is minus infinity, so k never drops below 0
+    }
+    ++k;
+    e.v[static_cast<std::size_t>(k)] = q;
+    e.z[static_cast<std::size_t>(k)] = s;
+    e.z[static_cast<std::size_t>(k) + 1] = kInfinity;
+  }
+  if (k < 0) return;  // no marked pixel in any column: the row stays far
+  int j = 0;
+  for (int x = 0; x < w; ++x) {
+    while (e.z[static_cast<std::size_t>(j) + 1] < x)
+      ++j;
+    const int q = e.v[static_cast<std::size_t>(j)];
+    const double dx = x - q;
+    const std::size_t i = indexOf(x, y, w);
+    field.squared[i] = static_cast<float>(dx * dx + e.f[static_cast<std::size_t>(q)]);
+    field.nearest[i] =
+        static_cast<std::int32_t>(indexOf(q, e.siteRow[static_cast<std::size_t>(q)], w));
+  }
+}
+
+}  // namespace
+
+DistanceField distanceToMarked(const std::vector<std::uint8_t>& marked, int width, int height) {
+  DistanceField field;
+  field.width = width;
+  field.height = height;
+  const std::size_t n = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  field.squared.assign(n, DistanceField::kFar);
+  field.nearest.assign(n, kNone);
+  if (n == 0) return field;
+  columnPass(marked, field);
+  Envelope envelope(width);
+  for (int y = 0; y < height; ++y)
+    rowPass(field, y, envelope);
+  return field;
+}
+
+}  // namespace talvoren
