@@ -6,6 +6,7 @@ TALVOREN_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-translations-l10n
   imagemagick socat poppler-utils potrace hp2xx python3-ezdxf gerbv
+  netpbm time
   clang libclang-rt-14-dev
   xvfb xauth
 )

@@ -64,9 +64,11 @@ void TMorvel::MenuNeuClick() {
   buffer_.clear();
   host_.setMainCaption("Talvoren - [Namenlos]");
   host_.setPictureCaption("Talvoren - [Namenlos]");
+  designFrame_.reset();
   picture_.resetDrawingTools();
   picture_.setSize(800, 600);
   picture_.fill(clWhite);
+  picture_.setResolution(std::nullopt);
   host_.repaintPicture();
   host_.setMitteilung("Bereit");
   ShowBufferUsage(host_, buffer_, 0);

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "platform/host.h"
 #include "platform/picture.h"
 #include "plot/convert_settings.h"
+#include "plot/design_frame.h"
 #include "plot/plot_buffer.h"
 
 namespace talvoren {
@@ -94,6 +96,16 @@ class TMorvel {
   const std::string& saveFileName() const { return saveFileName_; }
   int saveFilterIndex() const { return saveFilterIndex_; }
   bool previewChecked() const { return previewChecked_; }
+  // The design frame of the board being worked on: unset after start and New; the first design
+  // file (a Gerber layer, a drill file that declares its format) sets it and the later ones of
+  // the same board use it.
+  const std::optional<DesignFrame>& designFrame() const { return designFrame_; }
+  void setDesignFrame(const DesignFrame& frame) { designFrame_ = frame; }
+  // The frame in force: the one set before, or else proposed, which becomes it.
+  const DesignFrame& designFrameFor(const DesignFrame& proposed) {
+    if (!designFrame_) designFrame_ = proposed;
+    return *designFrame_;
+  }
   // The serial device named on the command line, in place of the INI file's; empty for none.
   void setSerialDevice(std::string device) { serialDevice_ = std::move(device); }
   const std::string& serialDevice() const { return serialDevice_; }
@@ -115,6 +127,7 @@ class TMorvel {
   std::string saveFileName_;
   int saveFilterIndex_ = 1;
   bool previewChecked_ = true;
+  std::optional<DesignFrame> designFrame_;
   std::string serialDevice_;
 };
 

@@ -58,6 +58,11 @@ void ScriptedHost::messageBox(const std::string& text) {
   report(boxes.back());
 }
 
+void ScriptedHost::noticeBox(const std::string& text) {
+  notices.push_back("MessageBox: " + text);
+  report(notices.back());
+}
+
 void ScriptedHost::errorBox(const std::string& text) {
   boxes.push_back("ErrorBox: " + text);
   report(boxes.back());

@@ -14,8 +14,9 @@ namespace talvoren {
 class TMorvel;
 
 // A host without windows, for the command-line tool and the tests. Label and caption changes
-// and boxes are reported as lines ("Mitteilung: Bereit", "MessageBox: ..."); dialogs answer
-// from queues (an empty queue cancels); each pump delivers the next queued click.
+// and boxes are reported as lines ("Mitteilung: Bereit", "MessageBox: ..."; a notice box reads
+// as a message box but is kept apart, since it does not mean that the command failed); dialogs
+// answer from queues (an empty queue cancels); each pump delivers the next queued click.
 class ScriptedHost : public Host {
  public:
   using LineListener = std::function<void(const std::string& line)>;
@@ -47,7 +48,8 @@ class ScriptedHost : public Host {
   int repaints = 0;
   std::optional<InfoTexts> info;
   std::string helpPath;
-  std::vector<std::string> boxes;  // message and error boxes, as their lines
+  std::vector<std::string> boxes;    // message and error boxes, as their lines
+  std::vector<std::string> notices;  // notice boxes, as their lines ("MessageBox: ...")
   // The last opened dialog arguments, for tests of what the core passes.
   std::string lastSaveDialogName;
   int lastSaveDialogFilter = 0;
@@ -60,6 +62,7 @@ class ScriptedHost : public Host {
   void sleep(int milliseconds) override;
   bool takeCancelRequest() override;
   void messageBox(const std::string& text) override;
+  void noticeBox(const std::string& text) override;
   void errorBox(const std::string& text) override;
   std::optional<FileChoice> runOpenDialog(const std::string& fileName) override;
   std::optional<FileChoice> runSaveDialog(const std::string& fileName, int filterIndex) override;

@@ -7,6 +7,7 @@
 
 class QAction;
 class QLabel;
+class QMenu;
 class QProgressBar;
 
 namespace talvoren {
@@ -33,6 +34,16 @@ class MainWindow : public QMainWindow {
 
   // The menu item of the given name ("MenuVorschau"), or nullptr.
   QAction* menuAction(const QString& name) const;
+
+  // The view items after the table's ones in "Ansicht": they act on the picture window alone.
+  struct ViewItems {
+    QAction* zoomIn;
+    QAction* zoomOut;
+    QAction* fit;
+    QAction* original;
+    QAction* toolpath;  // "Fräsbahnen zeigen", checked
+  };
+  const ViewItems& viewItems() const { return viewItems_; }
   QLabel& mitteilungLabel() { return *mitteilung_; }
   QLabel& buffNutzLabel() { return *buffNutz_; }
   QProgressBar& progressBar() { return *progress_; }
@@ -44,14 +55,19 @@ class MainWindow : public QMainWindow {
 
  private:
   void buildMenus();
+  void addViewItems(QMenu& menu);
   QLabel* addLabel(const char* name, const char* text, int left, int top);
   void placeWithClientSize();
+  void makeRoomBelowMessage(int extra);
 
   std::function<void(TMorvel::Handler)> runCommand_;
   QLabel* mitteilung_;
+  QLabel* buffNutzText_;
   QLabel* buffNutz_;
   QProgressBar* progress_;
   QAction* preview_ = nullptr;
+  int extraHeight_ = 0;
+  ViewItems viewItems_{};
 };
 
 }  // namespace talvoren

@@ -1,5 +1,6 @@
 #include "gui/qt_host.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
@@ -24,6 +25,7 @@
 #include "gui/picture_window.h"
 #include "gui/progress_figure.h"
 #include "gui/qt_print_job.h"
+#include "plot/toolpath.h"
 
 namespace talvoren {
 
@@ -59,12 +61,21 @@ void QtHost::connectWindows() {
   // old press must not end the next command's wait at once.
   picture_->onEscape = [this] { cancelRequested_ = runningCommands_ > 0; };
   picture_->view().onPress = [this](int x, int y) { morvel_.ImageMouseDown(x, y); };
+  const MainWindow::ViewItems& view = main_->viewItems();
+  PictureWindow* picture = picture_.get();
+  QObject::connect(view.zoomIn, &QAction::triggered, picture, &PictureWindow::zoomIn);
+  QObject::connect(view.zoomOut, &QAction::triggered, picture, &PictureWindow::zoomOut);
+  QObject::connect(view.fit, &QAction::triggered, picture, &PictureWindow::zoomToFit);
+  QObject::connect(view.original, &QAction::triggered, picture, &PictureWindow::zoomToOriginal);
+  QObject::connect(view.toolpath, &QAction::toggled, picture,
+                   [picture](bool shown) { picture->view().setToolpathShown(shown); });
 }
 
 void QtHost::start() {
   main_->show();
   morvel_.start();
   repaintPicture();
+  refreshToolpath();
   main_->raise();
   main_->activateWindow();
 }
@@ -76,6 +87,16 @@ void QtHost::runCommand(TMorvel::Handler handler) {
   main_->showProgress(std::nullopt);
   main_->setPreviewChecked(morvel_.previewChecked());
   refreshPicture();
+  refreshToolpath();
+}
+
+void QtHost::refreshToolpath() {
+  const PlotBuffer& buffer = morvel_.plotBuffer();
+  const ConvertSettings& settings = morvel_.settings();
+  const ToolpathSource source{buffer.revision(), settings.BmpXFaktor, settings.BmpYFaktor};
+  if (source == toolpathSource_) return;
+  toolpathSource_ = source;
+  picture_->view().setToolpath(buildToolpath(buffer, settings));
 }
 
 void QtHost::setMitteilung(const std::string& text) {
@@ -111,6 +132,11 @@ bool QtHost::takeCancelRequest() {
 
 void QtHost::messageBox(const std::string& text) {
   QMessageBox box(QMessageBox::NoIcon, "Talvoren", qt(text), QMessageBox::Ok, main_.get());
+  execDialog(box);
+}
+
+void QtHost::noticeBox(const std::string& text) {
+  QMessageBox box(QMessageBox::Information, "Talvoren", qt(text), QMessageBox::Ok, main_.get());
   execDialog(box);
 }
 

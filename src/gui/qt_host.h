@@ -46,6 +46,7 @@ class QtHost final : public Host {
   void sleep(int milliseconds) override;
   bool takeCancelRequest() override;
   void messageBox(const std::string& text) override;
+  void noticeBox(const std::string& text) override;
   void errorBox(const std::string& text) override;
   std::optional<FileChoice> runOpenDialog(const std::string& fileName) override;
   std::optional<FileChoice> runSaveDialog(const std::string& fileName, int filterIndex) override;
@@ -64,6 +65,8 @@ class QtHost final : public Host {
   void placePictureWindow();
   // Shows the picture's changed rows, and restarts the repaint clock.
   void refreshPicture();
+  // Builds the toolpath anew when the job or the factors changed since it was last built.
+  void refreshToolpath();
   int execDialog(QDialog& dialog);
   std::optional<FileChoice> runFileDialog(bool save, const std::string& fileName, int filterIndex);
   void closeWindows();
@@ -74,6 +77,14 @@ class QtHost final : public Host {
   std::unique_ptr<InfoBox> info_;
   std::unique_ptr<HelpViewer> help_;
   QElapsedTimer sinceRefresh_;
+  // What the shown toolpath was built from: the job's revision and the two factors.
+  struct ToolpathSource {
+    std::uint64_t revision = ~std::uint64_t{0};
+    int xFactor = 0;
+    int yFactor = 0;
+    friend bool operator==(const ToolpathSource&, const ToolpathSource&) = default;
+  };
+  ToolpathSource toolpathSource_;
   bool cancelRequested_ = false;
   int runningCommands_ = 0;
 };

@@ -28,6 +28,8 @@ void pastePictureFromClipboard(Host& host, Picture& picture) {
     }
     picture = std::move(*pasted);
     picture.resetDrawingTools();
+    // Whatever put it there, a pasted picture says nothing about its size on the board.
+    picture.setResolution(std::nullopt);
     host.repaintPicture();
   }
   if (picture.height() < kMinimumHeight) host.setMitteilung("Bild nicht 16-Farb BMP");

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <new>
+#include <optional>
 #include <utility>
 
 #include "platform/file_io.h"
@@ -29,6 +31,12 @@ constexpr std::uint32_t kInfoHeaderSize = 40;
 constexpr std::size_t kMaskOffset = kFileHeaderSize + kInfoHeaderSize;
 
 constexpr std::uint32_t kBiRgb = 0;
+
+// Pixels per metre that tools write without knowing the resolution: 72 and 96 dpi (2835 and
+// 3780, or 2834 and 3779 from tools that cut the fraction off), besides 0.
+constexpr std::int32_t kPlaceholderDensities[] = {2835, 3780};
+// What a picture without a resolution is saved with (96 dpi, itself a placeholder).
+constexpr std::uint32_t kUnknownDensity = 3780;
 constexpr std::uint32_t kBiRle8 = 1;
 constexpr std::uint32_t kBiRle4 = 2;
 constexpr std::uint32_t kBiBitfields = 3;
@@ -84,11 +92,38 @@ struct BmpLayout {
   std::array<std::uint32_t, 3> masks{};  // red, green, blue for bit fields
   std::vector<Color> palette;
   std::size_t dataOffset = 0;
+  std::optional<Resolution> resolution;
 
   PixelFormat format() const { return static_cast<PixelFormat>(bitCount); }
   // The picture row that stored row r fills.
   int pictureRow(int r) const { return topDown ? r : height - 1 - r; }
 };
+
+bool isDeclaredDensity(std::int32_t pixelsPerMetre) {
+  return pixelsPerMetre > 0 &&
+         std::none_of(std::begin(kPlaceholderDensities), std::end(kPlaceholderDensities),
+                      [&](std::int32_t placeholder) {
+                        return pixelsPerMetre == placeholder || pixelsPerMetre == placeholder - 1;
+                      });
+}
+
+// The header's pixels per metre as a resolution; an axis left at a placeholder takes the other
+// axis's value, and with both at placeholders the picture has none.
+std::optional<Resolution> declaredResolution(std::int32_t xPerMetre, std::int32_t yPerMetre) {
+  const bool x = isDeclaredDensity(xPerMetre);
+  const bool y = isDeclaredDensity(yPerMetre);
+  if (!x && !y) return std::nullopt;
+  if (!x) xPerMetre = yPerMetre;
+  if (!y) yPerMetre = xPerMetre;
+  return Resolution{xPerMetre / 1000.0, yPerMetre / 1000.0};
+}
+
+// Pixels per metre for the header; a value the field cannot hold is written as unknown.
+std::uint32_t pixelsPerMetre(double perMm) {
+  const double perMetre = std::round(perMm * 1000.0);
+  return perMetre >= 1 && perMetre <= INT32_MAX ? static_cast<std::uint32_t>(perMetre)
+                                                : kUnknownDensity;
+}
 
 void checkFormat(const BmpLayout& layout) {
   switch (layout.bitCount) {
@@ -162,6 +197,8 @@ BmpLayout readLayout(const std::vector<unsigned char>& bytes) {
     layout.topDown = height < 0;
     layout.bitCount = readU16(p + 28);
     layout.compression = readU32(p + 30);
+    layout.resolution = declaredResolution(static_cast<std::int32_t>(readU32(p + 38)),
+                                           static_cast<std::int32_t>(readU32(p + 42)));
     colorsUsed = readU32(p + 46);
   }
   checkFormat(layout);
@@ -473,8 +510,10 @@ void encodeRow(const Color* s, unsigned char* d, int width, int bitCount, Palett
 Picture decodeBmp(const std::vector<unsigned char>& bytes) {
   const BmpLayout layout = readLayout(bytes);
   try {
-    return Picture::fromMatchedPixels(layout.width, layout.height, layout.format(), layout.palette,
-                                      decodePixels(bytes, layout));
+    Picture picture = Picture::fromMatchedPixels(layout.width, layout.height, layout.format(),
+                                                 layout.palette, decodePixels(bytes, layout));
+    picture.setResolution(layout.resolution);
+    return picture;
   } catch (const std::bad_alloc&) {
     fail(kTooBig);
   }
@@ -495,7 +534,7 @@ std::vector<unsigned char> encodeBmp(const Picture& picture) {
   std::vector<unsigned char> out(dataOffset + dataSize);
   unsigned char* p = out.data();
 
-  // Headers: BITMAPFILEHEADER, then BITMAPINFOHEADER for a bottom-up BI_RGB bitmap at 96 dpi.
+  // Headers: BITMAPFILEHEADER, then BITMAPINFOHEADER for a bottom-up BI_RGB bitmap.
   p[0] = 'B';
   p[1] = 'M';
   putU32(p + 2, static_cast<std::uint32_t>(out.size()));
@@ -507,8 +546,9 @@ std::vector<unsigned char> encodeBmp(const Picture& picture) {
   putU16(p + 28, static_cast<std::uint32_t>(bitCount));
   putU32(p + 30, kBiRgb);
   putU32(p + 34, static_cast<std::uint32_t>(dataSize));
-  putU32(p + 38, 3780);
-  putU32(p + 42, 3780);
+  const std::optional<Resolution>& resolution = picture.resolution();
+  putU32(p + 38, resolution ? pixelsPerMetre(resolution->xPerMm) : kUnknownDensity);
+  putU32(p + 42, resolution ? pixelsPerMetre(resolution->yPerMm) : kUnknownDensity);
   putU32(p + 46, static_cast<std::uint32_t>(paletteCount));
   putU32(p + 50, static_cast<std::uint32_t>(paletteCount));
 

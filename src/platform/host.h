@@ -51,8 +51,11 @@ class Host {
   // True once when the user asked to end a wait (Esc in the picture window); clears the request.
   virtual bool takeCancelRequest() = 0;
 
-  // A modal information box, and the error box of the application's top-level handler.
+  // A modal information box that tells of a failure, an informational notice that tells of
+  // something the user should know while the command carries on (a batch run goes on after
+  // it), and the error box of the application's top-level handler.
   virtual void messageBox(const std::string& text) = 0;
+  virtual void noticeBox(const std::string& text) = 0;
   virtual void errorBox(const std::string& text) = 0;
 
   // The Open dialog ("Talvoren öffnen") and the Save dialog ("Talvoren Speichern") with the

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/color.h"
@@ -31,6 +32,13 @@ struct RowRange {
   int top = 0;
   int bottom = 0;
   bool empty() const { return top >= bottom; }
+};
+
+// Pixels per millimetre along x and y, as the picture's maker declared them.
+struct Resolution {
+  double xPerMm = 0;
+  double yPerMm = 0;
+  friend bool operator==(const Resolution&, const Resolution&) = default;
 };
 
 // The drawing tools a picture carries between operations, as a newly made bitmap has them.
@@ -92,6 +100,10 @@ class Picture {
   // To 4 bits with the standard 16-colour palette, every pixel to its nearest palette colour.
   void convertTo4Bit();
 
+  // The resolution the picture was made at; none when nobody said (a new or pasted picture).
+  const std::optional<Resolution>& resolution() const { return resolution_; }
+  void setResolution(std::optional<Resolution> resolution) { resolution_ = resolution; }
+
   // Drawing surface: the pen and brush persist between operations.
   DrawingTools& tools() { return tools_; }
   const DrawingTools& tools() const { return tools_; }
@@ -129,6 +141,7 @@ class Picture {
   std::vector<Color> palette_;
   std::vector<Color> pixels_;
   DrawingTools tools_;
+  std::optional<Resolution> resolution_;
   RowRange dirty_;
   std::uint64_t revision_ = 0;
   // The last palette match, since writes tend to repeat one colour.

@@ -63,6 +63,11 @@ Point previewCoordinates(std::string_view entry) {
           static_cast<int>(leadingInteger(yText))};
 }
 
+bool startsDrillGroup(const PlotBuffer& buffer, std::size_t i) {
+  return !buffer.isEnd(i + 1) && startsWith(buffer.at(i + 1), "PD;") && !buffer.isEnd(i + 2) &&
+         startsWith(buffer.at(i + 2), "PU;");
+}
+
 void DrawImg(Host& host, const PlotBuffer& buffer, Picture& picture,
              const ConvertSettings& settings) {
   if (settings.BmpXFaktor == 0 || settings.BmpYFaktor == 0) {
@@ -86,9 +91,7 @@ void DrawImg(Host& host, const PlotBuffer& buffer, Picture& picture,
       } else {
         picture.moveTo(px, py);
       }
-      const bool drillGroup = !buffer.isEnd(i + 1) && startsWith(buffer.at(i + 1), "PD;") &&
-                              !buffer.isEnd(i + 2) && startsWith(buffer.at(i + 2), "PU;");
-      if (drillGroup) {
+      if (startsDrillGroup(buffer, i)) {
         picture.tools().brushSolid = true;
         picture.tools().brushColor = clRed;
         picture.ellipse(px - 5, py - 5, px + 5, py + 5);

@@ -50,8 +50,12 @@ class PlotBuffer {
   bool isEnd(std::size_t i) const { return i >= entries_.size() || entries_[i].isEnd(); }
   // Stores text at entry i, cut to 40 characters; writes outside the table are ignored.
   void set(std::size_t i, std::string_view text) {
-    if (i < entries_.size()) entries_[i].assign(text);
+    if (i >= entries_.size()) return;
+    entries_[i].assign(text);
+    ++revision_;
   }
+  // Grows with every write, so a viewer can tell that the job changed without reading it.
+  std::uint64_t revision() const { return revision_; }
 
   // The empty job: "ENDE" in entry 0.
   void clear() { set(0, kEndMarker); }
@@ -60,6 +64,7 @@ class PlotBuffer {
 
  private:
   std::vector<PlotCommand> entries_;
+  std::uint64_t revision_ = 0;
 };
 
 }  // namespace talvoren

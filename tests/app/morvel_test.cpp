@@ -100,6 +100,24 @@ TEST(NewTest, EmptiesTheJobAndMakesAWhite800By600Picture) {
   EXPECT_TRUE(s.morvel->documentName().empty());
 }
 
+TEST(NewTest, ForgetsThePicturesResolutionAndTheDesignFrame) {
+  Started s;
+  s.morvel->picture().setResolution(Resolution{23.622, 23.622});
+  s.morvel->setDesignFrame(DesignFrame{100, 80});
+  s.morvel->run(&TMorvel::MenuNeuClick);
+  EXPECT_FALSE(s.morvel->picture().resolution().has_value());
+  EXPECT_FALSE(s.morvel->designFrame().has_value());
+}
+
+TEST(DesignFrameTest, TheFirstProposalSetsTheFrameAndLaterOnesKeepIt) {
+  Started s;
+  EXPECT_FALSE(s.morvel->designFrame().has_value());
+  EXPECT_EQ(s.morvel->designFrameFor(DesignFrame{10, 90}), (DesignFrame{10, 90}));
+  EXPECT_EQ(s.morvel->designFrameFor(DesignFrame{-5, 40}), (DesignFrame{10, 90}));
+  s.morvel->run(&TMorvel::MenuNeuClick);
+  EXPECT_EQ(s.morvel->designFrameFor(DesignFrame{-5, 40}), (DesignFrame{-5, 40}));
+}
+
 TEST(PreviewTest, TogglesTheWindowAndNamesTheDocumentOfThreeOrMoreCharacters) {
   Started s("");
   s.morvel->run(&TMorvel::MenuVorschauClick);

@@ -53,6 +53,14 @@ TEST_F(ClipboardTest, CopyThenPasteGivesBackTheSamePicture) {
   EXPECT_EQ(messages_.back(), "Zwischenablage eingefügt");
 }
 
+TEST_F(ClipboardTest, APastedPictureHasNoResolutionEvenWhenTheCopiedOneHad) {
+  morvel_->picture() = pattern(12, 12);
+  morvel_->picture().setResolution(Resolution{23.622, 23.622});
+  morvel_->run(&TMorvel::MenuKopierenClick);
+  morvel_->run(&TMorvel::MenuEinfgenClick);
+  EXPECT_FALSE(morvel_->picture().resolution().has_value());
+}
+
 TEST_F(ClipboardTest, PastingAnEmptyClipboardLeavesThePicture) {
   morvel_->picture() = pattern(20, 15);
   const int repaintsBefore = host_.repaints;
