@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <cmath>
 
 namespace talvoren {
 
@@ -18,6 +20,24 @@ std::string upperCase(std::string text) {
 
 std::string invalid(const std::string& key, const std::string& text, const std::string& rule) {
   return "Ungültige Einstellung " + key + " = " + text + " (" + rule + ")";
+}
+
+// A decimal with '.' or ',' as its decimal sign, accepted by valid; a missing key keeps value.
+bool readDecimal(const IniFile& ini, const std::string& key, double& value, bool (*valid)(double),
+                 const std::string& rule, std::string& error) {
+  std::string text = ini.readString(kSection, key, "");
+  if (text.empty()) return true;
+  const std::string written = text;
+  std::replace(text.begin(), text.end(), ',', '.');
+  double parsed = 0;
+  const char* end = text.data() + text.size();
+  const auto result = std::from_chars(text.data(), end, parsed);
+  if (result.ec != std::errc() || result.ptr != end || !std::isfinite(parsed) || !valid(parsed)) {
+    error = invalid(key, written, rule);
+    return false;
+  }
+  value = parsed;
+  return true;
 }
 
 bool readPasses(const IniFile& ini, int& passes, std::string& error) {
@@ -50,12 +70,12 @@ IsolationSettingsResult readIsolationSettings(const IniFile& ini) {
   IsolationSettings s;
   std::string error;
   const bool ok =
-      readCheckedDecimal(
-          ini, kSection, "WERKZEUG_MM", s.toolMm, [](double v) { return v > 0 && v <= 10; },
+      readDecimal(
+          ini, "WERKZEUG_MM", s.toolMm, [](double v) { return v > 0 && v <= 10; },
           "Millimeter, > 0 und <= 10", error) &&
       readPasses(ini, s.passes, error) &&
-      readCheckedDecimal(
-          ini, kSection, "UEBERLAPPUNG", s.overlap, [](double v) { return v >= 0 && v <= 0.9; },
+      readDecimal(
+          ini, "UEBERLAPPUNG", s.overlap, [](double v) { return v >= 0 && v <= 0.9; },
           "Anteil, 0 bis 0,9", error) &&
       readDirection(ini, s.climb, error);
   if (!ok) return {std::nullopt, error};

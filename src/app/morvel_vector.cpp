@@ -1,3 +1,6 @@
+#include <cmath>
+#include <optional>
+
 #include "app/isolation_settings.h"
 #include "app/morvel.h"
 #include "output/gcode_settings.h"
@@ -8,6 +11,28 @@
 #include "vector/outline_vectorizer.h"
 
 namespace talvoren {
+
+namespace {
+
+// Pixels per mm: the picture's own resolution, else PIXPROMM. The distances are measured in
+// square pixels, so a picture whose two resolutions differ is refused.
+std::optional<double> isolationScale(Host& host, const Picture& picture,
+                                     const ConvertSettings& settings) {
+  const std::optional<Resolution>& r = picture.resolution();
+  if (!r) {
+    if (!settingUsable(host, "PIXPROMM", settings.PixProMM)) return std::nullopt;
+    return settings.PixProMM;
+  }
+  if (std::fabs(r->xPerMm - r->yPerMm) > 0.005 * r->xPerMm) {
+    host.messageBox("Isolieren braucht quadratische Bildpunkte: das Bild hat " +
+                    std::to_string(std::lround(r->xPerMm * 25.4)) + " x " +
+                    std::to_string(std::lround(r->yPerMm * 25.4)) + " dpi");
+    return std::nullopt;
+  }
+  return r->xPerMm;
+}
+
+}  // namespace
 
 void TMorvel::MenuBMPBohrsuchenClick() {
   ScanImg(host_, buffer_, picture_, settings_);
@@ -31,8 +56,9 @@ void TMorvel::MenuBMPIsolierenClick() {
     host_.messageBox(gcode.error);
     return;
   }
-  if (!settingUsable(host_, "PIXPROMM", settings_.PixProMM)) return;
-  isolation.settings->pixelsPerMm = settings_.PixProMM;
+  const std::optional<double> pixelsPerMm = isolationScale(host_, picture_, settings_);
+  if (!pixelsPerMm) return;
+  isolation.settings->pixelsPerMm = *pixelsPerMm;
   isolation.settings->machineYUp = gcode.settings->flipY;
   ScanIsolation(host_, buffer_, picture_, settings_, *isolation.settings);
 }

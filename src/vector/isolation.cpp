@@ -109,7 +109,7 @@ void ScanIsolation(Host& host, PlotBuffer& buffer, Picture& picture,
   markNarrowPlaces(picture, field, places, firstReach);
   DrawImg(host, buffer, picture, settings);
   host.setMitteilung("Isolieren beendet");
-  if (!places.empty()) host.messageBox(incompleteIsolationText(places.size(), isolation.toolMm));
+  if (!places.empty()) host.noticeBox(incompleteIsolationText(places.size(), isolation.toolMm));
 }
 
 }  // namespace talvoren

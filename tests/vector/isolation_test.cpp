@@ -31,8 +31,9 @@ struct Board {
   const char* name;
   int width;
   int height;
-  std::vector<Rect> copper;
-  std::vector<Rect> cleared;  // painted white after the copper
+  std::vector<Rect> plane;    // copper painted first,
+  std::vector<Rect> cleared;  // then cleared,
+  std::vector<Rect> copper;   // then the pads and tracks
   int narrowPlaces;           // -1: a gap of exactly the tool's width, either answer will do
 };
 
@@ -42,31 +43,35 @@ void PrintTo(const Board& b, std::ostream* os) {
 
 Picture pictureOf(const Board& b) {
   Picture picture(b.width, b.height);
-  for (const Rect& r : b.copper)
+  for (const Rect& r : b.plane)
     test::paintRect(picture, r[0], r[1], r[2], r[3], clBlack);
   for (const Rect& r : b.cleared)
     test::paintRect(picture, r[0], r[1], r[2], r[3], clWhite);
+  for (const Rect& r : b.copper)
+    test::paintRect(picture, r[0], r[1], r[2], r[3], clBlack);
   return picture;
 }
 
 // Two 30 x 30 pads side by side with gap white pixels between them.
 Board twoPads(const char* name, int gap, int narrow) {
-  return {name, 130 + gap, 100, {{30, 35, 59, 64}, {60 + gap, 35, 89 + gap, 64}}, {}, narrow};
+  return {name, 130 + gap, 100, {}, {}, {{30, 35, 59, 64}, {60 + gap, 35, 89 + gap, 64}}, narrow};
 }
 
 struct Isolated {
   Picture picture;
   PlotBuffer buffer;
   std::vector<std::string> boxes;
+  std::vector<std::string> notices;
   std::vector<test::Cut> cuts;
 };
 
 Isolated isolate(const Picture& board, const IsolationSettings& settings) {
-  Isolated run{board, PlotBuffer(), {}, {}};
+  Isolated run{board, PlotBuffer(), {}, {}, {}};
   ScriptedHost host;
   const ConvertSettings convert;
   ScanIsolation(host, run.buffer, run.picture, convert, settings);
   run.boxes = host.boxes;
+  run.notices = host.notices;
   run.cuts = test::cutsOfJob(test::jobEntries(run.buffer), convert.BmpXFaktor, convert.BmpYFaktor);
   return run;
 }
@@ -79,6 +84,7 @@ TEST_P(IsolationBoardTest, CutsNoCopperAndIsolatesEveryAreaOrMarksWhereItCannot)
   const Isolated run = isolate(board, tenPixelTool());
   const test::CopperAreas copper = test::copperAreasOf(board);
   ASSERT_FALSE(run.cuts.empty());
+  EXPECT_EQ(run.boxes, std::vector<std::string>{});
 
   test::MilledGrid grid(b.width, b.height, 4);
   grid.mill(run.cuts, kToolPx / 2);
@@ -93,10 +99,10 @@ TEST_P(IsolationBoardTest, CutsNoCopperAndIsolatesEveryAreaOrMarksWhereItCannot)
   if (b.narrowPlaces == 0) {
     EXPECT_TRUE(connected.empty());
     EXPECT_TRUE(marked.empty());
-    EXPECT_EQ(run.boxes, std::vector<std::string>{});
+    EXPECT_EQ(run.notices, std::vector<std::string>{});
   } else if (b.narrowPlaces > 0) {
     EXPECT_FALSE(marked.empty());
-    EXPECT_EQ(run.boxes, std::vector<std::string>{"MessageBox: " + incompleteIsolationText(
+    EXPECT_EQ(run.notices, std::vector<std::string>{"MessageBox: " + incompleteIsolationText(
                                                                      std::size_t(b.narrowPlaces),
                                                                      0.2)});
   }
@@ -143,17 +149,18 @@ INSTANTIATE_TEST_SUITE_P(
         twoPads("PadsOneTool", 10, -1), twoPads("PadsOneAndAHalfTools", 15, 0),
         twoPads("PadsTwoTools", 20, 0), twoPads("PadsThreeTools", 30, 0),
         // A 4-pixel track down the middle of a 30-pixel gap: 13 pixels on either side.
-        Board{"ThinTrackBetweenPads", 150, 120, {{30, 30, 59, 59}, {90, 30, 119, 59}, {73, 0, 76, 119}},
-              {}, 0},
+        Board{"ThinTrackBetweenPads", 150, 120, {}, {},
+              {{30, 30, 59, 59}, {90, 30, 119, 59}, {73, 0, 76, 119}}, 0},
         // Clearances of 15 and 7 pixels round two pads in a ground plane.
         Board{"GroundPlaneWithClearances",
               170,
               130,
-              {{0, 0, 169, 129}, {35, 45, 54, 74}, {97, 37, 132, 82}},
+              {{0, 0, 169, 129}},
               {{20, 30, 69, 89}, {90, 30, 139, 89}},
+              {{35, 45, 54, 74}, {97, 37, 132, 82}},
               1},
-        Board{"IslandInAHole", 150, 130, {{10, 10, 139, 119}, {50, 50, 99, 79}}, {{30, 30, 119, 99}},
-              0}),
+        Board{"IslandInAHole", 150, 130, {{10, 10, 139, 119}}, {{30, 30, 119, 99}},
+              {{50, 50, 99, 79}}, 0}),
     [](const testing::TestParamInfo<Board>& p) { return std::string(p.param.name); });
 
 }  // namespace
