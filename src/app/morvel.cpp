@@ -129,10 +129,6 @@ void TMorvel::DispClose() {
   previewChecked_ = false;
 }
 
-void TMorvel::ImageMouseDown(int x, int y) {
-  ClickPoint = {x, y};
-}
-
 void TMorvel::DrawImg() {
   talvoren::DrawImg(host_, buffer_, picture_, settings_);
 }

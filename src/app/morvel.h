@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/host.h"
+#include "app/host.h"
 #include "platform/picture.h"
 #include "plot/convert_settings.h"
 #include "plot/design_frame.h"
@@ -44,7 +44,6 @@ class TMorvel {
   void FormCreate();
   void FormPaint();
   void DispClose();
-  void ImageMouseDown(int x, int y);
 
   // Files.
   void MenuOffnenClick();
@@ -90,7 +89,6 @@ class TMorvel {
   const Picture& picture() const { return picture_; }
   ConvertSettings& settings() { return settings_; }
   const ConvertSettings& settings() const { return settings_; }
-  const std::string& ExeDir() const { return exeDir_; }
   const std::string& iniPath() const { return iniPath_; }
   const std::string& documentName() const { return documentName_; }
   const std::string& saveFileName() const { return saveFileName_; }
@@ -109,9 +107,6 @@ class TMorvel {
   // The serial device named on the command line, in place of the INI file's; empty for none.
   void setSerialDevice(std::string device) { serialDevice_ = std::move(device); }
   const std::string& serialDevice() const { return serialDevice_; }
-
-  // The last mouse press over the picture, in picture pixels.
-  Point ClickPoint;
 
  private:
   void writeSaveKind(const std::string& path);

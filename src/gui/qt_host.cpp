@@ -23,7 +23,6 @@
 #include "gui/picture_image.h"
 #include "gui/picture_view.h"
 #include "gui/picture_window.h"
-#include "gui/progress_figure.h"
 #include "gui/qt_print_job.h"
 #include "plot/toolpath.h"
 
@@ -60,7 +59,7 @@ void QtHost::connectWindows() {
   // Esc ends a wait of the running command; with none running there is nothing to end, and an
   // old press must not end the next command's wait at once.
   picture_->onEscape = [this] { cancelRequested_ = runningCommands_ > 0; };
-  picture_->view().onPress = [this](int x, int y) { morvel_.ImageMouseDown(x, y); };
+  picture_->view().onPress = [this](int x, int y) { click_ = Point{x, y}; };
   const MainWindow::ViewItems& view = main_->viewItems();
   PictureWindow* picture = picture_.get();
   QObject::connect(view.zoomIn, &QAction::triggered, picture, &PictureWindow::zoomIn);
@@ -101,8 +100,11 @@ void QtHost::refreshToolpath() {
 
 void QtHost::setMitteilung(const std::string& text) {
   main_->setMitteilung(qt(text));
+}
+
+void QtHost::setProgress(const ProgressStep& step) {
   if (runningCommands_ == 0) return;
-  if (const std::optional<int> percent = progressFigure(text)) main_->showProgress(percent);
+  main_->showProgress(static_cast<int>(std::clamp<long long>(percentDone(step), 0, 100)));
 }
 
 void QtHost::setBuffNutz(const std::string& text) {
@@ -128,6 +130,10 @@ void QtHost::sleep(int milliseconds) {
 
 bool QtHost::takeCancelRequest() {
   return std::exchange(cancelRequested_, false);
+}
+
+std::optional<Point> QtHost::takeClick() {
+  return std::exchange(click_, std::nullopt);
 }
 
 void QtHost::messageBox(const std::string& text) {

@@ -4,8 +4,8 @@
 #include <functional>
 #include <memory>
 
+#include "app/host.h"
 #include "app/morvel.h"
-#include "platform/host.h"
 
 class QDialog;
 
@@ -40,11 +40,13 @@ class QtHost final : public Host {
 
   void setMitteilung(const std::string& text) override;
   void setBuffNutz(const std::string& text) override;
+  void setProgress(const ProgressStep& step) override;
   void setMainCaption(const std::string& text) override;
   void setPictureCaption(const std::string& text) override;
   void pump() override;
   void sleep(int milliseconds) override;
   bool takeCancelRequest() override;
+  std::optional<Point> takeClick() override;
   void messageBox(const std::string& text) override;
   void noticeBox(const std::string& text) override;
   void errorBox(const std::string& text) override;
@@ -86,6 +88,7 @@ class QtHost final : public Host {
   };
   ToolpathSource toolpathSource_;
   bool cancelRequested_ = false;
+  std::optional<Point> click_;
   int runningCommands_ = 0;
 };
 

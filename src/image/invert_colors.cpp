@@ -3,8 +3,6 @@
 #include <array>
 #include <vector>
 
-#include "image/row_progress.h"
-
 namespace talvoren {
 
 namespace {
@@ -62,16 +60,15 @@ void invertRow(Picture& picture, int y, PaletteComplements& complements) {
 
 }  // namespace
 
-void InvertColors(Host& host, Picture& picture) {
+void InvertColors(Progress& progress, Picture& picture) {
   PaletteComplements complements;
-  // A command nested in the pump may have resized the picture: its size is read for every row.
   for (int y = 0; y < picture.height(); ++y) {
     const int lastRow = picture.height() - 1;
     invertRow(picture, y, complements);
-    host.pump();
-    host.setMitteilung(rowProgressText("Color invert. ", y, lastRow, " % erledigt"));
+    progress.pump();
+    progress.showStep({"Color invert. ", y, lastRow}, " % erledigt");
   }
-  host.setMitteilung("konvertieren beendet");
+  progress.setMitteilung("konvertieren beendet");
 }
 
 }  // namespace talvoren

@@ -4,8 +4,6 @@
 #include <utility>
 #include <vector>
 
-#include "image/row_progress.h"
-
 namespace talvoren {
 
 namespace {
@@ -37,7 +35,7 @@ std::vector<Color> transposedPixels(const Picture& picture) {
 
 }  // namespace
 
-void BMPSpiegeln(Host& host, Picture& picture) {
+void BMPSpiegeln(Progress& progress, Picture& picture) {
   const int w = picture.width();
   const int h = picture.height();
   // The mirror image is made in one pass before the first pump, so that no command nested in a
@@ -47,13 +45,13 @@ void BMPSpiegeln(Host& host, Picture& picture) {
                                                 transposedPixels(picture));
   mirrored.tools() = picture.tools();
   picture = std::move(mirrored);
-  host.repaintPicture();
+  progress.repaintPicture();
   const int lastRow = std::max(w, h) - 1;
   for (int i = 1; i <= lastRow; ++i) {
-    host.pump();
-    host.setMitteilung(rowProgressText("spiegeln ", i, lastRow, " % erledigt"));
+    progress.pump();
+    progress.showStep({"spiegeln ", i, lastRow}, " % erledigt");
   }
-  host.setMitteilung("konvertieren beendet");
+  progress.setMitteilung("konvertieren beendet");
 }
 
 }  // namespace talvoren

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plot/rounding.h"
+#include "platform/rounding.h"
 
 namespace talvoren {
 

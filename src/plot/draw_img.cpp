@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "platform/rounding.h"
 #include "plot/buffer_usage.h"
-#include "plot/rounding.h"
 
 namespace talvoren {
 
@@ -68,11 +68,11 @@ bool startsDrillGroup(const PlotBuffer& buffer, std::size_t i) {
          startsWith(buffer.at(i + 2), "PU;");
 }
 
-void DrawImg(Host& host, const PlotBuffer& buffer, Picture& picture,
+void DrawImg(Progress& progress, const PlotBuffer& buffer, Picture& picture,
              const ConvertSettings& settings) {
   if (settings.BmpXFaktor == 0 || settings.BmpYFaktor == 0) {
-    host.setMitteilung(std::string("Vorschau nicht möglich: ") +
-                       (settings.BmpXFaktor == 0 ? "BMPXFAKTOR" : "BMPYFAKTOR") + " = 0");
+    progress.setMitteilung(std::string("Vorschau nicht möglich: ") +
+                           (settings.BmpXFaktor == 0 ? "BMPXFAKTOR" : "BMPYFAKTOR") + " = 0");
     return;
   }
   picture.tools().penColor = clBlack;
@@ -98,14 +98,15 @@ void DrawImg(Host& host, const PlotBuffer& buffer, Picture& picture,
       }
     }
     if ((i + 1) % 1000 == 0) {
-      host.pump();
-      ShowBufferUsage(host, buffer, i + 1);
+      progress.pump();
+      ShowBufferUsage(progress, buffer, i + 1);
       const long long percent =
           picture.height() > 0 ? roundHalfEven(100.0 * py / picture.height()) : 100;
-      host.setMitteilung("Vektore Zeichnen " + std::to_string(percent) + "%");
+      progress.setMitteilung("Vektore Zeichnen " + std::to_string(percent) + "%");
+      progress.setProgress({"Vektore Zeichnen ", py, picture.height()});
     }
   }
-  host.setMitteilung("Zeichnen angeschlossen");
+  progress.setMitteilung("Zeichnen angeschlossen");
 }
 
 }  // namespace talvoren

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/host.h"
 #include "platform/picture.h"
+#include "platform/progress.h"
 #include "plot/convert_settings.h"
 #include "plot/plot_buffer.h"
 
@@ -9,7 +9,7 @@ namespace talvoren {
 
 // Draws the job over the picture: worked moves as lines in the pen colour of the last "SP"
 // entry, every drill group ("PA", "PD;", "PU;") as a red dot. Pumps every 1,000 entries.
-void DrawImg(Host& host, const PlotBuffer& buffer, Picture& picture,
+void DrawImg(Progress& progress, const PlotBuffer& buffer, Picture& picture,
              const ConvertSettings& settings);
 
 // The preview's lenient reading of an entry's two numbers: x from the third character up to the

@@ -63,7 +63,7 @@ int GetAngel(int x1, int y1, int x2, int y2) {
   return directionOf(dx, dy);
 }
 
-std::size_t ScanWurm(Host& host, PlotWriter& writer, Picture& picture,
+std::size_t ScanWurm(Progress& progress, PlotWriter& writer, Picture& picture,
                      const ConvertSettings& settings, int x, int y) {
   // The scans call the follower on the green pixels of earlier paths too; they stay as they are.
   if (picture.pixel(x, y) != clGreen) picture.setPixel(x, y, clGreen);
@@ -110,8 +110,8 @@ std::size_t ScanWurm(Host& host, PlotWriter& writer, Picture& picture,
       ay = y;
       cycles = 0;
       if (writer.next() % kPumpEvery == 0) {
-        host.pump();
-        ShowBufferUsage(host, writer.buffer(), writer.next());
+        progress.pump();
+        ShowBufferUsage(progress, writer.buffer(), writer.next());
       }
     }
     if (moves == 0) break;

@@ -2,8 +2,8 @@
 
 #include <cstddef>
 
-#include "platform/host.h"
 #include "platform/picture.h"
+#include "platform/progress.h"
 #include "plot/convert_settings.h"
 #include "plot/plot_writer.h"
 
@@ -17,7 +17,7 @@ int GetAngel(int x1, int y1, int x2, int y2);
 // writes it as one path "PU;", start, "PD;", bend points, end, "PU;" (nothing when the start has
 // no red neighbour). A path ends early, at the pixel reached, when the writer has no room for
 // another bend; the writer is then marked cut. Returns the writer's next free index.
-std::size_t ScanWurm(Host& host, PlotWriter& writer, Picture& picture,
+std::size_t ScanWurm(Progress& progress, PlotWriter& writer, Picture& picture,
                      const ConvertSettings& settings, int x, int y);
 
 }  // namespace talvoren

@@ -53,12 +53,12 @@ DistanceField distanceToCopper(const Picture& picture) {
   return field;
 }
 
-bool usable(Host& host, const ConvertSettings& settings, const IsolationSettings& isolation) {
-  if (!settingUsable(host, "BMPXFAKTOR", settings.BmpXFaktor) ||
-      !settingUsable(host, "BMPYFAKTOR", settings.BmpYFaktor))
+bool usable(Progress& progress, const ConvertSettings& settings, const IsolationSettings& isolation) {
+  if (!settingUsable(progress, "BMPXFAKTOR", settings.BmpXFaktor) ||
+      !settingUsable(progress, "BMPYFAKTOR", settings.BmpYFaktor))
     return false;
   if (isolation.toolMm * isolation.pixelsPerMm >= kMinToolPixels) return true;
-  host.messageBox("Werkzeug zu klein für das Bild: WERKZEUG_MM = " +
+  progress.messageBox("Werkzeug zu klein für das Bild: WERKZEUG_MM = " +
                   decimalComma(isolation.toolMm, 3) + " sind " +
                   decimalComma(isolation.toolMm * isolation.pixelsPerMm, 1) + " Bildpunkte bei " +
                   decimalComma(isolation.pixelsPerMm, 1) +
@@ -81,16 +81,16 @@ std::string incompleteIsolationText(std::size_t places, double toolMm) {
          decimalComma(toolMm, fine ? 3 : 2) + " mm";
 }
 
-void ScanIsolation(Host& host, PlotBuffer& buffer, Picture& picture,
+void ScanIsolation(Progress& progress, PlotBuffer& buffer, Picture& picture,
                    const ConvertSettings& settings, const IsolationSettings& isolation) {
-  if (!usable(host, settings, isolation)) return;
+  if (!usable(progress, settings, isolation)) return;
   picture.convertTo4Bit();
   PlotWriter writer(buffer, kJobClosingEntries);
   writeJobHeader(writer, "DS Leiterplatte Montieren Referenz 0,0;");
 
   // Phase one: how far every pixel is from the copper, and which copper area is nearest.
-  host.setMitteilung("Abstand zum Kupfer messen");
-  host.pump();
+  progress.setMitteilung("Abstand zum Kupfer messen");
+  progress.pump();
   const DistanceField field = distanceToCopper(picture);
 
   // Phase two: where the first pass cannot run between two areas.
@@ -101,15 +101,15 @@ void ScanIsolation(Host& host, PlotBuffer& buffer, Picture& picture,
   PassWorkspace work(field.width, field.height);
   const PathSide side{isolation.climb, isolation.machineYUp};
   for (int k = 0; k < isolation.passes && !writer.cut(); ++k)
-    traceIsolationPass(host, writer, work, field, passDistance(isolation, k) + kTraceMargin,
+    traceIsolationPass(progress, writer, work, field, passDistance(isolation, k) + kTraceMargin,
                        settings, side, "Bahn " + std::to_string(k + 1) + " ");
-  writer.finish(host, {"PU;", "DS Leiterplatte Fraesen ist beendet;", "SP0;"});
+  writer.finish(progress, {"PU;", "DS Leiterplatte Fraesen ist beendet;", "SP0;"});
 
   // The copper stays; the narrow places and the job are drawn over it.
   markNarrowPlaces(picture, field, places, firstReach);
-  DrawImg(host, buffer, picture, settings);
-  host.setMitteilung("Isolieren beendet");
-  if (!places.empty()) host.noticeBox(incompleteIsolationText(places.size(), isolation.toolMm));
+  DrawImg(progress, buffer, picture, settings);
+  progress.setMitteilung("Isolieren beendet");
+  if (!places.empty()) progress.noticeBox(incompleteIsolationText(places.size(), isolation.toolMm));
 }
 
 }  // namespace talvoren

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/host.h"
+#include "platform/progress.h"
 #include "platform/picture.h"
 #include "plot/convert_settings.h"
 #include "plot/plot_buffer.h"
@@ -30,7 +30,7 @@ std::string incompleteIsolationText(std::size_t places, double toolMm);
 // exact distance transform, traced by the contour follower; a job that replaces the buffer's,
 // drawn over the picture, whose copper stays. Places where two copper areas are closer than the
 // tool are marked in the picture and reported in a message box after the job.
-void ScanIsolation(Host& host, PlotBuffer& buffer, Picture& picture,
+void ScanIsolation(Progress& progress, PlotBuffer& buffer, Picture& picture,
                    const ConvertSettings& settings, const IsolationSettings& isolation);
 
 }  // namespace talvoren

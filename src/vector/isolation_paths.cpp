@@ -6,21 +6,20 @@
 #include "plot/buffer_usage.h"
 #include "vector/contour_follower.h"
 #include "vector/point_entry.h"
-#include "vector/progress_text.h"
 
 namespace talvoren {
 
 namespace {
 
-void progressStep(Host& host, PlotWriter& writer, const std::string& phase, int row, int height) {
-  host.pump();
-  ShowBufferUsage(host, writer.buffer(), writer.next());
-  host.setMitteilung(progressText(phase, row, height, "%"));
+void progressStep(Progress& progress, PlotWriter& writer, const std::string& phase, int row, int height) {
+  progress.pump();
+  ShowBufferUsage(progress, writer.buffer(), writer.next());
+  progress.showStep({phase, row, height}, "%");
 }
 
 // Paints red, on the scratch picture, every pixel at reach or farther that has a side
 // neighbour nearer than reach, and lists them in row order.
-void paintBorder(Host& host, PlotWriter& writer, PassWorkspace& work, const DistanceField& field,
+void paintBorder(Progress& progress, PlotWriter& writer, PassWorkspace& work, const DistanceField& field,
                  float limit, const std::string& phase) {
   work.border.clear();
   const int w = field.width;
@@ -37,7 +36,7 @@ void paintBorder(Host& host, PlotWriter& writer, PassWorkspace& work, const Dist
       work.border.push_back(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
                             static_cast<std::size_t>(x));
     }
-    progressStep(host, writer, phase, y, h);
+    progressStep(progress, writer, phase, y, h);
   }
 }
 
@@ -114,11 +113,11 @@ void finishPath(PlotWriter& writer, std::size_t begin, const ConvertSettings& se
 
 }  // namespace
 
-void traceIsolationPass(Host& host, PlotWriter& writer, PassWorkspace& work,
+void traceIsolationPass(Progress& progress, PlotWriter& writer, PassWorkspace& work,
                         const DistanceField& field, double reach, const ConvertSettings& settings,
                         PathSide side, const std::string& phase) {
   const float limit = static_cast<float>(reach * reach);
-  paintBorder(host, writer, work, field, limit, phase + "suchen ");
+  paintBorder(progress, writer, work, field, limit, phase + "suchen ");
   const std::size_t w = static_cast<std::size_t>(field.width);
   int row = -1;
   for (const std::size_t i : work.border) {
@@ -127,12 +126,12 @@ void traceIsolationPass(Host& host, PlotWriter& writer, PassWorkspace& work,
     const int y = static_cast<int>(i / w);
     if (y != row) {
       row = y;
-      progressStep(host, writer, phase + "bilden ", row, field.height);
+      progressStep(progress, writer, phase + "bilden ", row, field.height);
     }
     // Pixels entered by an earlier path are green now; a red one starts a path of its own.
     if (work.scratch.pixel(x, y) != clRed) continue;
     const std::size_t begin = writer.next();
-    ScanWurm(host, writer, work.scratch, settings, x, y);
+    ScanWurm(progress, writer, work.scratch, settings, x, y);
     if (writer.next() > begin) finishPath(writer, begin, settings, side, field, work.points);
   }
   // The scratch picture is white again for the next pass.

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host.h"
+#include "platform/progress.h"
 #include "platform/picture.h"
 #include "plot/convert_settings.h"
 #include "plot/plot_writer.h"
@@ -31,7 +31,7 @@ struct PassWorkspace {
 // outside it, so no traced pixel is nearer) with the contour follower, closes every path that
 // comes back beside its start, and turns each path so that the copper lies on the given side.
 // After each row: pump, buffer usage and phase followed by the percentage and "%".
-void traceIsolationPass(Host& host, PlotWriter& writer, PassWorkspace& work,
+void traceIsolationPass(Progress& progress, PlotWriter& writer, PassWorkspace& work,
                         const DistanceField& field, double reach, const ConvertSettings& settings,
                         PathSide side, const std::string& phase);
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/scripted_host.h"
 #include "platform/io_error.h"
+#include "support/recording_host.h"
 #include "support/started_program.h"
 
 namespace talvoren {
@@ -137,12 +137,6 @@ TEST(PreviewTest, ClosingTheWindowClearsTheCheckMark) {
   EXPECT_TRUE(s.morvel->previewChecked());
 }
 
-TEST(PreviewTest, AMousePressSetsTheClickPoint) {
-  Started s("");
-  s.morvel->ImageMouseDown(120, 45);
-  EXPECT_EQ(s.morvel->ClickPoint, (Point{120, 45}));
-}
-
 TEST(HelpTest, OpensTheHelpDocumentBesideTheProgram) {
   Started s("");
   s.dir.write("Talvoren.html", "<html></html>");
@@ -184,7 +178,7 @@ struct FailingMorvel : TMorvel {
 };
 
 TEST(DispatcherTest, TurnsAnIoErrorIntoTheErrorBox) {
-  ScriptedHost host;
+  test::RecordingHost host;
   FailingMorvel morvel(host);
   morvel.run(static_cast<TMorvel::Handler>(&FailingMorvel::fail));
   EXPECT_EQ(host.boxes, std::vector<std::string>{"ErrorBox: Datei nicht gefunden"});

@@ -56,17 +56,17 @@ TEST_F(PictureZoomTest, AClickGivesThePicturePixelUnderItAtEveryZoom) {
         << c.name;
     // At 25 % one screen pixel shows four picture pixels; the first of them is the one meant.
     for (const Point pixel : {Point{120, 44}, Point{0, 0}, Point{980, 724}}) {
-      morvel().ClickPoint = {-1, -1};
+      host->takeClick();
       QTest::mousePress(&view(), Qt::LeftButton, {}, middleOf(pixel.x, pixel.y));
-      EXPECT_EQ(morvel().ClickPoint, pixel) << c.name << " at " << pixel.x << "," << pixel.y;
+      EXPECT_EQ(host->takeClick(), pixel) << c.name << " at " << pixel.x << "," << pixel.y;
     }
     // The last screen pixel of a pixel still belongs to it; the next one to the next pixel.
     const int step = std::max(1, static_cast<int>(1 / c.zoom));
     const int last = PictureView::kOrigin + static_cast<int>(std::ceil((120 + step) * c.zoom)) - 1;
     QTest::mousePress(&view(), Qt::LeftButton, {}, QPoint(last, middleOf(0, 44).y()));
-    EXPECT_EQ(morvel().ClickPoint, (Point{120, 44})) << c.name;
+    EXPECT_EQ(host->takeClick(), (Point{120, 44})) << c.name;
     QTest::mousePress(&view(), Qt::LeftButton, {}, QPoint(last + 1, middleOf(0, 44).y()));
-    EXPECT_EQ(morvel().ClickPoint, (Point{120 + step, 44})) << c.name;
+    EXPECT_EQ(host->takeClick(), (Point{120 + step, 44})) << c.name;
   }
 }
 
@@ -93,11 +93,14 @@ TEST_F(PictureZoomTest, GanzesBildFitsABoardAt600DpiAndScalingByTwoClicksWorksTh
         },
         Qt::QueuedConnection);
   };
+  // The presses reach the waiting command as they always do; the test listens in.
   std::vector<Point> clicks;
-  clickAtNextPump({100, 50}, [&] {
-    clicks.push_back(morvel().ClickPoint);
-    clickAtNextPump({2462, 50}, [&] { clicks.push_back(morvel().ClickPoint); });
-  });
+  const auto deliver = view().onPress;
+  view().onPress = [&](int x, int y) {
+    clicks.push_back({x, y});
+    deliver(x, y);
+  };
+  clickAtNextPump({100, 50}, [&] { clickAtNextPump({2462, 50}, nullptr); });
   action("MenuSkalier").trigger();
   // Zoomed out this far, a screen pixel shows several picture pixels: the click lands on the
   // first of those under the mouse.

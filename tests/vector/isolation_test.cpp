@@ -67,7 +67,8 @@ struct Isolated {
 
 Isolated isolate(const Picture& board, const IsolationSettings& settings) {
   Isolated run{board, PlotBuffer(), {}, {}, {}};
-  ScriptedHost host;
+  test::RecordingHost host;
+  host.keepLines = false;
   const ConvertSettings convert;
   ScanIsolation(host, run.buffer, run.picture, convert, settings);
   run.boxes = host.boxes;
