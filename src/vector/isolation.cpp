@@ -99,7 +99,8 @@ void ScanIsolation(Progress& progress, PlotBuffer& buffer, Picture& picture,
 
   // Phase three: the passes, the first one first, so that a cut job still isolates.
   PassWorkspace work(field.width, field.height);
-  const PathSide side{isolation.climb, isolation.machineYUp};
+  const PathSide side{isolation.climb, isolation.machineYUp,
+                      static_cast<int>(std::ceil(passDistance(isolation, 0)))};
   for (int k = 0; k < isolation.passes && !writer.cut(); ++k)
     traceIsolationPass(progress, writer, work, field, passDistance(isolation, k) + kTraceMargin,
                        settings, side, "Bahn " + std::to_string(k + 1) + " ");

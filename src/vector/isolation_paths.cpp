@@ -1,7 +1,9 @@
 #include "vector/isolation_paths.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 #include "plot/buffer_usage.h"
 #include "vector/contour_follower.h"
@@ -72,43 +74,103 @@ bool copperOnRight(const std::vector<Point>& points, const DistanceField& field,
   return vote >= 0;
 }
 
-// The points of the path in entries [begin, end): "PU;", start, "PD;", points, "PU;".
+// Appends the points of the path in entries [begin, end): "PU;", start, "PD;", points, "PU;".
 bool readPath(const PlotBuffer& buffer, std::size_t begin, std::size_t end,
               const ConvertSettings& settings, std::vector<Point>& points) {
-  points.clear();
   for (std::size_t i = begin + 1; i + 1 < end; ++i) {
     if (i == begin + 2) continue;  // "PD;"
     const auto p = PointEntry::pixelOf(buffer.at(i), settings);
     if (!p) return false;
     points.push_back(*p);
   }
-  return points.size() >= 2;
+  return true;
 }
 
-// Closes a path that ended beside its start, and turns it round when the copper lies on the
-// wrong side. The entries keep their places: the start stays the first point.
-void finishPath(PlotWriter& writer, std::size_t begin, const ConvertSettings& settings,
-                PathSide side, const DistanceField& field, std::vector<Point>& points) {
-  PlotBuffer& buffer = writer.buffer();
-  if (!readPath(buffer, begin, writer.next(), settings, points)) return;
-  const Point start = points.front();
-  const Point last = points.back();
-  if (!(last == start) && std::abs(last.x - start.x) <= 1 && std::abs(last.y - start.y) <= 1) {
-    if (writer.full()) {
-      writer.markCut();
-    } else {
-      buffer.set(writer.next() - 1, PointEntry(start.x, start.y, settings).text());
-      writer.put("PU;");
-      points.push_back(start);
+bool beside(Point a, Point b) {
+  return !(a == b) && std::abs(a.x - b.x) <= 1 && std::abs(a.y - b.y) <= 1;
+}
+
+bool hasRedNeighbour(const Picture& picture, Point p) {
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -1; dx <= 1; ++dx)
+      if (picture.pixel(p.x + dx, p.y + dy) == clRed) return true;
+  return false;
+}
+
+// Where the rest of a ring goes on after the follower's first moves turned off it at a corner:
+// the start, or a pixel entered beside it, that still has a red neighbour.
+std::optional<Point> restOfRing(const Picture& scratch, Point start) {
+  if (hasRedNeighbour(scratch, start)) return start;
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -1; dx <= 1; ++dx) {
+      const Point p{start.x + dx, start.y + dy};
+      if (scratch.pixel(p.x, p.y) == clGreen && hasRedNeighbour(scratch, p)) return p;
     }
-  }
-  if (copperOnRight(points, field, side.machineYUp) == side.copperOnRight) return;
-  // Reversed: point j of the path goes to the place of point n - 1 - j.
-  const std::size_t n = points.size();
-  for (std::size_t j = 0; j < n; ++j) {
-    const Point p = points[n - 1 - j];
-    buffer.set(j == 0 ? begin + 1 : begin + 2 + j, PointEntry(p.x, p.y, settings).text());
-  }
+  return std::nullopt;
+}
+
+// Traces the ring from its start pixel; when the path does not come back beside its start, the
+// rest of the ring is traced from there too and put in front, reversed, so that the ring comes
+// out as one path. The points go into points.
+bool traceRing(Progress& progress, PlotWriter& writer, Picture& scratch,
+               const ConvertSettings& settings, Point start, std::vector<Point>& points) {
+  points.clear();
+  const std::size_t begin = writer.next();
+  ScanWurm(progress, writer, scratch, settings, start.x, start.y);
+  if (writer.next() == begin) return false;
+  if (!readPath(writer.buffer(), begin, writer.next(), settings, points)) return false;
+  if (beside(points.back(), start)) return true;
+  const std::optional<Point> rest = restOfRing(scratch, start);
+  if (!rest) return true;
+  const std::size_t first = points.size();
+  const std::size_t restBegin = writer.next();
+  ScanWurm(progress, writer, scratch, settings, rest->x, rest->y);
+  if (writer.next() == restBegin) return true;
+  if (!readPath(writer.buffer(), restBegin, writer.next(), settings, points)) return false;
+  // points: start, a1 .. an, rest, b1 .. bm; wanted: bm .. b1, rest, start, a1 .. an (the rest
+  // point only when it is not the start itself).
+  std::vector<Point> joined(points.rbegin(),
+                            points.rend() - static_cast<long>(first) - (*rest == start ? 1 : 0));
+  joined.insert(joined.end(), points.begin(), points.begin() + static_cast<long>(first));
+  points = std::move(joined);
+  return true;
+}
+
+// True when every point lies within a box of size pixels.
+bool smallerThan(const std::vector<Point>& points, int size) {
+  const auto [left, right] = std::minmax_element(
+      points.begin(), points.end(), [](Point a, Point b) { return a.x < b.x; });
+  const auto [top, bottom] = std::minmax_element(
+      points.begin(), points.end(), [](Point a, Point b) { return a.y < b.y; });
+  return right->x - left->x < size && bottom->y - top->y < size;
+}
+
+// True when the ring ends beside its start, or two pixels off it with a traced pixel between.
+bool comesBack(const Picture& scratch, Point end, Point start) {
+  if (beside(end, start)) return true;
+  if (std::abs(end.x - start.x) > 2 || std::abs(end.y - start.y) > 2) return false;
+  return scratch.pixel((end.x + start.x) / 2, (end.y + start.y) / 2) == clGreen;
+}
+
+// Writes the traced ring anew from begin: closed when it came back to its start, and turned
+// round when the copper lies on the wrong side.
+void writeRing(PlotWriter& writer, std::size_t begin, const Picture& scratch,
+               const ConvertSettings& settings, PathSide side, const DistanceField& field,
+               std::vector<Point>& points) {
+  if (comesBack(scratch, points.back(), points.front())) points.push_back(points.front());
+  if (copperOnRight(points, field, side.machineYUp) != side.copperOnRight)
+    std::reverse(points.begin(), points.end());
+  writer.rewind(begin);
+  if (points.size() > 2 && points.front() == points.back() && smallerThan(points, side.smallestRing))
+    return;
+  // The ring takes no more entries than the follower wrote for it, but the closing point.
+  if (!writer.putAll({"PU;", PointEntry(points[0].x, points[0].y, settings).text(), "PD;"})) return;
+  for (std::size_t i = 1; i < points.size(); ++i)
+    if (writer.full(2) || !writer.put(PointEntry(points[i].x, points[i].y, settings).text())) {
+      writer.markCut();
+      break;
+    }
+  writer.put("PU;");
 }
 
 }  // namespace
@@ -119,6 +181,8 @@ void traceIsolationPass(Progress& progress, PlotWriter& writer, PassWorkspace& w
   const float limit = static_cast<float>(reach * reach);
   paintBorder(progress, writer, work, field, limit, phase + "suchen ");
   const std::size_t w = static_cast<std::size_t>(field.width);
+  ConvertSettings strict = settings;
+  strict.WinkelDiff = 0;
   int row = -1;
   for (const std::size_t i : work.border) {
     if (writer.cut()) break;
@@ -131,8 +195,9 @@ void traceIsolationPass(Progress& progress, PlotWriter& writer, PassWorkspace& w
     // Pixels entered by an earlier path are green now; a red one starts a path of its own.
     if (work.scratch.pixel(x, y) != clRed) continue;
     const std::size_t begin = writer.next();
-    ScanWurm(progress, writer, work.scratch, settings, x, y);
-    if (writer.next() > begin) finishPath(writer, begin, settings, side, field, work.points);
+    if (traceRing(progress, writer, work.scratch, strict, {x, y}, work.points) &&
+        work.points.size() >= 2)
+      writeRing(writer, begin, work.scratch, settings, side, field, work.points);
   }
   // The scratch picture is white again for the next pass.
   for (const std::size_t i : work.border)

@@ -154,15 +154,81 @@ INSTANTIATE_TEST_SUITE_P(
               {{30, 30, 59, 59}, {90, 30, 119, 59}, {73, 0, 76, 119}}, 0},
         // Clearances of 15 and 7 pixels round two pads in a ground plane.
         Board{"GroundPlaneWithClearances",
-              170,
-              130,
-              {{0, 0, 169, 129}},
+              190,
+              150,
+              {{10, 10, 159, 119}},
               {{20, 30, 69, 89}, {90, 30, 139, 89}},
               {{35, 45, 54, 74}, {97, 37, 132, 82}},
               1},
-        Board{"IslandInAHole", 150, 130, {{10, 10, 139, 119}}, {{30, 30, 119, 99}},
-              {{50, 50, 99, 79}}, 0}),
+        Board{"IslandInAHole", 170, 150, {{20, 20, 149, 129}}, {{40, 40, 129, 109}},
+              {{60, 60, 109, 89}}, 0}),
     [](const testing::TestParamInfo<Board>& p) { return std::string(p.param.name); });
+
+struct DirectionCase {
+  const char* name;
+  bool climb;
+  bool machineYUp;
+};
+
+void PrintTo(const DirectionCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class IsolationDirectionTest : public testing::TestWithParam<DirectionCase> {};
+
+// Seen from above in machine coordinates, copper inside a closed cut lies on its right when the
+// cut runs clockwise (negative area), copper outside it when the cut runs anticlockwise.
+TEST_P(IsolationDirectionTest, EveryClosedCutHasTheCopperOnTheSideTheSettingAsks) {
+  const DirectionCase& c = GetParam();
+  // A ring with an island in its hole: cuts round the outside of the ring, inside its hole
+  // along the ring and round the island.
+  const Board board{"IslandInAHole", 170, 150, {{20, 20, 149, 129}}, {{40, 40, 129, 109}},
+                    {{60, 60, 109, 89}}, 0};
+  IsolationSettings settings = tenPixelTool();
+  settings.climb = c.climb;
+  settings.machineYUp = c.machineYUp;
+  const Isolated run = isolate(pictureOf(board), settings);
+  const test::CopperAreas copper = test::copperAreasOf(pictureOf(board));
+  int copperInside = 0;
+  int copperOutside = 0;
+  for (const test::Cut& cut : run.cuts) {
+    ASSERT_GE(cut.size(), 4u);
+    ASSERT_EQ(cut.front().x, cut.back().x);
+    ASSERT_EQ(cut.front().y, cut.back().y);
+    // The copper nearest to the middle of the cut's longest segment.
+    std::size_t longest = 1;
+    for (std::size_t i = 1; i < cut.size(); ++i)
+      if (std::hypot(cut[i].x - cut[i - 1].x, cut[i].y - cut[i - 1].y) >
+          std::hypot(cut[longest].x - cut[longest - 1].x, cut[longest].y - cut[longest - 1].y))
+        longest = i;
+    const test::Spot middle{(cut[longest].x + cut[longest - 1].x) / 2,
+                            (cut[longest].y + cut[longest - 1].y) / 2};
+    test::Spot nearest;
+    double best = 1e9;
+    for (int y = 0; y < copper.height; ++y)
+      for (int x = 0; x < copper.width; ++x)
+        if (copper.at(x, y) != 0 && std::hypot(x - middle.x, y - middle.y) < best) {
+          best = std::hypot(x - middle.x, y - middle.y);
+          nearest = {double(x), double(y)};
+        }
+    const bool inside = test::insideCut(cut, nearest);
+    const double area = test::signedAreaInMachine(cut, c.machineYUp);
+    ++(inside ? copperInside : copperOutside);
+    EXPECT_EQ(inside ? area < 0 : area > 0, c.climb)
+        << "cut from (" << cut[0].x << ", " << cut[0].y << "), area " << area;
+  }
+  EXPECT_GE(copperInside, 2);   // round the ring and round the island
+  EXPECT_GE(copperOutside, 1);  // inside the ring's hole
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, IsolationDirectionTest,
+                         testing::Values(DirectionCase{"ClimbMachineYUp", true, true},
+                                         DirectionCase{"ConventionalMachineYUp", false, true},
+                                         DirectionCase{"ClimbMirrored", true, false},
+                                         DirectionCase{"ConventionalMirrored", false, false}),
+                         [](const testing::TestParamInfo<DirectionCase>& p) {
+                           return std::string(p.param.name);
+                         });
 
 }  // namespace
 }  // namespace talvoren
