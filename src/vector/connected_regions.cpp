@@ -1,35 +1,52 @@
 #include "vector/connected_regions.h"
 
+#include <cstddef>
+
 namespace talvoren {
+
+namespace {
+
+std::size_t rootOf(std::vector<std::size_t>& parent, std::size_t i) {
+  while (parent[i] != i)
+    i = parent[i] = parent[parent[i]];
+  return i;
+}
+
+}  // namespace
 
 Regions connectedRegions(const std::vector<std::uint8_t>& marked, int width, int height) {
   Regions regions;
-  const std::size_t w = static_cast<std::size_t>(width);
-  const std::size_t n = w * static_cast<std::size_t>(height);
-  regions.label.assign(n, 0);
-  // One stack of pixel indexes for every flood fill, so nothing is allocated per pixel.
-  std::vector<std::size_t> stack;
-  for (std::size_t start = 0; start < n; ++start) {
-    if (marked[start] == 0 || regions.label[start] != 0) continue;
-    const std::int32_t id = ++regions.count;
-    regions.label[start] = id;
-    stack.push_back(start);
-    while (!stack.empty()) {
-      const std::size_t i = stack.back();
-      stack.pop_back();
-      const int x = static_cast<int>(i % w);
-      const int y = static_cast<int>(i / w);
-      for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx) {
-          const int nx = x + dx;
-          const int ny = y + dy;
-          if (nx < 0 || ny < 0 || nx >= width || ny >= height) continue;
-          const std::size_t j = static_cast<std::size_t>(ny) * w + static_cast<std::size_t>(nx);
-          if (marked[j] == 0 || regions.label[j] != 0) continue;
-          regions.label[j] = id;
-          stack.push_back(j);
-        }
+  std::vector<std::size_t> parent;
+  std::size_t above = 0;  // the first run of the row above
+  for (int y = 0; y < height; ++y) {
+    const std::uint8_t* row = marked.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+    const std::size_t here = regions.runs.size();
+    std::size_t touch = above;  // the first run above that may still touch a run of this row
+    for (int x = 0; x < width;) {
+      if (row[x] == 0) {
+        ++x;
+        continue;
+      }
+      const int x0 = x;
+      while (x < width && row[x] != 0)
+        ++x;
+      const std::size_t id = regions.runs.size();
+      regions.runs.push_back({y, x0, x, 0});
+      parent.push_back(id);
+      // Runs above touch [x0, x1) when they reach into [x0 - 1, x1 + 1).
+      while (touch < here && regions.runs[touch].x1 < x0)
+        ++touch;
+      for (std::size_t q = touch; q < here && regions.runs[q].x0 <= x; ++q)
+        parent[rootOf(parent, q)] = rootOf(parent, id);
     }
+    above = here;
+  }
+  // The first run of a region in row order carries its first pixel: number the regions so.
+  std::vector<std::int32_t> number(regions.runs.size(), 0);
+  for (std::size_t i = 0; i < regions.runs.size(); ++i) {
+    std::int32_t& n = number[rootOf(parent, i)];
+    if (n == 0) n = ++regions.count;
+    regions.runs[i].region = n;
   }
   return regions;
 }

@@ -1,5 +1,6 @@
 #include "vector/isolation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -48,8 +49,14 @@ DistanceField distanceToCopper(const Picture& picture) {
   const std::vector<std::uint8_t> copper = copperMask(picture);
   DistanceField field = distanceToMarked(copper, picture.width(), picture.height());
   const Regions areas = connectedRegions(copper, picture.width(), picture.height());
+  std::vector<std::int32_t> area(copper.size(), 0);
+  for (const RegionRun& run : areas.runs) {
+    std::int32_t* row = area.data() + static_cast<std::size_t>(run.y) *
+                                          static_cast<std::size_t>(picture.width());
+    std::fill(row + run.x0, row + run.x1, run.region);
+  }
   for (std::int32_t& nearest : field.nearest)
-    if (nearest >= 0) nearest = areas.label[static_cast<std::size_t>(nearest)];
+    if (nearest >= 0) nearest = area[static_cast<std::size_t>(nearest)];
   return field;
 }
 

@@ -20,21 +20,25 @@ void progressStep(Progress& progress, PlotWriter& writer, const std::string& pha
 }
 
 // Paints red, on the scratch picture, every pixel at reach or farther that has a side
-// neighbour nearer than reach, and lists them in row order.
-void paintBorder(Progress& progress, PlotWriter& writer, PassWorkspace& work, const DistanceField& field,
-                 float limit, const std::string& phase) {
+// neighbour nearer than reach, and lists them in row order. The scratch picture is ours: nothing
+// else changes it during a pump, so its rows may be written in place.
+void paintBorder(Progress& progress, PlotWriter& writer, PassWorkspace& work,
+                 const DistanceField& field, float limit, const std::string& phase) {
   work.border.clear();
   const int w = field.width;
   const int h = field.height;
   for (int y = 0; y < h; ++y) {
+    const float* row = field.squared.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
+    const float* up = y > 0 ? row - w : nullptr;
+    const float* down = y + 1 < h ? row + w : nullptr;
+    Color* paint = nullptr;
     for (int x = 0; x < w; ++x) {
-      if (field.at(x, y) < limit) continue;
-      const bool beside = (x > 0 && field.at(x - 1, y) < limit) ||
-                          (x + 1 < w && field.at(x + 1, y) < limit) ||
-                          (y > 0 && field.at(x, y - 1) < limit) ||
-                          (y + 1 < h && field.at(x, y + 1) < limit);
+      if (row[x] < limit) continue;
+      const bool beside = (x > 0 && row[x - 1] < limit) || (x + 1 < w && row[x + 1] < limit) ||
+                          (up != nullptr && up[x] < limit) || (down != nullptr && down[x] < limit);
       if (!beside) continue;
-      work.scratch.setPixel(x, y, clRed);
+      if (paint == nullptr) paint = work.scratch.mutableRow(y);
+      paint[x] = clRed;
       work.border.push_back(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
                             static_cast<std::size_t>(x));
     }
@@ -201,7 +205,7 @@ void traceIsolationPass(Progress& progress, PlotWriter& writer, PassWorkspace& w
   }
   // The scratch picture is white again for the next pass.
   for (const std::size_t i : work.border)
-    work.scratch.setPixel(static_cast<int>(i % w), static_cast<int>(i / w), clWhite);
+    work.scratch.mutableRow(static_cast<int>(i / w))[i % w] = clWhite;
 }
 
 }  // namespace talvoren

@@ -39,18 +39,13 @@ std::vector<NarrowPlace> findNarrowPlaces(const DistanceField& field, double rea
   const Regions regions = connectedRegions(narrow, field.width, field.height);
   std::vector<NarrowPlace> places(static_cast<std::size_t>(regions.count),
                                   NarrowPlace{field.width, field.height, -1, -1});
-  for (int y = 0; y < field.height; ++y)
-    for (int x = 0; x < field.width; ++x) {
-      const std::int32_t id =
-          regions.label[static_cast<std::size_t>(y) * static_cast<std::size_t>(field.width) +
-                        static_cast<std::size_t>(x)];
-      if (id == 0) continue;
-      NarrowPlace& p = places[static_cast<std::size_t>(id - 1)];
-      p.left = std::min(p.left, x);
-      p.top = std::min(p.top, y);
-      p.right = std::max(p.right, x);
-      p.bottom = std::max(p.bottom, y);
-    }
+  for (const RegionRun& run : regions.runs) {
+    NarrowPlace& p = places[static_cast<std::size_t>(run.region - 1)];
+    p.left = std::min(p.left, run.x0);
+    p.top = std::min(p.top, run.y);
+    p.right = std::max(p.right, run.x1 - 1);
+    p.bottom = std::max(p.bottom, run.y);
+  }
   return places;
 }
 
