@@ -69,15 +69,14 @@ bool readDirection(const IniFile& ini, bool& climb, std::string& error) {
 IsolationSettingsResult readIsolationSettings(const IniFile& ini) {
   IsolationSettings s;
   std::string error;
-  const bool ok =
-      readDecimal(
-          ini, "WERKZEUG_MM", s.toolMm, [](double v) { return v > 0 && v <= 10; },
-          "Millimeter, > 0 und <= 10", error) &&
-      readPasses(ini, s.passes, error) &&
-      readDecimal(
-          ini, "UEBERLAPPUNG", s.overlap, [](double v) { return v >= 0 && v <= 0.9; },
-          "Anteil, 0 bis 0,9", error) &&
-      readDirection(ini, s.climb, error);
+  const bool ok = readDecimal(
+                      ini, "WERKZEUG_MM", s.toolMm, [](double v) { return v > 0 && v <= 10; },
+                      "Millimeter, > 0 und <= 10", error) &&
+                  readPasses(ini, s.passes, error) &&
+                  readDecimal(
+                      ini, "UEBERLAPPUNG", s.overlap, [](double v) { return v >= 0 && v <= 0.9; },
+                      "Anteil, 0 bis 0,9", error) &&
+                  readDirection(ini, s.climb, error);
   if (!ok) return {std::nullopt, error};
   return {s, {}};
 }

@@ -19,7 +19,8 @@ Regions connectedRegions(const std::vector<std::uint8_t>& marked, int width, int
   std::vector<std::size_t> parent;
   std::size_t above = 0;  // the first run of the row above
   for (int y = 0; y < height; ++y) {
-    const std::uint8_t* row = marked.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+    const std::uint8_t* row =
+        marked.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
     const std::size_t here = regions.runs.size();
     std::size_t touch = above;  // the first run above that may still touch a run of this row
     for (int x = 0; x < width;) {

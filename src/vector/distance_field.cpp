@@ -46,10 +46,10 @@ struct Envelope {
         siteRow(static_cast<std::size_t>(width)),
         v(static_cast<std::size_t>(width)),
         z(static_cast<std::size_t>(width) + 1) {}
-  std::vector<double> f;             // the column distances of the row
+  std::vector<double> f;              // the column distances of the row
   std::vector<std::int32_t> siteRow;  // and their nearest rows
-  std::vector<int> v;                // columns of the parabolas in the envelope
-  std::vector<double> z;             // where each parabola starts to be the lowest
+  std::vector<int> v;                 // columns of the parabolas in the envelope
+  std::vector<double> z;              // where each parabola starts to be the lowest
 };
 
 // Phase two for row y: the lower envelope of the parabolas (x - q)^2 + f(q) over the columns q

@@ -51,8 +51,8 @@ DistanceField distanceToCopper(const Picture& picture) {
   const Regions areas = connectedRegions(copper, picture.width(), picture.height());
   std::vector<std::int32_t> area(copper.size(), 0);
   for (const RegionRun& run : areas.runs) {
-    std::int32_t* row = area.data() + static_cast<std::size_t>(run.y) *
-                                          static_cast<std::size_t>(picture.width());
+    std::int32_t* row =
+        area.data() + static_cast<std::size_t>(run.y) * static_cast<std::size_t>(picture.width());
     std::fill(row + run.x0, row + run.x1, run.region);
   }
   for (std::int32_t& nearest : field.nearest)
@@ -60,16 +60,17 @@ DistanceField distanceToCopper(const Picture& picture) {
   return field;
 }
 
-bool usable(Progress& progress, const ConvertSettings& settings, const IsolationSettings& isolation) {
+bool usable(Progress& progress, const ConvertSettings& settings,
+            const IsolationSettings& isolation) {
   if (!settingUsable(progress, "BMPXFAKTOR", settings.BmpXFaktor) ||
       !settingUsable(progress, "BMPYFAKTOR", settings.BmpYFaktor))
     return false;
   if (isolation.toolMm * isolation.pixelsPerMm >= kMinToolPixels) return true;
-  progress.messageBox("Werkzeug zu klein für das Bild: WERKZEUG_MM = " +
-                  decimalComma(isolation.toolMm, 3) + " sind " +
-                  decimalComma(isolation.toolMm * isolation.pixelsPerMm, 1) + " Bildpunkte bei " +
-                  decimalComma(isolation.pixelsPerMm, 1) +
-                  " Bildpunkten je mm; es braucht mindestens 2 (Bild mit höherer Auflösung)");
+  progress.messageBox(
+      "Werkzeug zu klein für das Bild: WERKZEUG_MM = " + decimalComma(isolation.toolMm, 3) +
+      " sind " + decimalComma(isolation.toolMm * isolation.pixelsPerMm, 1) + " Bildpunkte bei " +
+      decimalComma(isolation.pixelsPerMm, 1) +
+      " Bildpunkten je mm; es braucht mindestens 2 (Bild mit höherer Auflösung)");
   return false;
 }
 

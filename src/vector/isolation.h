@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/progress.h"
 #include "platform/picture.h"
+#include "platform/progress.h"
 #include "plot/convert_settings.h"
 #include "plot/plot_buffer.h"
 
@@ -12,12 +12,12 @@ namespace talvoren {
 // How to isolate: the tool and its passes from section "ISOLATION", and the picture's scale and
 // the machine's Y direction, which the caller knows.
 struct IsolationSettings {
-  double toolMm = 0.2;         // "WERKZEUG_MM": cutting width at the milling depth
-  int passes = 2;              // "DURCHGAENGE"
-  double overlap = 0.25;       // "UEBERLAPPUNG": of neighbouring passes, a fraction
-  bool climb = true;           // "RICHTUNG": GLEICHLAUF (climb) or GEGENLAUF (conventional)
-  double pixelsPerMm = 4;      // of the picture
-  bool machineYUp = true;      // the G-code writes Y = -y
+  double toolMm = 0.2;     // "WERKZEUG_MM": cutting width at the milling depth
+  int passes = 2;          // "DURCHGAENGE"
+  double overlap = 0.25;   // "UEBERLAPPUNG": of neighbouring passes, a fraction
+  bool climb = true;       // "RICHTUNG": GLEICHLAUF (climb) or GEGENLAUF (conventional)
+  double pixelsPerMm = 4;  // of the picture
+  bool machineYUp = true;  // the G-code writes Y = -y
 };
 
 // The distance of pass k from the copper in pixels: d / 2 + k * d * (1 - overlap).

@@ -13,7 +13,8 @@ namespace talvoren {
 
 namespace {
 
-void progressStep(Progress& progress, PlotWriter& writer, const std::string& phase, int row, int height) {
+void progressStep(Progress& progress, PlotWriter& writer, const std::string& phase, int row,
+                  int height) {
   progress.pump();
   ShowBufferUsage(progress, writer.buffer(), writer.next());
   progress.showStep({phase, row, height}, "%");
@@ -28,7 +29,8 @@ void paintBorder(Progress& progress, PlotWriter& writer, PassWorkspace& work,
   const int w = field.width;
   const int h = field.height;
   for (int y = 0; y < h; ++y) {
-    const float* row = field.squared.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
+    const float* row =
+        field.squared.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
     const float* up = y > 0 ? row - w : nullptr;
     const float* down = y + 1 < h ? row + w : nullptr;
     Color* paint = nullptr;
@@ -142,10 +144,10 @@ bool traceRing(Progress& progress, PlotWriter& writer, Picture& scratch,
 
 // True when every point lies within a box of size pixels.
 bool smallerThan(const std::vector<Point>& points, int size) {
-  const auto [left, right] = std::minmax_element(
-      points.begin(), points.end(), [](Point a, Point b) { return a.x < b.x; });
-  const auto [top, bottom] = std::minmax_element(
-      points.begin(), points.end(), [](Point a, Point b) { return a.y < b.y; });
+  const auto [left, right] =
+      std::minmax_element(points.begin(), points.end(), [](Point a, Point b) { return a.x < b.x; });
+  const auto [top, bottom] =
+      std::minmax_element(points.begin(), points.end(), [](Point a, Point b) { return a.y < b.y; });
   return right->x - left->x < size && bottom->y - top->y < size;
 }
 
@@ -165,7 +167,8 @@ void writeRing(PlotWriter& writer, std::size_t begin, const Picture& scratch,
   if (copperOnRight(points, field, side.machineYUp) != side.copperOnRight)
     std::reverse(points.begin(), points.end());
   writer.rewind(begin);
-  if (points.size() > 2 && points.front() == points.back() && smallerThan(points, side.smallestRing))
+  if (points.size() > 2 && points.front() == points.back() &&
+      smallerThan(points, side.smallestRing))
     return;
   // The ring takes no more entries than the follower wrote for it, but the closing point.
   if (!writer.putAll({"PU;", PointEntry(points[0].x, points[0].y, settings).text(), "PD;"})) return;

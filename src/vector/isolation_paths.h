@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/progress.h"
 #include "platform/picture.h"
+#include "platform/progress.h"
 #include "plot/convert_settings.h"
 #include "plot/plot_writer.h"
 #include "vector/distance_field.h"

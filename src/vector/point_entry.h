@@ -39,7 +39,8 @@ class PointEntry {
     r = std::from_chars(r.ptr + 1, end, y);
     if (r.ec != std::errc() || r.ptr != end) return std::nullopt;
     if (x % settings.BmpXFaktor != 0 || y % settings.BmpYFaktor != 0) return std::nullopt;
-    return Point{static_cast<int>(x / settings.BmpXFaktor), static_cast<int>(y / settings.BmpYFaktor)};
+    return Point{static_cast<int>(x / settings.BmpXFaktor),
+                 static_cast<int>(y / settings.BmpYFaktor)};
   }
 
  private:

@@ -67,8 +67,9 @@ class IsolationBoardTest : public testing::Test {
  protected:
   void SetUp() override {
     const std::string render =
-        "gerbv -x png -D 1000 -b '#ffffff' -f '#000000' -o " + test::shellQuote(dir_.file("b.png")) +
-        " " + kLayer + " 2>/dev/null && convert " + test::shellQuote(dir_.file("b.png")) +
+        "gerbv -x png -D 1000 -b '#ffffff' -f '#000000' -o " +
+        test::shellQuote(dir_.file("b.png")) + " " + kLayer + " 2>/dev/null && convert " +
+        test::shellQuote(dir_.file("b.png")) +
         " -threshold 50% -type bilevel -density 1000 -units PixelsPerInch BMP3:" +
         test::shellQuote(dir_.file("board.bmp"));
     const auto r = test::runCommand(render);
@@ -103,8 +104,8 @@ TEST_F(IsolationBoardTest, TheToolTouchesNoCopperAndEveryNetIsIsolatedOrMarked) 
   const auto markedPairs =
       test::markedPairs(marked, copper, kNarrowPlaceColor, static_cast<int>(std::ceil(kToolPx)));
   for (const auto& pair : grid.connectedPairs(copper))
-    EXPECT_TRUE(markedPairs.count(pair)) << "areas " << pair.first << " and " << pair.second
-                                         << " connected without a mark";
+    EXPECT_TRUE(markedPairs.count(pair))
+        << "areas " << pair.first << " and " << pair.second << " connected without a mark";
   // The copper stays in the picture.
   for (int y = 0; y < board_.height(); ++y)
     for (int x = 0; x < board_.width(); ++x)
@@ -125,15 +126,18 @@ TEST_F(IsolationBoardTest, TheGcodeMillsInTheDirectionSet) {
     int closed = 0;
     int wrong = 0;
     for (const test::Cut& cut : cutsOfGcode(program)) {
-      if (cut.size() < 4 || cut.front().x != cut.back().x || cut.front().y != cut.back().y) continue;
+      if (cut.size() < 4 || cut.front().x != cut.back().x || cut.front().y != cut.back().y)
+        continue;
       ++closed;
       // The copper pixel nearest to the cut's first point, in machine millimetres.
       const test::Spot first{cut[0].x / kMmPerPixel, -cut[0].y / kMmPerPixel};
       test::Spot nearest{};
       double best = 1e9;
       const int window = static_cast<int>(2 * kToolPx) + 2;
-      for (int y = std::max(0, int(first.y) - window); y < std::min(copper.height, int(first.y) + window); ++y)
-        for (int x = std::max(0, int(first.x) - window); x < std::min(copper.width, int(first.x) + window); ++x)
+      for (int y = std::max(0, int(first.y) - window);
+           y < std::min(copper.height, int(first.y) + window); ++y)
+        for (int x = std::max(0, int(first.x) - window);
+             x < std::min(copper.width, int(first.x) + window); ++x)
           if (copper.at(x, y) != 0 && std::hypot(x - first.x, y - first.y) < best) {
             best = std::hypot(x - first.x, y - first.y);
             nearest = {x * kMmPerPixel, -y * kMmPerPixel};
@@ -144,7 +148,8 @@ TEST_F(IsolationBoardTest, TheGcodeMillsInTheDirectionSet) {
       if ((inside ? area < 0 : area > 0) != climb) ++wrong;
     }
     EXPECT_GT(closed, 100) << (climb ? "climb" : "conventional");
-    EXPECT_EQ(wrong, 0) << "of " << closed << " closed cuts, " << (climb ? "climb" : "conventional");
+    EXPECT_EQ(wrong, 0) << "of " << closed << " closed cuts, "
+                        << (climb ? "climb" : "conventional");
   }
 }
 

@@ -49,7 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "Ungültige Einstellung WERKZEUG_MM = 0.2mm (Millimeter, > 0 und <= 10)"},
         RefusalCase{"NoPass", "[BMPCONVERT]\nPIXPROMM=50\n[ISOLATION]\nDURCHGAENGE=0\n",
                     "Ungültige Einstellung DURCHGAENGE = 0 (1 bis 20)"},
-        RefusalCase{"OverlapTooLarge", "[BMPCONVERT]\nPIXPROMM=50\n[ISOLATION]\nUEBERLAPPUNG=0,95\n",
+        RefusalCase{"OverlapTooLarge",
+                    "[BMPCONVERT]\nPIXPROMM=50\n[ISOLATION]\nUEBERLAPPUNG=0,95\n",
                     "Ungültige Einstellung UEBERLAPPUNG = 0,95 (Anteil, 0 bis 0,9)"},
         RefusalCase{"UnknownDirection", "[BMPCONVERT]\nPIXPROMM=50\n[ISOLATION]\nRICHTUNG=links\n",
                     "Ungültige Einstellung RICHTUNG = links (GLEICHLAUF oder GEGENLAUF)"},
@@ -73,8 +74,9 @@ TEST(IsolationSettingsTest, AreReadAtEachRunWithADecimalComma) {
   program.dir.write("Talvoren.ini", "[BMPCONVERT]\nPIXPROMM=50\n[ISOLATION]\nWERKZEUG_MM=0,3\n");
   program.morvel->picture() = twoPads();
   program.morvel->run(&TMorvel::MenuBMPIsolierenClick);
-  EXPECT_EQ(program.host.notices,
-            std::vector<std::string>{"MessageBox: Isolation unvollständig: 1 Stelle enger als 0,30 mm"});
+  EXPECT_EQ(
+      program.host.notices,
+      std::vector<std::string>{"MessageBox: Isolation unvollständig: 1 Stelle enger als 0,30 mm"});
   EXPECT_EQ(program.host.boxes, std::vector<std::string>{});
   EXPECT_EQ(program.host.mitteilung, "Isolieren beendet");
 }

@@ -103,9 +103,9 @@ TEST_P(IsolationBoardTest, CutsNoCopperAndIsolatesEveryAreaOrMarksWhereItCannot)
     EXPECT_EQ(run.notices, std::vector<std::string>{});
   } else if (b.narrowPlaces > 0) {
     EXPECT_FALSE(marked.empty());
-    EXPECT_EQ(run.notices, std::vector<std::string>{"MessageBox: " + incompleteIsolationText(
-                                                                     std::size_t(b.narrowPlaces),
-                                                                     0.2)});
+    EXPECT_EQ(run.notices,
+              std::vector<std::string>{"MessageBox: " +
+                                       incompleteIsolationText(std::size_t(b.narrowPlaces), 0.2)});
   }
 
   // The copper stays, and every pixel that is no copper now is no copper before.
@@ -145,23 +145,32 @@ TEST_P(IsolationBoardTest, EveryCutRunsAtThePassDistanceFromTheCopper) {
 
 INSTANTIATE_TEST_SUITE_P(
     Boards, IsolationBoardTest,
-    testing::Values(
-        twoPads("PadsHalfTool", 5, 1), twoPads("PadsNineTenthsTool", 9, 1),
-        twoPads("PadsOneTool", 10, -1), twoPads("PadsOneAndAHalfTools", 15, 0),
-        twoPads("PadsTwoTools", 20, 0), twoPads("PadsThreeTools", 30, 0),
-        // A 4-pixel track down the middle of a 30-pixel gap: 13 pixels on either side.
-        Board{"ThinTrackBetweenPads", 150, 120, {}, {},
-              {{30, 30, 59, 59}, {90, 30, 119, 59}, {73, 0, 76, 119}}, 0},
-        // Clearances of 15 and 7 pixels round two pads in a ground plane.
-        Board{"GroundPlaneWithClearances",
-              190,
-              150,
-              {{10, 10, 159, 119}},
-              {{20, 30, 69, 89}, {90, 30, 139, 89}},
-              {{35, 45, 54, 74}, {97, 37, 132, 82}},
-              1},
-        Board{"IslandInAHole", 170, 150, {{20, 20, 149, 129}}, {{40, 40, 129, 109}},
-              {{60, 60, 109, 89}}, 0}),
+    testing::Values(twoPads("PadsHalfTool", 5, 1), twoPads("PadsNineTenthsTool", 9, 1),
+                    twoPads("PadsOneTool", 10, -1), twoPads("PadsOneAndAHalfTools", 15, 0),
+                    twoPads("PadsTwoTools", 20, 0), twoPads("PadsThreeTools", 30, 0),
+                    // A 4-pixel track down the middle of a 30-pixel gap: 13 pixels on either side.
+                    Board{"ThinTrackBetweenPads",
+                          150,
+                          120,
+                          {},
+                          {},
+                          {{30, 30, 59, 59}, {90, 30, 119, 59}, {73, 0, 76, 119}},
+                          0},
+                    // Clearances of 15 and 7 pixels round two pads in a ground plane.
+                    Board{"GroundPlaneWithClearances",
+                          190,
+                          150,
+                          {{10, 10, 159, 119}},
+                          {{20, 30, 69, 89}, {90, 30, 139, 89}},
+                          {{35, 45, 54, 74}, {97, 37, 132, 82}},
+                          1},
+                    Board{"IslandInAHole",
+                          170,
+                          150,
+                          {{20, 20, 149, 129}},
+                          {{40, 40, 129, 109}},
+                          {{60, 60, 109, 89}},
+                          0}),
     [](const testing::TestParamInfo<Board>& p) { return std::string(p.param.name); });
 
 struct DirectionCase {
@@ -182,7 +191,7 @@ TEST_P(IsolationDirectionTest, EveryClosedCutHasTheCopperOnTheSideTheSettingAsks
   const DirectionCase& c = GetParam();
   // A ring with an island in its hole: cuts round the outside of the ring, inside its hole
   // along the ring and round the island.
-  const Board board{"IslandInAHole", 170, 150, {{20, 20, 149, 129}}, {{40, 40, 129, 109}},
+  const Board board{"IslandInAHole",     170, 150, {{20, 20, 149, 129}}, {{40, 40, 129, 109}},
                     {{60, 60, 109, 89}}, 0};
   IsolationSettings settings = tenPixelTool();
   settings.climb = c.climb;

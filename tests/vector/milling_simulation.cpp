@@ -77,7 +77,8 @@ CopperAreas copperAreasOf(const Picture& picture) {
       // The neighbours already visited: left, and the three above.
       const int before[4][2] = {{-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
       for (const auto& b : before)
-        if (dark(picture.pixel(x + b[0], y + b[1]))) sets.join(index(x, y), index(x + b[0], y + b[1]));
+        if (dark(picture.pixel(x + b[0], y + b[1])))
+          sets.join(index(x, y), index(x + b[0], y + b[1]));
     }
   c.area.assign(n, 0);
   std::vector<int> number(n, 0);
@@ -150,8 +151,8 @@ std::vector<std::pair<int, int>> MilledGrid::copperCutTooDeep(const CopperAreas&
             for (int nx = -1; nx <= 1; ++nx) {
               const int qx = x + nx;
               const int qy = y + ny;
-              const bool ground = qx < 0 || qy < 0 || qx >= copper.width ||
-                                  qy >= copper.height || copper.at(qx, qy) == 0;
+              const bool ground = qx < 0 || qy < 0 || qx >= copper.width || qy >= copper.height ||
+                                  copper.at(qx, qy) == 0;
               if (!ground) continue;
               const double gx = nx < 0 ? u : (nx > 0 ? 1 - u : 0);
               const double gy = ny < 0 ? v : (ny > 0 ? 1 - v : 0);

@@ -21,8 +21,7 @@ using Cut = std::vector<Spot>;
 
 // The cuts of a job, read from its "PA" entries between "PD;" and "PU;"; plot units are turned
 // back into pixels with the two factors.
-std::vector<Cut> cutsOfJob(const std::vector<std::string>& entries, double xFactor,
-                           double yFactor);
+std::vector<Cut> cutsOfJob(const std::vector<std::string>& entries, double xFactor, double yFactor);
 
 // The copper areas of a picture as its dark pixels (every channel below 64), numbered by
 // 8-connected area from 1 in row order; 0 for no copper.
