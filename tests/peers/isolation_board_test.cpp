@@ -25,21 +25,13 @@ constexpr double kPixelsPerMm = 1000 / 25.4;
 constexpr double kToolPx = 0.2 * kPixelsPerMm;
 constexpr double kMmPerPixel = 30 * 100.0 / 3939.0;  // BMPXFAKTOR 30, MM_PRO_EINHEIT
 
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);)
-    lines.push_back(line);
-  return lines;
-}
-
 // The cuts of a G-code program: from each plunge below the surface to the next lift, in
 // machine millimetres.
 std::vector<test::Cut> cutsOfGcode(const std::string& program) {
   std::vector<test::Cut> cuts;
   test::Spot at;
   bool down = false;
-  for (const std::string& line : linesOf(program)) {
+  for (const std::string& line : test::linesOf(program)) {
     std::istringstream words(line);
     std::string word;
     test::Spot to = at;
@@ -90,7 +82,7 @@ class IsolationBoardTest : public testing::Test {
 TEST_F(IsolationBoardTest, TheToolTouchesNoCopperAndEveryNetIsIsolatedOrMarked) {
   const auto r = cli("", "open board.bmp isolate save bmp marked.bmp dump");
   ASSERT_EQ(r.status, 0) << r.err;
-  const std::vector<test::Cut> cuts = test::cutsOfJob(linesOf(r.out), 30, 30);
+  const std::vector<test::Cut> cuts = test::cutsOfJob(test::linesOf(r.out), 30, 30);
   ASSERT_GT(cuts.size(), 100u);
 
   const test::CopperAreas copper = test::copperAreasOf(board_);
