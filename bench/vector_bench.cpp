@@ -84,7 +84,7 @@ BENCHMARK(BM_DrillSearch)->Unit(benchmark::kMillisecond)->UseRealTime();
 // Two passes of a 0.2 mm tool with 25 % overlap, at the board's 600 dpi (a tool of 4.7 pixels).
 void BM_Isolation(benchmark::State& state) {
   IsolationSettings isolation;
-  isolation.pixelsPerMm = 600 / 25.4;
+  isolation.pixelsPerMm = board().resolution()->xPerMm;
   runConverter(state, [&](Progress& progress, PlotBuffer& buffer, Picture& picture,
                           const ConvertSettings& settings) {
     ScanIsolation(progress, buffer, picture, settings, isolation);

@@ -1,6 +1,8 @@
 #include "platform/ini_file.h"
 
 #include <cctype>
+#include <charconv>
+#include <cmath>
 #include <fstream>
 #include <limits>
 
@@ -61,6 +63,16 @@ bool parseIniInteger(const std::string& text, long long& value) {
   }
   value = negative ? -result : result;
   return true;
+}
+
+std::optional<double> parseIniDecimal(std::string text) {
+  for (char& c : text)
+    if (c == ',') c = '.';
+  double value = 0;
+  const char* end = text.data() + text.size();
+  const auto result = std::from_chars(text.data(), end, value);
+  if (result.ec != std::errc() || result.ptr != end || !std::isfinite(value)) return std::nullopt;
+  return value;
 }
 
 IniFile IniFile::load(const std::string& path) {
