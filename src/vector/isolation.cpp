@@ -21,10 +21,10 @@ namespace {
 // The smallest tool, in pixels, whose distances the picture can still resolve.
 constexpr double kMinToolPixels = 2;
 
-// Each pass is traced this far beyond its distance: the follower's lines may stray half a
-// pixel towards the copper from the pixels they pass, and a pixel's centre lies up to 0.21 px
-// nearer to the copper's edge diagonally than straight across.
-constexpr double kTraceMargin = 0.71;
+// Each pass is traced this far beyond its distance: the follower's lines may stray towards the
+// copper from the pixels they pass, and a pixel's centre lies up to 0.21 px nearer to the
+// copper's edge diagonally than straight across.
+constexpr double kTraceMargin = kRingDeviation + 0.21;
 
 std::string decimalComma(double value, int decimals) {
   char text[32];

@@ -122,7 +122,7 @@ bool traceRing(Progress& progress, PlotWriter& writer, Picture& scratch,
                const ConvertSettings& settings, Point start, std::vector<Point>& points) {
   points.clear();
   const std::size_t begin = writer.next();
-  ScanWurm(progress, writer, scratch, settings, start.x, start.y);
+  ScanWurm(progress, writer, scratch, settings, start.x, start.y, kRingDeviation);
   if (writer.next() == begin) return false;
   if (!readPath(writer.buffer(), begin, writer.next(), settings, points)) return false;
   if (beside(points.back(), start)) return true;
@@ -130,7 +130,7 @@ bool traceRing(Progress& progress, PlotWriter& writer, Picture& scratch,
   if (!rest) return true;
   const std::size_t first = points.size();
   const std::size_t restBegin = writer.next();
-  ScanWurm(progress, writer, scratch, settings, rest->x, rest->y);
+  ScanWurm(progress, writer, scratch, settings, rest->x, rest->y, kRingDeviation);
   if (writer.next() == restBegin) return true;
   if (!readPath(writer.buffer(), restBegin, writer.next(), settings, points)) return false;
   // points: start, a1 .. an, rest, b1 .. bm; wanted: bm .. b1, rest, start, a1 .. an (the rest
@@ -188,8 +188,6 @@ void traceIsolationPass(Progress& progress, PlotWriter& writer, PassWorkspace& w
   const float limit = static_cast<float>(reach * reach);
   paintBorder(progress, writer, work, field, limit, phase + "suchen ");
   const std::size_t w = static_cast<std::size_t>(field.width);
-  ConvertSettings strict = settings;
-  strict.WinkelDiff = 0;
   int row = -1;
   for (const std::size_t i : work.border) {
     if (writer.cut()) break;
@@ -202,7 +200,7 @@ void traceIsolationPass(Progress& progress, PlotWriter& writer, PassWorkspace& w
     // Pixels entered by an earlier path are green now; a red one starts a path of its own.
     if (work.scratch.pixel(x, y) != clRed) continue;
     const std::size_t begin = writer.next();
-    if (traceRing(progress, writer, work.scratch, strict, {x, y}, work.points) &&
+    if (traceRing(progress, writer, work.scratch, settings, {x, y}, work.points) &&
         work.points.size() >= 2)
       writeRing(writer, begin, work.scratch, settings, side, field, work.points);
   }

@@ -12,6 +12,10 @@
 
 namespace talvoren {
 
+// How far a ring's lines may stray from the pixels they pass, whatever MAXABWEICHUNG the other
+// commands use: the passes are traced that much farther out.
+inline constexpr double kRingDeviation = 0.5;
+
 // Which side of its travel the copper is to lie on, seen from above in machine coordinates.
 struct PathSide {
   bool copperOnRight = true;  // true: climb milling with a clockwise spindle

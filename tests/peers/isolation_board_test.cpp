@@ -79,7 +79,7 @@ class IsolationBoardTest : public testing::Test {
   Picture board_;
 };
 
-TEST_F(IsolationBoardTest, EveryNetIsIsolatedOrMarkedAndTheCopperStays) {
+TEST_F(IsolationBoardTest, TheToolTouchesNoCopperAndEveryNetIsIsolatedOrMarked) {
   const auto r = cli("", "open board.bmp isolate save bmp marked.bmp dump");
   ASSERT_EQ(r.status, 0) << r.err;
   const std::vector<test::Cut> cuts = test::cutsOfJob(test::linesOf(r.out), 30, 30);
@@ -88,6 +88,9 @@ TEST_F(IsolationBoardTest, EveryNetIsIsolatedOrMarkedAndTheCopperStays) {
   const test::CopperAreas copper = test::copperAreasOf(board_);
   test::MilledGrid grid(board_.width(), board_.height(), 2);
   grid.mill(cuts, kToolPx / 2);
+  const auto deep = grid.copperCutTooDeep(copper);
+  EXPECT_TRUE(deep.empty()) << deep.size() << " copper pixels cut, the first at (" << deep[0].first
+                            << ", " << deep[0].second << ")";
 
   const Picture marked = readBmpFile(dir_.file("marked.bmp"));
   const auto markedPairs =
