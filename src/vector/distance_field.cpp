@@ -13,29 +13,17 @@ std::size_t indexOf(int x, int y, int width) {
          static_cast<std::size_t>(x);
 }
 
-// Phase one: for every pixel the nearest marked row in its own column (into nearest, as a row
-// number) and the squared distance to it (into squared). Rows are walked in order, one state per
-// column, so the pass reads memory as it lies.
-void columnPass(const std::vector<std::uint8_t>& marked, DistanceField& field) {
+// Phase one: for every pixel the nearest marked row above it or at it in its own column, into
+// nearest as a row number. Rows are walked in order, one state per column, so the pass reads
+// memory as it lies.
+void nearestAbove(const std::vector<std::uint8_t>& marked, DistanceField& field) {
   const int w = field.width;
-  const int h = field.height;
   std::vector<std::int32_t> last(static_cast<std::size_t>(w), kNone);
-  for (int y = 0; y < h; ++y)
+  for (int y = 0; y < field.height; ++y)
     for (int x = 0; x < w; ++x) {
       const std::size_t i = indexOf(x, y, w);
       if (marked[i] != 0) last[static_cast<std::size_t>(x)] = y;
       field.nearest[i] = last[static_cast<std::size_t>(x)];
-    }
-  std::vector<std::int32_t> next(static_cast<std::size_t>(w), kNone);
-  for (int y = h - 1; y >= 0; --y)
-    for (int x = 0; x < w; ++x) {
-      const std::size_t i = indexOf(x, y, w);
-      std::int32_t& below = next[static_cast<std::size_t>(x)];
-      if (marked[i] != 0) below = y;
-      std::int32_t& row = field.nearest[i];
-      if (below != kNone && (row == kNone || below - y < y - row)) row = below;
-      const double dy = row == kNone ? 0 : y - row;
-      field.squared[i] = row == kNone ? DistanceField::kFar : static_cast<float>(dy * dy);
     }
 }
 
@@ -44,26 +32,41 @@ struct Envelope {
   explicit Envelope(int width)
       : f(static_cast<std::size_t>(width)),
         siteRow(static_cast<std::size_t>(width)),
+        below(static_cast<std::size_t>(width), kNone),
         v(static_cast<std::size_t>(width)),
         z(static_cast<std::size_t>(width) + 1) {}
-  std::vector<double> f;              // the column distances of the row
-  std::vector<std::int32_t> siteRow;  // and their nearest rows
+  std::vector<double> f;              // the squared column distances of the row
+  std::vector<std::int32_t> siteRow;  // and their nearest rows, kNone for none
+  std::vector<std::int32_t> below;    // per column: the nearest marked row below, so far
   std::vector<int> v;                 // columns of the parabolas in the envelope
   std::vector<double> z;              // where each parabola starts to be the lowest
 };
 
-// Phase two for row y: the lower envelope of the parabolas (x - q)^2 + f(q) over the columns q
+// Phase two, from the bottom row up: the nearest marked row of each column, above or below, for
+// row y into the work space; the rows below are done, so only this row's values are kept.
+void columnDistances(const std::vector<std::uint8_t>& marked, const DistanceField& field, int y,
+                     Envelope& e) {
+  for (int x = 0; x < field.width; ++x) {
+    const std::size_t i = indexOf(x, y, field.width);
+    std::int32_t& below = e.below[static_cast<std::size_t>(x)];
+    if (marked[i] != 0) below = y;
+    std::int32_t row = field.nearest[i];
+    if (below != kNone && (row == kNone || below - y < y - row)) row = below;
+    e.siteRow[static_cast<std::size_t>(x)] = row;
+    const double dy = row == kNone ? 0 : y - row;
+    e.f[static_cast<std::size_t>(x)] = dy * dy;
+  }
+}
+
+// Then, for the same row: the lower envelope of the parabolas (x - q)^2 + f(q) over the columns q
 // that have a marked pixel at all; then every pixel takes the lowest.
 void rowPass(DistanceField& field, int y, Envelope& e) {
   const int w = field.width;
   constexpr double kInfinity = std::numeric_limits<double>::infinity();
   int k = -1;
   for (int q = 0; q < w; ++q) {
-    const std::size_t i = indexOf(q, y, w);
-    e.siteRow[static_cast<std::size_t>(q)] = field.nearest[i];
-    if (field.nearest[i] == kNone) continue;
-    const double fq = field.squared[i];
-    e.f[static_cast<std::size_t>(q)] = fq;
+    if (e.siteRow[static_cast<std::size_t>(q)] == kNone) continue;
+    const double fq = e.f[static_cast<std::size_t>(q)];
     if (k < 0) {
       k = 0;
       e.v[0] = q;
@@ -108,10 +111,12 @@ DistanceField distanceToMarked(const std::vector<std::uint8_t>& marked, int widt
   field.squared.assign(n, DistanceField::kFar);
   field.nearest.assign(n, kNone);
   if (n == 0) return field;
-  columnPass(marked, field);
+  nearestAbove(marked, field);
   Envelope envelope(width);
-  for (int y = 0; y < height; ++y)
+  for (int y = height - 1; y >= 0; --y) {
+    columnDistances(marked, field, y, envelope);
     rowPass(field, y, envelope);
+  }
   return field;
 }
 
