@@ -77,7 +77,7 @@ compare_board() {
   awk -v n="$name" -v d="$depth" -v px="$pixels" -v e="$entries" -v o="$ours_us" \
     -v t="$theirs_us" -v om="$ours_kb" -v tm="$theirs_kb" 'BEGIN {
     table = (e + 1) * 41 / 1048576
-    # 1 bit: potrace's peak and the table; 24 bits: 4 bytes a pixel and the table, and 10 %.
+    # 1 bit: the peak of potrace and the table; 24 bits: 4 bytes a pixel and the table, 10 % more.
     limit = d == 1 ? tm / 1024 + table : (px * 1e6 * 4 / 1048576 + table) * 1.1
     printf "| %s (%s M) | %d bit | %d | %.0f ms | %.0f ms | %.2f | %.0f / %.0f MB | %.0f MB |\n",
       n, px, d, e, o / 1000, t / 1000, o / t, om / 1024, tm / 1024, limit

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -8,9 +9,14 @@
 #include "platform/picture.h"
 #include "plot/convert_settings.h"
 #include "plot/design_frame.h"
+#include "plot/drill_file.h"
 #include "plot/plot_buffer.h"
 
 namespace talvoren {
+
+struct CncLink;
+class FileReader;
+enum class GrblMode;
 
 // Where the program finds its files; empty fields mean "beside the program".
 struct StartOptions {
@@ -31,6 +37,7 @@ class TMorvel {
   // Runs one command as the application's top-level handler does: an IoError ends it in the
   // host's error box.
   void run(Handler handler);
+  void run(const std::function<void()>& command);
 
   // Start-up, settings and the application's own commands.
   void Init();
@@ -47,6 +54,8 @@ class TMorvel {
 
   // Files.
   void MenuOffnenClick();
+  // Opens the file at path as Open does with the name chosen in its dialog.
+  void openFile(const std::string& path);
   void MenuSpeichernClick();
   void MenuSpeichernunterClick();
   void SaveData(const std::string& fileName);
@@ -74,6 +83,7 @@ class TMorvel {
 
   // Output devices.
   void MenuUbermittelnCNCClick();
+  void MenuPruflaufClick();
   void MenuDruckenClick();
   void MenuKopierenClick();
   void MenuEinfgenClick();
@@ -109,8 +119,11 @@ class TMorvel {
   const std::string& serialDevice() const { return serialDevice_; }
 
  private:
+  DrillFile readDrillFileOrCloseJob(FileReader& file);
+  void openDrillFile(const std::string& name, const DrillFile& drill);
   void writeSaveKind(const std::string& path);
   void saveAsGcode(const std::string& path);
+  void sendGcode(const CncLink& link, GrblMode mode);
 
   Host& host_;
   std::string iniPath_;
@@ -124,6 +137,7 @@ class TMorvel {
   bool previewChecked_ = true;
   std::optional<DesignFrame> designFrame_;
   std::string serialDevice_;
+  bool machineBusy_ = false;
 };
 
 }  // namespace talvoren

@@ -15,7 +15,9 @@ constexpr int kTile = 64;
 std::vector<Color> transposedPixels(const Picture& picture) {
   const int w = picture.width();
   const int h = picture.height();
-  std::vector<Color> result(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+  const std::size_t count = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+  std::vector<Color> result = emptyPixelArray(count);
+  result.resize(count);
   const Color* source = picture.pixels().data();
   // The result has h columns: its pixel (x, y) is the source's (y, x).
   for (int y0 = 0; y0 < h; y0 += kTile) {

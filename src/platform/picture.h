@@ -97,6 +97,9 @@ class Picture {
   void fill(Color c);
   // New size; the top-left part is kept, new pixels are white.
   void setSize(int width, int height);
+  // New size, every pixel white. The pixel array is kept when it has room and is not much
+  // larger than the new size needs, so a repeated New costs one fill of memory already touched.
+  void resetToWhite(int width, int height);
   // To 4 bits with the standard 16-colour palette, every pixel to its nearest palette colour.
   void convertTo4Bit();
 
@@ -148,6 +151,11 @@ class Picture {
   mutable Color lastWanted_ = kOutside;
   mutable Color lastMatched_ = 0;
 };
+
+// An empty pixel array with room for count pixels. A large one asks the kernel for huge pages
+// before anything touches it, so that filling it costs a few hundred page faults instead of a
+// quarter of a million (the first touch of fresh memory used to cost more than decoding into it).
+std::vector<Color> emptyPixelArray(std::size_t count);
 
 // The palette an indexed format gets when none is given: black and white for 1 bit, the standard
 // 16 colours for 4 bits, and for 8 bits those 16 followed by a 6x6x6 colour cube and greys.

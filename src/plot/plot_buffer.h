@@ -2,7 +2,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace talvoren {
@@ -29,6 +33,36 @@ class PlotCommand {
  private:
   std::uint8_t length_ = 0;
   char chars_[kMaxLength] = {};
+};
+
+// The table's allocator relies on this: zero bytes are the empty entry, and entries copy as bytes.
+static_assert(std::is_trivially_copyable_v<PlotCommand>);
+
+// Memory from calloc for a table of entries whose all-zero bytes are the empty entry: a new
+// table is made without writing it, so the kernel hands out its pages only when a job reaches
+// them, and start-up does not pay for the whole table. Only for a vector sized once: a vector
+// that shrank and grew again would keep its old entries.
+template <typename T>
+struct ZeroedTableAllocator {
+  using value_type = T;
+  ZeroedTableAllocator() = default;
+  template <typename U>
+  explicit ZeroedTableAllocator(const ZeroedTableAllocator<U>&) {}
+
+  T* allocate(std::size_t n) {
+    void* p = std::calloc(n, sizeof(T));
+    if (p == nullptr) throw std::bad_alloc();
+    return static_cast<T*>(p);
+  }
+  void deallocate(T* p, std::size_t) { std::free(p); }
+  // A value-initialised entry is all zero, as calloc left it.
+  template <typename U>
+  void construct(U*) noexcept {}
+  template <typename U, typename... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+  friend bool operator==(const ZeroedTableAllocator&, const ZeroedTableAllocator&) { return true; }
 };
 
 // The current job: a table of capacity() + 1 entries, allocated once, ended by "ENDE". Usage is
@@ -63,7 +97,7 @@ class PlotBuffer {
   std::size_t endIndex() const;
 
  private:
-  std::vector<PlotCommand> entries_;
+  std::vector<PlotCommand, ZeroedTableAllocator<PlotCommand>> entries_;
   std::uint64_t revision_ = 0;
 };
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace talvoren {
@@ -90,6 +91,50 @@ TEST(PictureTest, ConvertTo4BitOfAnEightBitPictureMatchesFromItsColours) {
   EXPECT_EQ(p.pixel(1, 0), clGreen);
 }
 
+// Palette pictures: with every palette colour among the 16 the pixels keep their colours; with
+// one that is not, its pixels take the nearest of the 16.
+struct IndexedTo4BitCase {
+  const char* name;
+  PixelFormat format;
+  std::vector<Color> palette;
+  std::vector<Color> expected;  // the pixels after, for pixels of palette entries 0, 1, 0, 1
+};
+
+class IndexedTo4BitTest : public testing::TestWithParam<IndexedTo4BitCase> {};
+
+TEST_P(IndexedTo4BitTest, PixelsTakeTheNearestOfTheSixteen) {
+  const IndexedTo4BitCase& c = GetParam();
+  Picture p(4, 1, c.format, c.palette);
+  for (int x = 0; x < 4; ++x)
+    p.setPixel(x, 0, c.palette[static_cast<std::size_t>(x % 2)]);
+  p.takeDirtyRows();
+  p.convertTo4Bit();
+  EXPECT_EQ(p.format(), PixelFormat::Bits4);
+  EXPECT_EQ(p.palette(),
+            std::vector<Color>(std::begin(kStandardPalette16), std::end(kStandardPalette16)));
+  EXPECT_EQ(p.pixels(), c.expected);
+  EXPECT_EQ(p.takeDirtyRows().bottom, 1);
+}
+
+const IndexedTo4BitCase kIndexedTo4BitCases[] = {
+    {"BlackAndWhite", PixelFormat::Bits1, {clBlack, clWhite}, {clBlack, clWhite, clBlack, clWhite}},
+    {"TwoOfTheSixteen",
+     PixelFormat::Bits1,
+     {clNavy, clYellow},
+     {clNavy, clYellow, clNavy, clYellow}},
+    {"OneNotAmongThem",
+     PixelFormat::Bits1,
+     {clNavy, rgb(250, 250, 250)},
+     {clNavy, clWhite, clNavy, clWhite}},
+    {"FourBitsOwnPalette",
+     PixelFormat::Bits4,
+     {rgb(130, 0, 0), clLime},
+     {clMaroon, clLime, clMaroon, clLime}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Palettes, IndexedTo4BitTest, testing::ValuesIn(kIndexedTo4BitCases),
+                         [](const auto& param) { return std::string(param.param.name); });
+
 TEST(PictureTest, SetSizeKeepsTheTopLeftAndFillsTheRestWhite) {
   Picture p(3, 3);
   for (int y = 0; y < 3; ++y)
@@ -101,6 +146,24 @@ TEST(PictureTest, SetSizeKeepsTheTopLeftAndFillsTheRestWhite) {
   const Color w = clWhite;
   EXPECT_EQ(p.pixels(), (std::vector<Color>{rgb(0, 0, 7), rgb(1, 0, 7), rgb(2, 0, 7), w, w,
                                             rgb(0, 1, 7), rgb(1, 1, 7), rgb(2, 1, 7), w, w}));
+}
+
+// Smaller (the array is kept), the same size, much smaller and larger (a new array): every time
+// a white picture of the new size in the old format, all of it reported changed.
+TEST(PictureTest, ResetToWhiteGivesTheNewSizeAllWhiteInTheSameFormat) {
+  Picture p(6, 5, PixelFormat::Bits4);
+  for (const Point size : {Point{4, 5}, Point{4, 5}, Point{1, 2}, Point{7, 9}, Point{0, 3}}) {
+    p.fill(clRed);
+    p.takeDirtyRows();
+    p.resetToWhite(size.x, size.y);
+    EXPECT_EQ(p.width(), size.x);
+    EXPECT_EQ(p.height(), size.y);
+    EXPECT_EQ(p.format(), PixelFormat::Bits4);
+    EXPECT_EQ(p.pixels(), std::vector<Color>(static_cast<std::size_t>(size.x * size.y), clWhite));
+    const RowRange dirty = p.takeDirtyRows();
+    EXPECT_EQ(dirty.top, 0);
+    EXPECT_EQ(dirty.bottom, size.y);
+  }
 }
 
 TEST(PictureTest, LineToLeavesItsEndPointForTheNextSegmentAndThePenThere) {
