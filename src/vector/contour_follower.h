@@ -2,8 +2,8 @@
 
 #include <cstddef>
 
-#include "platform/progress.h"
 #include "platform/picture.h"
+#include "platform/progress.h"
 #include "plot/convert_settings.h"
 #include "plot/plot_writer.h"
 

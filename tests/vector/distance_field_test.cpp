@@ -57,16 +57,13 @@ TEST_P(DistanceFieldTest, EveryPixelHasTheDistanceOfItsNearestMarkedPixel) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Masks, DistanceFieldTest,
-                         testing::Values(MaskCase{"Empty", 13, 9, 0}, MaskCase{"Full", 9, 13, 1},
-                                         MaskCase{"OnePerCent", 61, 47, 0.01},
-                                         MaskCase{"Sparse", 40, 30, 0.05},
-                                         MaskCase{"Dense", 37, 41, 0.5},
-                                         MaskCase{"OneRow", 50, 1, 0.1},
-                                         MaskCase{"OneColumn", 1, 50, 0.1}),
-                         [](const testing::TestParamInfo<MaskCase>& p) {
-                           return std::string(p.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Masks, DistanceFieldTest,
+    testing::Values(MaskCase{"Empty", 13, 9, 0}, MaskCase{"Full", 9, 13, 1},
+                    MaskCase{"OnePerCent", 61, 47, 0.01}, MaskCase{"Sparse", 40, 30, 0.05},
+                    MaskCase{"Dense", 37, 41, 0.5}, MaskCase{"OneRow", 50, 1, 0.1},
+                    MaskCase{"OneColumn", 1, 50, 0.1}),
+    [](const testing::TestParamInfo<MaskCase>& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace talvoren
