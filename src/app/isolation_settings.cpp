@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
-#include <cmath>
 
 namespace talvoren {
 
@@ -25,18 +23,14 @@ std::string invalid(const std::string& key, const std::string& text, const std::
 // A decimal with '.' or ',' as its decimal sign, accepted by valid; a missing key keeps value.
 bool readDecimal(const IniFile& ini, const std::string& key, double& value, bool (*valid)(double),
                  const std::string& rule, std::string& error) {
-  std::string text = ini.readString(kSection, key, "");
+  const std::string text = ini.readString(kSection, key, "");
   if (text.empty()) return true;
-  const std::string written = text;
-  std::replace(text.begin(), text.end(), ',', '.');
-  double parsed = 0;
-  const char* end = text.data() + text.size();
-  const auto result = std::from_chars(text.data(), end, parsed);
-  if (result.ec != std::errc() || result.ptr != end || !std::isfinite(parsed) || !valid(parsed)) {
-    error = invalid(key, written, rule);
+  const std::optional<double> parsed = parseIniDecimal(text);
+  if (!parsed || !valid(*parsed)) {
+    error = invalid(key, text, rule);
     return false;
   }
-  value = parsed;
+  value = *parsed;
   return true;
 }
 
