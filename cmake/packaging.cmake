@@ -12,7 +12,7 @@ install(FILES ${CMAKE_SOURCE_DIR}/data/copyright DESTINATION ${doc_dir})
 
 # Manual pages and the change log are installed compressed, without a time stamp.
 set(packed_dir ${CMAKE_BINARY_DIR}/packed)
-foreach(file talvoren.1 talvoren-cli.1 changelog)
+foreach(file talvoren.1 talvoren-cli.1 talvoren-gerber.1 changelog)
   add_custom_command(OUTPUT ${packed_dir}/${file}.gz
     COMMAND ${CMAKE_COMMAND} -E make_directory ${packed_dir}
     COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/data/${file} ${packed_dir}/${file}
@@ -22,6 +22,7 @@ foreach(file talvoren.1 talvoren-cli.1 changelog)
 endforeach()
 add_custom_target(talvoren_packed ALL DEPENDS ${packed_files})
 install(FILES ${packed_dir}/talvoren.1.gz ${packed_dir}/talvoren-cli.1.gz
+              ${packed_dir}/talvoren-gerber.1.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${packed_dir}/changelog.gz DESTINATION ${doc_dir})
 
