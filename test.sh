@@ -10,6 +10,7 @@ source scripts/common.sh
 
 mode=${1:-all}
 install_missing_packages
+scripts/check_layers.sh
 
 build_fuzzers() {
   CC=clang CXX=clang++ build_into build-fuzz -DTALVOREN_FUZZ=ON -DTALVOREN_GUI=OFF \

@@ -13,8 +13,16 @@ namespace {
 constexpr int kWidth = 4000;
 constexpr int kHeight = 2500;
 
-// A picture whose colour changes at every pixel, the hardest case for the palette lookup.
+// A picture whose colour changes at every pixel, the hardest case for the palette lookup; in 1
+// bit, black and white in a pattern that changes at every pixel.
 Picture tenMegapixels(PixelFormat format) {
+  if (format == PixelFormat::Bits1) {
+    Picture p(kWidth, kHeight, PixelFormat::Bits1);
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x)
+        p.setPixel(x, y, ((x * 53 + y * 17) & 64) != 0 ? clBlack : clWhite);
+    return p;
+  }
   Picture p(kWidth, kHeight);
   for (int y = 0; y < kHeight; ++y)
     for (int x = 0; x < kWidth; ++x)
@@ -26,6 +34,8 @@ Picture tenMegapixels(PixelFormat format) {
 const std::vector<unsigned char>& fileBytes(PixelFormat format) {
   static const std::vector<unsigned char> bits24 = encodeBmp(tenMegapixels(PixelFormat::Bits24));
   static const std::vector<unsigned char> bits4 = encodeBmp(tenMegapixels(PixelFormat::Bits4));
+  static const std::vector<unsigned char> bits1 = encodeBmp(tenMegapixels(PixelFormat::Bits1));
+  if (format == PixelFormat::Bits1) return bits1;
   return format == PixelFormat::Bits4 ? bits4 : bits24;
 }
 
@@ -40,6 +50,7 @@ void BM_BmpRead(benchmark::State& state, PixelFormat format) {
 }
 BENCHMARK_CAPTURE(BM_BmpRead, 24bit, PixelFormat::Bits24)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_BmpRead, 4bit, PixelFormat::Bits4)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BmpRead, 1bit, PixelFormat::Bits1)->Unit(benchmark::kMillisecond);
 
 void BM_BmpWrite(benchmark::State& state, PixelFormat format) {
   const Picture picture = decodeBmp(fileBytes(format));
@@ -51,6 +62,7 @@ void BM_BmpWrite(benchmark::State& state, PixelFormat format) {
 }
 BENCHMARK_CAPTURE(BM_BmpWrite, 24bit, PixelFormat::Bits24)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_BmpWrite, 4bit, PixelFormat::Bits4)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BmpWrite, 1bit, PixelFormat::Bits1)->Unit(benchmark::kMillisecond);
 
 // Baseline: one read of the 24-bit file's bytes, summed eight at a time.
 void BM_MemoryPassSumFile(benchmark::State& state) {

@@ -1,8 +1,8 @@
 #include <benchmark/benchmark.h>
 
-#include "app/scripted_host.h"
 #include "bench_jobs.h"
 #include "plot/draw_img.h"
+#include "support/recording_host.h"
 
 namespace talvoren {
 namespace {
@@ -14,7 +14,8 @@ PlotBuffer fullBuffer() {
 
 void BM_DrawImgFullBuffer(benchmark::State& state) {
   const PlotBuffer buffer = fullBuffer();
-  ScriptedHost host;
+  test::RecordingHost host;
+  host.keepLines = false;
   ConvertSettings settings;
   Picture picture(800, 600);
   for (auto _ : state) {

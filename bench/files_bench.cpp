@@ -9,13 +9,13 @@
 #include <fstream>
 #include <string>
 
-#include "app/scripted_host.h"
 #include "bench_jobs.h"
 #include "output/dxf_writer.h"
 #include "platform/file_access.h"
 #include "platform/file_io.h"
 #include "plot/hpgl_writer.h"
 #include "plot/plot_file_reader.h"
+#include "support/recording_host.h"
 
 namespace talvoren {
 namespace {
@@ -51,7 +51,8 @@ long plotFileSize() {
 }
 
 void BM_ReadPlotFile50000Entries(benchmark::State& state) {
-  ScriptedHost host;
+  test::RecordingHost host;
+  host.keepLines = false;
   PlotBuffer buffer;
   for (auto _ : state) {
     FileReader file(plotFile());

@@ -4,11 +4,11 @@
 #include <memory>
 #include <vector>
 
-#include "app/scripted_host.h"
 #include "image/invert_colors.h"
 #include "image/make_mono.h"
 #include "image/mirror_picture.h"
 #include "image/smooth_contours.h"
+#include "support/recording_host.h"
 
 namespace talvoren {
 namespace {
@@ -65,7 +65,8 @@ void BM_CopyIntoNewArray(benchmark::State& state) {
 BENCHMARK(BM_CopyIntoNewArray)->Unit(benchmark::kMillisecond);
 
 void BM_MakeMono(benchmark::State& state) {
-  ScriptedHost host;
+  test::RecordingHost host;
+  host.keepLines = false;
   PlotBuffer buffer;
   Picture picture = boardPicture();
   for (auto _ : state) {
@@ -77,7 +78,8 @@ void BM_MakeMono(benchmark::State& state) {
 BENCHMARK(BM_MakeMono)->Unit(benchmark::kMillisecond);
 
 void BM_InvertColors(benchmark::State& state) {
-  ScriptedHost host;
+  test::RecordingHost host;
+  host.keepLines = false;
   Picture picture = boardPicture();
   for (auto _ : state) {
     InvertColors(host, picture);
@@ -89,7 +91,8 @@ BENCHMARK(BM_InvertColors)->Unit(benchmark::kMillisecond);
 
 // A 256-colour picture whose neighbouring pixels differ: every complement is a palette match.
 void BM_InvertColorsEightBit(benchmark::State& state) {
-  ScriptedHost host;
+  test::RecordingHost host;
+  host.keepLines = false;
   Picture picture(kWidth, kHeight, PixelFormat::Bits8);
   std::uint32_t seed = 1;
   for (int y = 0; y < kHeight; ++y) {
@@ -109,7 +112,8 @@ BENCHMARK(BM_InvertColorsEightBit)->Unit(benchmark::kMillisecond);
 
 // Every run mirrors the result of the one before: 3872 x 2592 and 2592 x 3872 in turn.
 void BM_BMPSpiegeln(benchmark::State& state) {
-  ScriptedHost host;
+  test::RecordingHost host;
+  host.keepLines = false;
   Picture picture = boardPicture();
   for (auto _ : state) {
     BMPSpiegeln(host, picture);
@@ -121,7 +125,8 @@ BENCHMARK(BM_BMPSpiegeln)->Unit(benchmark::kMillisecond);
 
 // Every run starts from the same unsmoothed artwork.
 void BM_SmoothContours(benchmark::State& state) {
-  ScriptedHost host;
+  test::RecordingHost host;
+  host.keepLines = false;
   Picture board = boardPicture();
   MakeMono(host, *std::make_unique<PlotBuffer>(), board, ConvertSettings{});
   Picture picture = board;

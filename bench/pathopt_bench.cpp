@@ -2,11 +2,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include "app/scripted_host.h"
 #include "pathopt/path_optimiser.h"
 #include "pathopt/reordered_job.h"
 #include "random_jobs.h"
 #include "reference_rounds.h"
+#include "support/recording_host.h"
 
 namespace talvoren {
 namespace {
@@ -46,7 +46,8 @@ BENCHMARK(BM_ReferenceRounds)->Apply(jobArgs)->Iterations(1);
 // The whole command: measuring, the temporary file and reading back included.
 void BM_OptimisePaths(benchmark::State& state) {
   const PlotBuffer job = benchJob(state);
-  ScriptedHost host;
+  test::RecordingHost host;
+  host.keepLines = false;
   for (auto _ : state) {
     state.PauseTiming();
     PlotBuffer buffer = job;

@@ -1,15 +1,16 @@
 #include <benchmark/benchmark.h>
 
-#include "app/scripted_host.h"
 #include "output/pdf_print_job.h"
 #include "output/print_picture.h"
+#include "support/recording_host.h"
 
 namespace talvoren {
 namespace {
 
 // Prints the picture into a PDF job and builds the file's bytes, again and again.
 void printToPdf(benchmark::State& state, const Picture& picture) {
-  ScriptedHost host;
+  test::RecordingHost host;
+  host.keepLines = false;
   std::size_t pdfSize = 0;
   for (auto _ : state) {
     PdfPrintJob job("unused.pdf");

@@ -9,9 +9,9 @@
 #include <new>
 #include <numeric>
 
-#include "app/scripted_host.h"
 #include "raster/grey_milling.h"
 #include "raster/line_scan.h"
+#include "support/recording_host.h"
 
 // Every allocation of the program counted, so that a run can show what it allocates itself.
 // GCC takes the replaced pair for a mismatch once it inlines them into the library's callers.
@@ -69,11 +69,12 @@ void BM_OneMemoryPass(benchmark::State& state) {
 }
 BENCHMARK(BM_OneMemoryPass)->Unit(benchmark::kMillisecond);
 
-using RasterCommand = void (*)(Host&, PlotBuffer&, Picture&, const ConvertSettings&);
+using RasterCommand = void (*)(Progress&, PlotBuffer&, Picture&, const ConvertSettings&);
 
 // One command on a fresh copy of the picture each time, since every run marks it red.
 void runOnTenMegapixels(benchmark::State& state, RasterCommand command) {
-  ScriptedHost host;
+  test::RecordingHost host;
+  host.keepLines = false;
   PlotBuffer buffer(kLargeCapacity);
   ConvertSettings settings;
   Picture picture;
@@ -111,7 +112,8 @@ void BM_ScanJobOfEntries(benchmark::State& state) {
   for (int y = 0; y < rows; ++y)
     for (int x = 10; x < 1000; x += 20)
       original.setPixel(x, y, clBlack);
-  ScriptedHost host;
+  test::RecordingHost host;
+  host.keepLines = false;
   PlotBuffer buffer(static_cast<std::size_t>(entries) + 1000);
   ConvertSettings settings;
   Picture picture;

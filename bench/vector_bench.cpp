@@ -5,8 +5,8 @@
 #include <functional>
 #include <vector>
 
-#include "app/scripted_host.h"
 #include "board_bitmap.h"
+#include "support/recording_host.h"
 #include "vector/drill_search.h"
 #include "vector/inline_vectorizer.h"
 #include "vector/outline_vectorizer.h"
@@ -14,7 +14,7 @@
 namespace talvoren {
 namespace {
 
-using Converter = std::function<void(Host&, PlotBuffer&, Picture&, const ConvertSettings&)>;
+using Converter = std::function<void(Progress&, PlotBuffer&, Picture&, const ConvertSettings&)>;
 
 const Picture& board() {
   static const Picture picture = bench::makeBoardPicture();
@@ -45,7 +45,8 @@ double onePassSeconds() {
 // Runs one converter on a fresh copy of the board per iteration; reports the entries written
 // and the time per conversion in memory passes.
 void runConverter(benchmark::State& state, const Converter& convert) {
-  ScriptedHost host;
+  test::RecordingHost host;
+  host.keepLines = false;
   const ConvertSettings settings;
   PlotBuffer& buffer = largeBuffer();
   const double pass = onePassSeconds();

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/morvel.h"
-#include "app/scripted_host.h"
+#include "support/recording_host.h"
 
 namespace talvoren::fuzz {
 
@@ -26,10 +26,10 @@ void checkJob(const PlotBuffer& buffer);
 
 // A program started on no INI file (defaults), with a scripted host that answers nothing.
 struct Program {
-  ScriptedHost host;
+  test::RecordingHost host;
   TMorvel morvel{host, StartOptions{"/nonexistent/Talvoren.ini", "/nonexistent/"}};
   Program() {
-    host.attach(morvel);
+    host.keepLines = false;
     morvel.start();
   }
   // Runs the Open command on path; false when it ended in a box (the file was refused).

@@ -5,7 +5,8 @@ TALVOREN_PACKAGES=(
   cmake g++ make pkg-config clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-translations-l10n
-  imagemagick socat poppler-utils potrace hp2xx python3-ezdxf gerbv
+  imagemagick socat poppler-utils potrace hp2xx python3-ezdxf gerbv linuxcnc-uspace
+  netpbm time
   clang libclang-rt-14-dev
   xvfb xauth
 )

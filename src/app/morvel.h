@@ -1,14 +1,20 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <optional>
 #include <string>
 
-#include "platform/host.h"
+#include "app/host.h"
 #include "platform/picture.h"
 #include "plot/convert_settings.h"
+#include "plot/design_frame.h"
+#include "plot/drill_file.h"
 #include "plot/plot_buffer.h"
 
 namespace talvoren {
+
+class FileReader;
 
 // Where the program finds its files; empty fields mean "beside the program".
 struct StartOptions {
@@ -29,6 +35,7 @@ class TMorvel {
   // Runs one command as the application's top-level handler does: an IoError ends it in the
   // host's error box.
   void run(Handler handler);
+  void run(const std::function<void()>& command);
 
   // Start-up, settings and the application's own commands.
   void Init();
@@ -42,10 +49,11 @@ class TMorvel {
   void FormCreate();
   void FormPaint();
   void DispClose();
-  void ImageMouseDown(int x, int y);
 
   // Files.
   void MenuOffnenClick();
+  // Opens the file at path as Open does with the name chosen in its dialog.
+  void openFile(const std::string& path);
   void MenuSpeichernClick();
   void MenuSpeichernunterClick();
   void SaveData(const std::string& fileName);
@@ -87,20 +95,28 @@ class TMorvel {
   const Picture& picture() const { return picture_; }
   ConvertSettings& settings() { return settings_; }
   const ConvertSettings& settings() const { return settings_; }
-  const std::string& ExeDir() const { return exeDir_; }
   const std::string& iniPath() const { return iniPath_; }
   const std::string& documentName() const { return documentName_; }
   const std::string& saveFileName() const { return saveFileName_; }
   int saveFilterIndex() const { return saveFilterIndex_; }
   bool previewChecked() const { return previewChecked_; }
+  // The design frame of the board being worked on: unset after start and New; the first design
+  // file (a Gerber layer, a drill file that declares its format) sets it and the later ones of
+  // the same board use it.
+  const std::optional<DesignFrame>& designFrame() const { return designFrame_; }
+  void setDesignFrame(const DesignFrame& frame) { designFrame_ = frame; }
+  // The frame in force: the one set before, or else proposed, which becomes it.
+  const DesignFrame& designFrameFor(const DesignFrame& proposed) {
+    if (!designFrame_) designFrame_ = proposed;
+    return *designFrame_;
+  }
   // The serial device named on the command line, in place of the INI file's; empty for none.
   void setSerialDevice(std::string device) { serialDevice_ = std::move(device); }
   const std::string& serialDevice() const { return serialDevice_; }
 
-  // The last mouse press over the picture, in picture pixels.
-  Point ClickPoint;
-
  private:
+  DrillFile readDrillFileOrCloseJob(FileReader& file);
+  void openDrillFile(const std::string& name, const DrillFile& drill);
   void writeSaveKind(const std::string& path);
   void saveAsGcode(const std::string& path);
 
@@ -114,6 +130,7 @@ class TMorvel {
   std::string saveFileName_;
   int saveFilterIndex_ = 1;
   bool previewChecked_ = true;
+  std::optional<DesignFrame> designFrame_;
   std::string serialDevice_;
 };
 

@@ -20,11 +20,11 @@ void TMorvel::MenuDruckenClick() {
 }
 
 void TMorvel::MenuKopierenClick() {
-  copyPictureToClipboard(host_, picture_);
+  copyPictureToClipboard(host_, host_, picture_);
 }
 
 void TMorvel::MenuEinfgenClick() {
-  pastePictureFromClipboard(host_, picture_);
+  pastePictureFromClipboard(host_, host_, picture_);
 }
 
 }  // namespace talvoren

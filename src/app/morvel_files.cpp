@@ -10,6 +10,8 @@
 #include "platform/file_io.h"
 #include "platform/ini_file.h"
 #include "platform/io_error.h"
+#include "plot/drill_file.h"
+#include "plot/german_number.h"
 #include "plot/hpgl_writer.h"
 #include "plot/plot_file_reader.h"
 
@@ -47,12 +49,36 @@ std::string withExtension(const std::string& path, int kind) {
   }
 }
 
+ByteSource sourceOf(FileReader& file) {
+  return [&file](char* data, std::size_t size) { return file.read(data, size); };
+}
+
+std::string counted(std::size_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// "427 Bohrungen, 10 Bohrer, 87,3 × 96,5 mm"
+std::string drillSummary(const DrillFile& drill) {
+  const DrillExtent extent = holeExtent(drill);
+  return counted(drill.holes.size(), "Bohrung", "Bohrungen") + ", " +
+         counted(static_cast<std::size_t>(drillsUsed(drill)), "Bohrer", "Bohrer") + ", " +
+         germanDecimal(extent.width, 1) + " × " + germanDecimal(extent.height, 1) + " mm";
+}
+
+std::string slotNotice(int slots) {
+  return counted(static_cast<std::size_t>(slots), "gefrästes Langloch", "gefräste Langlöcher") +
+         " nicht übernommen: Talvoren bohrt nur die runden Löcher der Datei.";
+}
+
 }  // namespace
 
 void TMorvel::MenuOffnenClick() {
   const std::optional<FileChoice> choice = host_.runOpenDialog(documentName_);
   if (!choice) return;
-  const std::string path = choice->path;
+  openFile(choice->path);
+}
+
+void TMorvel::openFile(const std::string& path) {
   const std::string name = fileNamePart(path);
   documentName_ = path;
   // Read access alone, so that read-only files open too.
@@ -70,11 +96,39 @@ void TMorvel::MenuOffnenClick() {
     host_.repaintPicture();
   } else {
     host_.setMainCaption(captionFor(name));
-    readPlotFile(host_, buffer_,
-                 [&file](char* data, std::size_t size) { return file.read(data, size); });
+    const DrillFile drill = readDrillFileOrCloseJob(file);
+    if (drill.declared) {
+      openDrillFile(name, drill);
+      return;
+    }
+    // Read once more from the start, token by token as the old machine's files are.
+    FileReader again(path);
+    readPlotFile(host_, buffer_, sourceOf(again));
     DrawImg();
   }
   host_.setMitteilung("geladen: " + name);
+  host_.fileOpened(path);
+}
+
+// A read error empties the job, as it does for the token reader, before the error is shown.
+DrillFile TMorvel::readDrillFileOrCloseJob(FileReader& file) {
+  try {
+    return readDrillFile(sourceOf(file));
+  } catch (const IoError&) {
+    writeDrillJob(host_, buffer_, DrillFile{}, DesignFrame{});
+    throw;
+  }
+}
+
+// The holes at true size in the board's frame (which the first such file sets), with what was
+// read in the message and a notice of the slots left out.
+void TMorvel::openDrillFile(const std::string& name, const DrillFile& drill) {
+  const DesignFrame frame = drill.holes.empty() ? designFrame_.value_or(DesignFrame{})
+                                                : designFrameFor(frameAroundHoles(drill));
+  writeDrillJob(host_, buffer_, drill, frame);
+  DrawImg();
+  host_.setMitteilung("geladen: " + name + " (" + drillSummary(drill) + ")");
+  if (drill.routedSlots > 0) host_.noticeBox(slotNotice(drill.routedSlots));
 }
 
 void TMorvel::MenuSpeichernClick() {

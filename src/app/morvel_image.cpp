@@ -12,7 +12,7 @@ void TMorvel::MenuSpiegelnClick() {
 }
 
 void TMorvel::MenuSkalierClick() {
-  BMPScale(host_, ClickPoint, settings_);
+  BMPScale(host_, settings_);
 }
 
 void TMorvel::MenuToMonoClick() {

@@ -72,7 +72,7 @@ void info(CliContext& c, std::span<const std::string>) {
 }
 
 void open(CliContext& c, std::span<const std::string> args) {
-  c.host.openAnswers.push_back(FileChoice{fullPath(args[0]), 1});
+  c.host.openAnswer = FileChoice{fullPath(args[0]), 1};
   c.morvel.run(&TMorvel::MenuOffnenClick);
 }
 
@@ -81,7 +81,7 @@ void save(CliContext& c, std::span<const std::string> args) {
     c.morvel.run(&TMorvel::MenuSpeichernClick);
     return;
   }
-  c.host.saveAnswers.push_back(FileChoice{fullPath(args[1]), saveKind(args[0])});
+  c.host.saveAnswer = FileChoice{fullPath(args[1]), saveKind(args[0])};
   c.morvel.run(&TMorvel::MenuSpeichernunterClick);
 }
 
@@ -100,7 +100,6 @@ void scale(CliContext& c, std::span<const std::string> args) {
   c.host.clicks.push_back({v[0], v[1]});
   c.host.clicks.push_back({v[2], v[3]});
   c.morvel.run(&TMorvel::MenuSkalierClick);
-  c.host.clicks.clear();
 }
 
 bool isStepName(const std::string& word) {
@@ -124,7 +123,6 @@ void print(CliContext& c, std::span<const std::string> args) {
   const std::string path = fullPath(args[0]);
   c.host.printDialog = [path] { return std::make_unique<PdfPrintJob>(path); };
   c.morvel.run(&TMorvel::MenuDruckenClick);
-  c.host.printDialog = nullptr;
 }
 
 constexpr CliStep kSteps[] = {

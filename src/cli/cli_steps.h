@@ -5,14 +5,14 @@
 #include <vector>
 
 #include "app/morvel.h"
-#include "app/scripted_host.h"
+#include "cli/cli_host.h"
 
 namespace talvoren {
 
 // What a step works on: the program state and the host that answers its dialogs.
 struct CliContext {
   TMorvel& morvel;
-  ScriptedHost& host;
+  CliHost& host;
 };
 
 // One word of the command line and what it does; args are the words that follow it.

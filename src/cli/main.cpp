@@ -1,14 +1,12 @@
 // talvoren-cli: runs menu commands of the program on one state, in the order given.
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "app/morvel.h"
-#include "app/scripted_host.h"
+#include "cli/cli_host.h"
 #include "cli/cli_steps.h"
 
 namespace talvoren {
@@ -35,35 +33,6 @@ const CliStep* findStep(const std::string& name) {
     if (name == step.name) return &step;
   return nullptr;
 }
-
-// Without --trace: the running text on a terminal, boxes always, the last message per step.
-class ProgressView {
- public:
-  ProgressView() : terminal_(::isatty(STDERR_FILENO) != 0) {}
-
-  void onLine(const std::string& line) {
-    static const std::string kMessage = "Mitteilung: ";
-    if (line.rfind(kMessage, 0) == 0) {
-      last_ = line.substr(kMessage.size());
-      if (terminal_) std::cerr << "\r\033[K" << last_ << std::flush;
-    } else if (line.rfind("MessageBox: ", 0) == 0 || line.rfind("ErrorBox: ", 0) == 0) {
-      clearLine();
-      std::cerr << line << '\n';
-    }
-  }
-  void endStep() {
-    clearLine();
-    if (!last_.empty()) std::cerr << last_ << '\n';
-    last_.clear();
-  }
-
- private:
-  void clearLine() {
-    if (terminal_) std::cerr << "\r\033[K";
-  }
-  bool terminal_;
-  std::string last_;
-};
 
 int runCli(int argc, char** argv) {
   std::vector<std::string> words(argv + 1, argv + argc);
@@ -115,30 +84,23 @@ int runCli(int argc, char** argv) {
     i += 1 + n;
   }
 
-  ProgressView progress;
-  ScriptedHost host([&](const std::string& line) {
-    if (trace) {
-      std::cerr << line << '\n';
-    } else {
-      progress.onLine(line);
-    }
-  });
+  CliHost host(trace);
   TMorvel morvel(host, options);
-  host.attach(morvel);
   morvel.start();
-  if (!trace) progress.endStep();
+  host.endStep();
 
   for (Planned& p : plan) {
-    const std::size_t boxesBefore = host.boxes.size();
-    const int unansweredBefore = host.unansweredDialogs;
     CliContext context{morvel, host};
     p.step->run(context, p.args);
-    if (!trace) progress.endStep();
-    if (host.boxes.size() != boxesBefore) return kExitFailure;
+    const bool boxShown = host.boxShown;
+    const bool dialogUnanswered = host.dialogUnanswered;
+    host.endStep();
+    if (boxShown) return kExitFailure;
     // A dialog that nobody on the command line answered: the command did nothing.
-    if (host.unansweredDialogs != unansweredBefore) {
-      std::cerr << "talvoren-cli: " << p.step->name << " fragt nach einer Datei; Aufruf: "
-                << p.step->name << ' ' << p.step->usage << "\n";
+    if (dialogUnanswered) {
+      std::cerr << "talvoren-cli: " << p.step->name
+                << " fragt nach einer Datei; Aufruf: " << p.step->name << ' ' << p.step->usage
+                << "\n";
       return kExitFailure;
     }
     if (host.quitRequested) break;

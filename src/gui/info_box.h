@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-#include "platform/host.h"
+#include "app/host.h"
 
 class QLabel;
 class QPushButton;

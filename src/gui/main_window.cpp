@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <algorithm>
 
 #include "app/menu_table.h"
 #include "gui/button_face.h"
@@ -13,6 +14,24 @@ namespace talvoren {
 namespace {
 
 constexpr const char* kPreviewItem = "MenuVorschau";
+constexpr const char* kViewMenu = "Ansicht";
+constexpr const char* kOpenItem = "MenuOffnen";
+constexpr int kMargin = 8;
+constexpr int kMessageLeft = 128;
+constexpr int kMessageTop = 112;
+constexpr int kBuffNutzTop = 136;
+constexpr int kProgressTop = 158;
+constexpr int kTallEnough = 100000;
+
+// The picture window has no menu of its own, so the shortcuts work from there too.
+QAction* addItem(QMenu& menu, const char* name, const char* caption,
+                 const QList<QKeySequence>& shortcuts) {
+  QAction* action = menu.addAction(QString::fromUtf8(caption));
+  action->setObjectName(name);
+  action->setShortcuts(shortcuts);
+  action->setShortcutContext(Qt::ApplicationShortcut);
+  return action;
+}
 
 }  // namespace
 
@@ -24,14 +43,17 @@ MainWindow::MainWindow(std::function<void(TMorvel::Handler)> runCommand)
   useButtonFace(*client);
   setCentralWidget(client);
   addLabel("MitteilungText", "Mitteilung:", 8, 112);
-  mitteilung_ = addLabel("Mitteilung", "Mitteilung", 128, 112);
-  addLabel("BufferNutzText", "Puffer Belegung:", 8, 136);
-  buffNutz_ = addLabel("BuffNutz", "0%", 128, 136);
+  mitteilung_ = addLabel("Mitteilung", "Mitteilung", kMessageLeft, kMessageTop);
+  // A long message wraps in its column, and what lies below it moves down to make room.
+  mitteilung_->setWordWrap(true);
+  mitteilung_->setFixedWidth(kClientWidth - kMessageLeft - kMargin);
+  buffNutzText_ = addLabel("BufferNutzText", "Puffer Belegung:", 8, kBuffNutzTop);
+  buffNutz_ = addLabel("BuffNutz", "0%", 128, kBuffNutzTop);
   progress_ = new QProgressBar(client);
   progress_->setObjectName("Fortschritt");
   progress_->setRange(0, 100);
   progress_->setTextVisible(false);
-  progress_->setGeometry(8, 158, kClientWidth - 16, 6);
+  progress_->setGeometry(kMargin, kProgressTop, kClientWidth - 2 * kMargin, 6);
   progress_->hide();
   menuBar()->setNativeMenuBar(false);
   buildMenus();
@@ -55,11 +77,8 @@ void MainWindow::buildMenus() {
         qmenu->addSeparator()->setObjectName(item.name);
         continue;
       }
-      QAction* action = qmenu->addAction(QString::fromUtf8(item.caption));
-      action->setObjectName(item.name);
-      action->setShortcut(QKeySequence(QString::fromUtf8(item.shortcut)));
-      // The picture window has no menu of its own, so F6 and the rest work from there too.
-      action->setShortcutContext(Qt::ApplicationShortcut);
+      QAction* action = addItem(*qmenu, item.name, item.caption,
+                                {QKeySequence(QString::fromUtf8(item.shortcut))});
       const TMorvel::Handler handler = item.handler;
       connect(action, &QAction::triggered, this, [this, handler] { runCommand_(handler); });
       if (QString(item.name) == kPreviewItem) {
@@ -68,7 +87,51 @@ void MainWindow::buildMenus() {
         preview_ = action;
       }
     }
+    if (QString(menu.name) == kViewMenu) addViewItems(*qmenu);
   }
+  // After the table's items, so that the submenu follows "Öffnen..." wherever that stands.
+  QAction* open = findChild<QAction*>(kOpenItem);
+  if (open != nullptr) {
+    auto* file = qobject_cast<QMenu*>(open->parent());
+    const QList<QAction*> items = file->actions();
+    const qsizetype at = items.indexOf(open);
+    addRecentMenu(*file, at + 1 < items.size() ? items[at + 1] : nullptr);
+  }
+}
+
+void MainWindow::addRecentMenu(QMenu& menu, QAction* before) {
+  recent_ = new QMenu(QString::fromUtf8("&Zuletzt geöffnet"), &menu);
+  recent_->setObjectName("MenuZuletzt");
+  menu.insertMenu(before, recent_);
+  setRecentFiles({});
+}
+
+void MainWindow::setRecentFiles(const QStringList& paths) {
+  recent_->clear();
+  for (qsizetype i = 0; i < paths.size(); ++i) {
+    const QString& path = paths[i];
+    QAction* item = recent_->addAction(QString("&%1 %2").arg(i + 1).arg(path));
+    item->setData(path);
+    connect(item, &QAction::triggered, this, [this, path] {
+      if (onOpenRecent) onOpenRecent(path);
+    });
+  }
+  // Nothing to choose from yet: the submenu says so by being greyed.
+  recent_->setEnabled(!paths.isEmpty());
+}
+
+void MainWindow::addViewItems(QMenu& menu) {
+  menu.addSeparator();
+  viewItems_.zoomIn = addItem(menu, "MenuVergroessern", "Ver&größern",
+                              {QKeySequence("Ctrl++"), QKeySequence("Ctrl+=")});
+  viewItems_.zoomOut = addItem(menu, "MenuVerkleinern", "Ver&kleinern", {QKeySequence("Ctrl+-")});
+  viewItems_.fit = addItem(menu, "MenuGanzesBild", "&Ganzes Bild", {QKeySequence("Ctrl+0")});
+  viewItems_.original =
+      addItem(menu, "MenuOriginalgroesse", "&Originalgröße", {QKeySequence("Ctrl+1")});
+  menu.addSeparator();
+  viewItems_.toolpath = addItem(menu, "MenuFraesbahnen", "&Fräsbahnen zeigen", {});
+  viewItems_.toolpath->setCheckable(true);
+  viewItems_.toolpath->setChecked(true);
 }
 
 // The menu bar may wrap at this width, so the window's height is made from the client area's.
@@ -79,7 +142,24 @@ void MainWindow::placeWithClientSize() {
 
 void MainWindow::setMitteilung(const QString& text) {
   mitteilung_->setText(text);
-  mitteilung_->adjustSize();
+  const int lineHeight = mitteilung_->fontMetrics().height();
+  // Measured by the text alone: the label's own height-for-width keeps to its present height.
+  const QRect wrapped = mitteilung_->fontMetrics().boundingRect(
+      QRect(0, 0, mitteilung_->width(), kTallEnough), Qt::TextWordWrap, text);
+  const int height = std::max(lineHeight, wrapped.height());
+  mitteilung_->setFixedHeight(height);
+  makeRoomBelowMessage(height - lineHeight);
+}
+
+// Moves the lines below the message down by extra pixels and grows the window by as much;
+// with a one-line message everything is at its place again.
+void MainWindow::makeRoomBelowMessage(int extra) {
+  if (extra == extraHeight_) return;
+  extraHeight_ = extra;
+  buffNutzText_->move(buffNutzText_->x(), kBuffNutzTop + extra);
+  buffNutz_->move(buffNutz_->x(), kBuffNutzTop + extra);
+  progress_->move(progress_->x(), kProgressTop + extra);
+  resize(width(), kClientHeight + extra + menuBar()->heightForWidth(width()));
 }
 
 void MainWindow::setBuffNutz(const QString& text) {

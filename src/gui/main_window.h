@@ -7,6 +7,7 @@
 
 class QAction;
 class QLabel;
+class QMenu;
 class QProgressBar;
 
 namespace talvoren {
@@ -33,6 +34,21 @@ class MainWindow : public QMainWindow {
 
   // The menu item of the given name ("MenuVorschau"), or nullptr.
   QAction* menuAction(const QString& name) const;
+
+  // The view items after the table's ones in "Ansicht": they act on the picture window alone.
+  struct ViewItems {
+    QAction* zoomIn;
+    QAction* zoomOut;
+    QAction* fit;
+    QAction* original;
+    QAction* toolpath;  // "Fräsbahnen zeigen", checked
+  };
+  const ViewItems& viewItems() const { return viewItems_; }
+
+  // "Zuletzt geöffnet" in "Datei", after "Öffnen...": one item per file, the newest first.
+  void setRecentFiles(const QStringList& paths);
+  QMenu& recentMenu() { return *recent_; }
+  std::function<void(const QString& path)> onOpenRecent;
   QLabel& mitteilungLabel() { return *mitteilung_; }
   QLabel& buffNutzLabel() { return *buffNutz_; }
   QProgressBar& progressBar() { return *progress_; }
@@ -44,14 +60,21 @@ class MainWindow : public QMainWindow {
 
  private:
   void buildMenus();
+  void addViewItems(QMenu& menu);
+  void addRecentMenu(QMenu& menu, QAction* before);
   QLabel* addLabel(const char* name, const char* text, int left, int top);
   void placeWithClientSize();
+  void makeRoomBelowMessage(int extra);
 
   std::function<void(TMorvel::Handler)> runCommand_;
   QLabel* mitteilung_;
+  QLabel* buffNutzText_;
   QLabel* buffNutz_;
   QProgressBar* progress_;
   QAction* preview_ = nullptr;
+  int extraHeight_ = 0;
+  ViewItems viewItems_{};
+  QMenu* recent_ = nullptr;
 };
 
 }  // namespace talvoren

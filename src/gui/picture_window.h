@@ -9,8 +9,8 @@ namespace talvoren {
 
 class PictureView;
 
-// The picture window "Bild Ausgabe": a scroll area around the picture control. Closing hides
-// it; Esc asks a waiting command to end.
+// The picture window "Bild Ausgabe": a scroll area around the picture control, zoomed by
+// Ctrl+wheel and the view items of the menu. Closing hides it; Esc asks a waiting command to end.
 class PictureWindow : public QWidget {
   Q_OBJECT
 
@@ -23,6 +23,15 @@ class PictureWindow : public QWidget {
   PictureView& view() { return *view_; }
   QScrollArea& scrollArea() { return *scrollArea_; }
 
+  // One zoom step in or out, keeping the picture point under the viewport's centre in place.
+  void zoomIn();
+  void zoomOut();
+  // The whole picture in the window, and one screen pixel per picture pixel.
+  void zoomToFit();
+  void zoomToOriginal();
+  // The given zoom, keeping the picture point under anchor (viewport coordinates) in place.
+  void zoomAround(double zoom, QPoint anchor);
+
   std::function<void()> onShown;
   std::function<void()> onClosedByUser;
   std::function<void()> onEscape;
@@ -31,8 +40,11 @@ class PictureWindow : public QWidget {
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  QPoint viewportCentre() const;
+
   QScrollArea* scrollArea_;
   PictureView* view_;
 };

@@ -1,5 +1,6 @@
 #include "gui/qt_host.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
@@ -15,6 +16,7 @@
 #include <utility>
 
 #include "app/file_dialogs.h"
+#include "gui/file_drop.h"
 #include "gui/file_filters.h"
 #include "gui/help_viewer.h"
 #include "gui/info_box.h"
@@ -22,8 +24,8 @@
 #include "gui/picture_image.h"
 #include "gui/picture_view.h"
 #include "gui/picture_window.h"
-#include "gui/progress_figure.h"
 #include "gui/qt_print_job.h"
+#include "plot/toolpath.h"
 
 namespace talvoren {
 
@@ -44,7 +46,8 @@ QtHost::QtHost(StartOptions options)
     : morvel_(*this, std::move(options)),
       main_(std::make_unique<MainWindow>([this](TMorvel::Handler h) { runCommand(h); })),
       picture_(std::make_unique<PictureWindow>()),
-      info_(std::make_unique<InfoBox>()) {
+      info_(std::make_unique<InfoBox>()),
+      drop_(std::make_unique<FileDrop>([this](const QString& path) { openFile(path); })) {
   connectWindows();
   sinceRefresh_.start();
 }
@@ -53,35 +56,75 @@ QtHost::~QtHost() = default;
 
 void QtHost::connectWindows() {
   main_->onClose = [this] { closeWindows(); };
+  main_->onOpenRecent = [this](const QString& path) { openFile(path); };
+  main_->setRecentFiles(remembered_.recent());
+  drop_->watch(*main_);
+  drop_->watch(*picture_);
   picture_->onShown = [this] { morvel_.FormPaint(); };
   picture_->onClosedByUser = [this] { runCommand(&TMorvel::DispClose); };
   // Esc ends a wait of the running command; with none running there is nothing to end, and an
   // old press must not end the next command's wait at once.
   picture_->onEscape = [this] { cancelRequested_ = runningCommands_ > 0; };
-  picture_->view().onPress = [this](int x, int y) { morvel_.ImageMouseDown(x, y); };
+  picture_->view().onPress = [this](int x, int y) { click_ = Point{x, y}; };
+  const MainWindow::ViewItems& view = main_->viewItems();
+  PictureWindow* picture = picture_.get();
+  QObject::connect(view.zoomIn, &QAction::triggered, picture, &PictureWindow::zoomIn);
+  QObject::connect(view.zoomOut, &QAction::triggered, picture, &PictureWindow::zoomOut);
+  QObject::connect(view.fit, &QAction::triggered, picture, &PictureWindow::zoomToFit);
+  QObject::connect(view.original, &QAction::triggered, picture, &PictureWindow::zoomToOriginal);
+  QObject::connect(view.toolpath, &QAction::toggled, picture,
+                   [picture](bool shown) { picture->view().setToolpathShown(shown); });
 }
 
 void QtHost::start() {
   main_->show();
   morvel_.start();
   repaintPicture();
+  refreshToolpath();
   main_->raise();
   main_->activateWindow();
 }
 
 void QtHost::runCommand(TMorvel::Handler handler) {
+  runStep([this, handler] { morvel_.run(handler); });
+}
+
+void QtHost::openFile(const QString& path) {
+  const std::string file = path.toStdString();
+  runStep([this, &file] { morvel_.run([this, &file] { morvel_.openFile(file); }); });
+}
+
+void QtHost::fileOpened(const std::string& path) {
+  remembered_.opened(qt(path));
+  main_->setRecentFiles(remembered_.recent());
+}
+
+void QtHost::runStep(const std::function<void()>& step) {
   ++runningCommands_;
-  morvel_.run(handler);
+  step();
   if (--runningCommands_ == 0) cancelRequested_ = false;
   main_->showProgress(std::nullopt);
   main_->setPreviewChecked(morvel_.previewChecked());
   refreshPicture();
+  refreshToolpath();
+}
+
+void QtHost::refreshToolpath() {
+  const PlotBuffer& buffer = morvel_.plotBuffer();
+  const ConvertSettings& settings = morvel_.settings();
+  const ToolpathSource source{buffer.revision(), settings.BmpXFaktor, settings.BmpYFaktor};
+  if (source == toolpathSource_) return;
+  toolpathSource_ = source;
+  picture_->view().setToolpath(buildToolpath(buffer, settings));
 }
 
 void QtHost::setMitteilung(const std::string& text) {
   main_->setMitteilung(qt(text));
+}
+
+void QtHost::setProgress(const ProgressStep& step) {
   if (runningCommands_ == 0) return;
-  if (const std::optional<int> percent = progressFigure(text)) main_->showProgress(percent);
+  main_->showProgress(static_cast<int>(std::clamp<long long>(percentDone(step), 0, 100)));
 }
 
 void QtHost::setBuffNutz(const std::string& text) {
@@ -109,8 +152,17 @@ bool QtHost::takeCancelRequest() {
   return std::exchange(cancelRequested_, false);
 }
 
+std::optional<Point> QtHost::takeClick() {
+  return std::exchange(click_, std::nullopt);
+}
+
 void QtHost::messageBox(const std::string& text) {
   QMessageBox box(QMessageBox::NoIcon, "Talvoren", qt(text), QMessageBox::Ok, main_.get());
+  execDialog(box);
+}
+
+void QtHost::noticeBox(const std::string& text) {
+  QMessageBox box(QMessageBox::Information, "Talvoren", qt(text), QMessageBox::Ok, main_.get());
   execDialog(box);
 }
 
@@ -124,6 +176,9 @@ std::optional<FileChoice> QtHost::runOpenDialog(const std::string& fileName) {
 }
 
 std::optional<FileChoice> QtHost::runSaveDialog(const std::string& fileName, int filterIndex) {
+  // Nothing saved yet in this run: the filter chosen the last time, in an earlier run too.
+  const int remembered = remembered_.saveFilter();
+  if (fileName.empty() && remembered > 0) filterIndex = remembered;
   return runFileDialog(true, fileName, filterIndex);
 }
 
@@ -143,12 +198,17 @@ std::optional<FileChoice> QtHost::runFileDialog(bool save, const std::string& fi
     const QFileInfo file(qt(fileName));
     dialog.setDirectory(file.absolutePath());
     dialog.selectFile(file.fileName());
+  } else if (const QString folder = remembered_.lastFolder(); QFileInfo(folder).isDir()) {
+    dialog.setDirectory(folder);
   }
   if (execDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
     return std::nullopt;
   const qsizetype chosen = filters.indexOf(dialog.selectedNameFilter());
-  return FileChoice{dialog.selectedFiles().front().toStdString(),
-                    chosen < 0 ? 1 : static_cast<int>(chosen) + 1};
+  const FileChoice choice{dialog.selectedFiles().front().toStdString(),
+                          chosen < 0 ? 1 : static_cast<int>(chosen) + 1};
+  remembered_.setLastFolderOf(qt(choice.path));
+  if (save) remembered_.setSaveFilter(choice.filterIndex);
+  return choice;
 }
 
 std::unique_ptr<PrintJob> QtHost::runPrintDialog() {

@@ -4,13 +4,15 @@
 #include <functional>
 #include <memory>
 
+#include "app/host.h"
 #include "app/morvel.h"
-#include "platform/host.h"
+#include "gui/remembered_files.h"
 
 class QDialog;
 
 namespace talvoren {
 
+class FileDrop;
 class HelpViewer;
 class InfoBox;
 class MainWindow;
@@ -27,6 +29,8 @@ class QtHost final : public Host {
   void start();
   // Runs one command as its menu item does; a command chosen while another pumps runs nested.
   void runCommand(TMorvel::Handler handler);
+  // Opens a file as Open does with it chosen: from the command line, a drop or the recent files.
+  void openFile(const QString& path);
 
   TMorvel& morvel() { return morvel_; }
   MainWindow& mainWindow() { return *main_; }
@@ -40,16 +44,20 @@ class QtHost final : public Host {
 
   void setMitteilung(const std::string& text) override;
   void setBuffNutz(const std::string& text) override;
+  void setProgress(const ProgressStep& step) override;
   void setMainCaption(const std::string& text) override;
   void setPictureCaption(const std::string& text) override;
   void pump() override;
   void sleep(int milliseconds) override;
   bool takeCancelRequest() override;
+  std::optional<Point> takeClick() override;
   void messageBox(const std::string& text) override;
+  void noticeBox(const std::string& text) override;
   void errorBox(const std::string& text) override;
   std::optional<FileChoice> runOpenDialog(const std::string& fileName) override;
   std::optional<FileChoice> runSaveDialog(const std::string& fileName, int filterIndex) override;
   std::unique_ptr<PrintJob> runPrintDialog() override;
+  void fileOpened(const std::string& path) override;
   void showInfo(const InfoTexts& texts) override;
   void showHelp(const std::string& path) override;
   void quit() override;
@@ -61,9 +69,13 @@ class QtHost final : public Host {
 
  private:
   void connectWindows();
+  // Runs a command of the core with the window bookkeeping that every command gets.
+  void runStep(const std::function<void()>& step);
   void placePictureWindow();
   // Shows the picture's changed rows, and restarts the repaint clock.
   void refreshPicture();
+  // Builds the toolpath anew when the job or the factors changed since it was last built.
+  void refreshToolpath();
   int execDialog(QDialog& dialog);
   std::optional<FileChoice> runFileDialog(bool save, const std::string& fileName, int filterIndex);
   void closeWindows();
@@ -73,8 +85,19 @@ class QtHost final : public Host {
   std::unique_ptr<PictureWindow> picture_;
   std::unique_ptr<InfoBox> info_;
   std::unique_ptr<HelpViewer> help_;
+  std::unique_ptr<FileDrop> drop_;
+  RememberedFiles remembered_;
   QElapsedTimer sinceRefresh_;
+  // What the shown toolpath was built from: the job's revision and the two factors.
+  struct ToolpathSource {
+    std::uint64_t revision = ~std::uint64_t{0};
+    int xFactor = 0;
+    int yFactor = 0;
+    friend bool operator==(const ToolpathSource&, const ToolpathSource&) = default;
+  };
+  ToolpathSource toolpathSource_;
   bool cancelRequested_ = false;
+  std::optional<Point> click_;
   int runningCommands_ = 0;
 };
 

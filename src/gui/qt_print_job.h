@@ -4,7 +4,7 @@
 #include <QPrinter>
 #include <memory>
 
-#include "platform/host.h"
+#include "app/host.h"
 
 namespace talvoren {
 

@@ -3,8 +3,6 @@
 #include <array>
 #include <vector>
 
-#include "image/row_progress.h"
-
 namespace talvoren {
 
 namespace {
@@ -16,23 +14,22 @@ constexpr Color kColorBits = 0xFFFFFF;
 // by colour; pixels are never kOutside, which marks a free slot.
 class PaletteComplements {
  public:
-  PaletteComplements() { keys_.fill(kOutside); }
+  PaletteComplements() { slots_.fill({kOutside, 0}); }
   // Rebuilds the table when the picture's palette is not the one it was built for.
   void prepare(const Picture& picture) {
     if (picture.palette() == palette_) return;
     palette_ = picture.palette();
-    keys_.fill(kOutside);
+    slots_.fill({kOutside, 0});
     for (Color p : palette_) {
       std::size_t slot = slotOf(p);
-      while (keys_[slot] != kOutside && keys_[slot] != p)
+      while (slots_[slot].key != kOutside && slots_[slot].key != p)
         slot = (slot + 1) % kSlots;
-      keys_[slot] = p;
-      values_[slot] = picture.matched(p ^ kColorBits);
+      slots_[slot] = {p, picture.matched(p ^ kColorBits)};
     }
   }
   Color complement(const Picture& picture, Color c) const {
-    for (std::size_t slot = slotOf(c); keys_[slot] != kOutside; slot = (slot + 1) % kSlots)
-      if (keys_[slot] == c) return values_[slot];
+    for (std::size_t slot = slotOf(c); slots_[slot].key != kOutside; slot = (slot + 1) % kSlots)
+      if (slots_[slot].key == c) return slots_[slot].value;
     return picture.matched(c ^ kColorBits);
   }
 
@@ -40,9 +37,13 @@ class PaletteComplements {
   static constexpr std::size_t kSlots = 1024;  // four times the largest palette
   static std::size_t slotOf(Color c) { return (c * 2654435761u) >> 22; }
 
+  // A colour and its complement side by side: a look-up reads one cache line.
+  struct Slot {
+    Color key;
+    Color value;
+  };
   std::vector<Color> palette_;
-  std::array<Color, kSlots> keys_;
-  std::array<Color, kSlots> values_{};
+  std::array<Slot, kSlots> slots_;
 };
 
 // 24 and 32 bits hold every colour, and 5 bits a channel hold the complement of each of their
@@ -62,16 +63,15 @@ void invertRow(Picture& picture, int y, PaletteComplements& complements) {
 
 }  // namespace
 
-void InvertColors(Host& host, Picture& picture) {
+void InvertColors(Progress& progress, Picture& picture) {
   PaletteComplements complements;
-  // A command nested in the pump may have resized the picture: its size is read for every row.
   for (int y = 0; y < picture.height(); ++y) {
     const int lastRow = picture.height() - 1;
     invertRow(picture, y, complements);
-    host.pump();
-    host.setMitteilung(rowProgressText("Color invert. ", y, lastRow, " % erledigt"));
+    progress.pump();
+    progress.showStep({"Color invert. ", y, lastRow}, " % erledigt");
   }
-  host.setMitteilung("konvertieren beendet");
+  progress.setMitteilung("konvertieren beendet");
 }
 
 }  // namespace talvoren

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "image/row_progress.h"
 #include "plot/buffer_usage.h"
 #include "plot/draw_img.h"
 
@@ -34,28 +33,28 @@ void thresholdRow(Picture& picture, int y) {
 
 }  // namespace
 
-void MakeMono(Host& host, PlotBuffer& buffer, Picture& picture, const ConvertSettings& settings) {
+void MakeMono(Progress& progress, PlotBuffer& buffer, Picture& picture,
+              const ConvertSettings& settings) {
   // A zero factor leaves the job undrawable; converting without it would lose it unnoticed.
   if ((settings.BmpXFaktor == 0 || settings.BmpYFaktor == 0) && !buffer.isEnd(0)) {
-    host.messageBox(std::string("to Monochrome nicht möglich: ") +
-                    (settings.BmpXFaktor == 0 ? "BMPXFAKTOR" : "BMPYFAKTOR") +
-                    " = 0, der Auftrag kann nicht ins Bild gezeichnet werden");
+    progress.messageBox(std::string("to Monochrome nicht möglich: ") +
+                        (settings.BmpXFaktor == 0 ? "BMPXFAKTOR" : "BMPYFAKTOR") +
+                        " = 0, der Auftrag kann nicht ins Bild gezeichnet werden");
     return;
   }
   // Phase one: the job becomes part of the picture, in black.
   const std::size_t end = selectPenOne(buffer);
-  DrawImg(host, buffer, picture, settings);
+  DrawImg(progress, buffer, picture, settings);
   picture.tools().penColor = clBlack;
-  // Phase two: row by row to black and white. A command nested in the pump may have resized the
-  // picture, so its size is read anew for every row.
+  // Phase two: row by row to black and white.
   for (int y = 0; y < picture.height(); ++y) {
     const int lastRow = picture.height() - 1;
     thresholdRow(picture, y);
-    host.pump();
-    ShowBufferUsage(host, buffer, end);
-    host.setMitteilung(rowProgressText("s/w ", y, lastRow, " % erledigt"));
+    progress.pump();
+    ShowBufferUsage(progress, buffer, end);
+    progress.showStep({"s/w ", y, lastRow}, " % erledigt");
   }
-  host.setMitteilung("konvertieren beendet");
+  progress.setMitteilung("konvertieren beendet");
 }
 
 }  // namespace talvoren

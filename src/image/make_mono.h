@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/host.h"
 #include "platform/picture.h"
+#include "platform/progress.h"
 #include "plot/convert_settings.h"
 #include "plot/plot_buffer.h"
 
@@ -10,6 +10,7 @@ namespace talvoren {
 // Draws the job into the picture in black (every pen selection of the job becomes "SP1;") and
 // then reduces every pixel to black or white: white when red + green + blue is 384 or more.
 // With a zero BmpXFaktor or BmpYFaktor a job cannot be drawn: a message box, and nothing changes.
-void MakeMono(Host& host, PlotBuffer& buffer, Picture& picture, const ConvertSettings& settings);
+void MakeMono(Progress& progress, PlotBuffer& buffer, Picture& picture,
+              const ConvertSettings& settings);
 
 }  // namespace talvoren

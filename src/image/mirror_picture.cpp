@@ -4,8 +4,6 @@
 #include <utility>
 #include <vector>
 
-#include "image/row_progress.h"
-
 namespace talvoren {
 
 namespace {
@@ -17,7 +15,9 @@ constexpr int kTile = 64;
 std::vector<Color> transposedPixels(const Picture& picture) {
   const int w = picture.width();
   const int h = picture.height();
-  std::vector<Color> result(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+  const std::size_t count = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+  std::vector<Color> result = emptyPixelArray(count);
+  result.resize(count);
   const Color* source = picture.pixels().data();
   // The result has h columns: its pixel (x, y) is the source's (y, x).
   for (int y0 = 0; y0 < h; y0 += kTile) {
@@ -37,7 +37,7 @@ std::vector<Color> transposedPixels(const Picture& picture) {
 
 }  // namespace
 
-void BMPSpiegeln(Host& host, Picture& picture) {
+void BMPSpiegeln(Progress& progress, Picture& picture) {
   const int w = picture.width();
   const int h = picture.height();
   // The mirror image is made in one pass before the first pump, so that no command nested in a
@@ -47,13 +47,13 @@ void BMPSpiegeln(Host& host, Picture& picture) {
                                                 transposedPixels(picture));
   mirrored.tools() = picture.tools();
   picture = std::move(mirrored);
-  host.repaintPicture();
+  progress.repaintPicture();
   const int lastRow = std::max(w, h) - 1;
   for (int i = 1; i <= lastRow; ++i) {
-    host.pump();
-    host.setMitteilung(rowProgressText("spiegeln ", i, lastRow, " % erledigt"));
+    progress.pump();
+    progress.showStep({"spiegeln ", i, lastRow}, " % erledigt");
   }
-  host.setMitteilung("konvertieren beendet");
+  progress.setMitteilung("konvertieren beendet");
 }
 
 }  // namespace talvoren

@@ -1,9 +1,10 @@
 #include "image/scale_by_clicks.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
 
-#include "plot/rounding.h"
+#include "platform/rounding.h"
 
 namespace talvoren {
 
@@ -13,14 +14,16 @@ namespace {
 constexpr double kUnitsIn100mm = 3939.0;
 constexpr int kPollMilliseconds = 200;
 
-// Pumps every 200 ms until clicked() holds; false when the user abandoned the wait instead.
-template <typename Clicked>
-bool waitForClick(Host& host, Clicked clicked) {
+// Pumps every 200 ms until a click that counts arrives; nullopt when the user abandoned the wait
+// instead.
+template <typename Counts>
+std::optional<Point> waitForClick(Progress& progress, Counts counts) {
   for (;;) {
-    host.pump();
-    host.sleep(kPollMilliseconds);
-    if (clicked()) return true;
-    if (host.takeCancelRequest()) return false;
+    progress.pump();
+    progress.sleep(kPollMilliseconds);
+    const std::optional<Point> click = progress.takeClick();
+    if (click && counts(*click)) return click;
+    if (progress.takeCancelRequest()) return std::nullopt;
   }
 }
 
@@ -42,39 +45,40 @@ int scaleFactor(Point p1, Point p2) {
 
 }  // namespace
 
-void BMPScale(Host& host, Point& clickPoint, ConvertSettings& settings) {
-  // An Esc given before this command started is not meant for it.
-  host.takeCancelRequest();
+void BMPScale(Progress& progress, ConvertSettings& settings) {
+  // An Esc or a click given before this command started is not meant for it.
+  progress.takeCancelRequest();
+  progress.takeClick();
 
-  // Point 1 counts once a click has x above 0, point 2 once a click has y above 0.
-  clickPoint.x = 0;
-  host.setMitteilung("Skalierung Punkt1 100mm anklicken");
-  if (!waitForClick(host, [&] { return clickPoint.x > 0; })) {
-    host.setMitteilung("Skalierung abgebrochen");
+  // Point 1 is the first click with x above 0, point 2 the first click after it with y above 0.
+  progress.setMitteilung("Skalierung Punkt1 100mm anklicken");
+  const std::optional<Point> first = waitForClick(progress, [](Point p) { return p.x > 0; });
+  if (!first) {
+    progress.setMitteilung("Skalierung abgebrochen");
     return;
   }
-  const Point p1 = clickPoint;
-  host.setMitteilung("Skalierung Punkt2 100mm anklicken");
-  clickPoint.y = 0;
-  if (!waitForClick(host, [&] { return clickPoint.y > 0; })) {
-    host.setMitteilung("Skalierung abgebrochen");
+  progress.setMitteilung("Skalierung Punkt2 100mm anklicken");
+  const std::optional<Point> second = waitForClick(progress, [](Point p) { return p.y > 0; });
+  if (!second) {
+    progress.setMitteilung("Skalierung abgebrochen");
     return;
   }
-  const Point p2 = clickPoint;
+  const Point p1 = *first;
+  const Point p2 = *second;
 
   // A factor of 0 would make every later preview divide by zero: keep the old ones.
   if (p1 == p2) {
-    host.setMitteilung(keptFactorsText("beide Punkte gleich", settings));
+    progress.setMitteilung(keptFactorsText("beide Punkte gleich", settings));
     return;
   }
   const int factor = scaleFactor(p1, p2);
   if (factor == 0) {
-    host.setMitteilung(keptFactorsText("Punkte zu weit auseinander", settings));
+    progress.setMitteilung(keptFactorsText("Punkte zu weit auseinander", settings));
     return;
   }
   settings.BmpXFaktor = static_cast<std::uint16_t>(factor);
   settings.BmpYFaktor = static_cast<std::uint16_t>(factor);
-  host.setMitteilung("Skalierung:" + std::to_string(factor));
+  progress.setMitteilung("Skalierung:" + std::to_string(factor));
 }
 
 }  // namespace talvoren

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "image/row_progress.h"
-
 namespace talvoren {
 
 namespace {
@@ -47,16 +45,15 @@ void smoothRow(Picture& picture, int y) {
 
 }  // namespace
 
-void SmoothContours(Host& host, Picture& picture) {
-  // Every row but the last, and at least one. A command nested in the pump may have resized the
-  // picture, so its size is read anew for every row.
+void SmoothContours(Progress& progress, Picture& picture) {
+  // Every row but the last, and at least one.
   for (int y = 0; y == 0 || y <= picture.height() - 2; ++y) {
     const int lastRow = picture.height() - 1;
     smoothRow(picture, y);
-    host.pump();
-    host.setMitteilung(rowProgressText("Konturen glätten ", y, lastRow, " %"));
+    progress.pump();
+    progress.showStep({"Konturen glätten ", y, lastRow}, " %");
   }
-  host.setMitteilung("konturen sind ok");
+  progress.setMitteilung("konturen sind ok");
 }
 
 }  // namespace talvoren

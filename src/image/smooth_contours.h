@@ -1,12 +1,12 @@
 #pragma once
 
-#include "platform/host.h"
 #include "platform/picture.h"
+#include "platform/progress.h"
 
 namespace talvoren {
 
 // One pass over a black-and-white picture, by its red channel: closes one-pixel gaps between
 // dark pixels and removes one-pixel dark specks between light ones, across and down.
-void SmoothContours(Host& host, Picture& picture);
+void SmoothContours(Progress& progress, Picture& picture);
 
 }  // namespace talvoren

@@ -10,27 +10,29 @@ constexpr int kMinimumHeight = 10;
 
 }  // namespace
 
-void copyPictureToClipboard(Host& host, const Picture& picture) {
-  host.setMitteilung("Zwischenablage gefüllt");
-  host.setClipboardPicture(picture);
+void copyPictureToClipboard(Progress& progress, Clipboard& clipboard, const Picture& picture) {
+  progress.setMitteilung("Zwischenablage gefüllt");
+  clipboard.setClipboardPicture(picture);
 }
 
-void pastePictureFromClipboard(Host& host, Picture& picture) {
-  if (!host.clipboardHasPicture()) {
-    host.setMitteilung("Zwischenablage war leer");
+void pastePictureFromClipboard(Progress& progress, Clipboard& clipboard, Picture& picture) {
+  if (!clipboard.clipboardHasPicture()) {
+    progress.setMitteilung("Zwischenablage war leer");
   } else {
-    host.setMitteilung("Zwischenablage eingefügt");
-    std::optional<Picture> pasted = host.clipboardPicture();
+    progress.setMitteilung("Zwischenablage eingefügt");
+    std::optional<Picture> pasted = clipboard.clipboardPicture();
     // The clipboard offered a picture it then could not give: the picture stays as it was.
     if (!pasted) {
-      host.errorBox("Ungültiges Format der Zwischenablage");
+      progress.errorBox("Ungültiges Format der Zwischenablage");
       return;
     }
     picture = std::move(*pasted);
     picture.resetDrawingTools();
-    host.repaintPicture();
+    // Whatever put it there, a pasted picture says nothing about its size on the board.
+    picture.setResolution(std::nullopt);
+    progress.repaintPicture();
   }
-  if (picture.height() < kMinimumHeight) host.setMitteilung("Bild nicht 16-Farb BMP");
+  if (picture.height() < kMinimumHeight) progress.setMitteilung("Bild nicht 16-Farb BMP");
 }
 
 }  // namespace talvoren

@@ -38,7 +38,7 @@ CncLink readCncLink(const std::string& iniPath, const std::string& deviceOverrid
   return link;
 }
 
-void transmitPlotBuffer(Host& host, const PlotBuffer& buffer, const CncLink& link) {
+void transmitPlotBuffer(Progress& progress, const PlotBuffer& buffer, const CncLink& link) {
   SerialPort port(link.device);
   // A refused setting is no reason to stop: the line then runs as the device is set.
   port.configure(link.line);
@@ -52,8 +52,8 @@ void transmitPlotBuffer(Host& host, const PlotBuffer& buffer, const CncLink& lin
     port.write(line);
     ++n;
     if (n % kLinesPerBlock == 0) {
-      host.pump();
-      host.setMitteilung("Block: " + std::to_string(n / kLinesPerBlock) + " ");
+      progress.pump();
+      progress.setMitteilung("Block: " + std::to_string(n / kLinesPerBlock) + " ");
     }
   }
   port.close();

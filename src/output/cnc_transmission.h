@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/host.h"
+#include "platform/progress.h"
 #include "platform/serial_port.h"
 #include "plot/plot_buffer.h"
 
@@ -26,6 +26,6 @@ CncLink readCncLink(const std::string& iniPath, const std::string& deviceOverrid
 // Sends the job from entry 0 up to its end marker, one write per line, over the serial link;
 // "Block: n " after every 500 lines. IoError when the device cannot be opened or written; the
 // device is closed on every path.
-void transmitPlotBuffer(Host& host, const PlotBuffer& buffer, const CncLink& link);
+void transmitPlotBuffer(Progress& progress, const PlotBuffer& buffer, const CncLink& link);
 
 }  // namespace talvoren

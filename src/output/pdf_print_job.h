@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host.h"
+#include "platform/print_job.h"
 
 namespace talvoren {
 

@@ -1,20 +1,19 @@
 #pragma once
 
-#include <string>
-
-#include "platform/host.h"
 #include "platform/picture.h"
+#include "platform/print_job.h"
+#include "platform/progress.h"
 
 namespace talvoren {
 
 // Prints the picture on the job's page: every pixel that is not pure white becomes a dot in its
-// own colour, every row and column included. After each row the host pumps and the progress
-// "Drucke: N % erledigt" is shown; the size is read afresh at each test, since a command run
-// during the pump may replace the picture. Does not finish the job.
-void printPicture(Host& host, const Picture& picture, PrintJob& job);
+// own colour, every row and column included. After each row it pumps and shows the progress
+// "Drucke: N % erledigt". Does not finish the job.
+void printPicture(Progress& progress, const Picture& picture, PrintJob& job);
 
-// The progress text after row y of a picture height rows high: y / (height - 1) x 100, rounded
-// half to even, and 100 for a picture of one row.
-std::string printProgressText(int y, int height);
+// The step after row y of a picture height rows high: y of height - 1 rows, so that a picture of
+// one row is done with it; a y past the last row (the picture shrank in the pump) counts as the
+// last.
+ProgressStep printStep(int y, int height);
 
 }  // namespace talvoren

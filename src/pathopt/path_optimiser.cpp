@@ -6,9 +6,9 @@
 #include "pathopt/reordered_job.h"
 #include "pathopt/temp_job_file.h"
 #include "pathopt/travel.h"
+#include "platform/rounding.h"
 #include "plot/buffer_usage.h"
 #include "plot/plot_writer.h"
-#include "plot/rounding.h"
 
 namespace talvoren {
 
@@ -24,7 +24,7 @@ std::string tooLongText(std::size_t capacity, std::size_t lines) {
 
 // Writes the file's lines into the buffer from entry 0 and ends the job with "ENDE". A line
 // ends at CR LF, CR or LF. Every 1000 lines the window is serviced and the usage shown.
-void readBack(Host& host, PlotBuffer& buffer, std::string_view text) {
+void readBack(Progress& progress, PlotBuffer& buffer, std::string_view text) {
   PlotWriter writer(buffer, 1);
   std::size_t lines = 0;
   std::size_t pos = 0;
@@ -36,11 +36,11 @@ void readBack(Host& host, PlotBuffer& buffer, std::string_view text) {
     if (pos < text.size() && text[pos] == '\r') ++pos;
     if (pos < text.size() && text[pos] == '\n') ++pos;
     if (++lines % kProgressLines == 0) {
-      host.pump();
-      ShowBufferUsage(host, buffer, lines);
+      progress.pump();
+      ShowBufferUsage(progress, buffer, lines);
     }
   }
-  writer.finish(host, {});
+  writer.finish(progress, {});
 }
 
 // The saving in per cent, halves to even; pen-down travel counts as it was before.
@@ -50,35 +50,35 @@ long long saving(const Travel& before, const Travel& after) {
 
 }  // namespace
 
-void optimisePaths(Host& host, PlotBuffer& buffer) {
+void optimisePaths(Progress& progress, PlotBuffer& buffer) {
   // The empty job is told, and the command goes on: it writes the bare header.
-  if (buffer.isEnd(0)) host.messageBox("Es sind noch keine Vektoren generiert worden");
+  if (buffer.isEnd(0)) progress.messageBox("Es sind noch keine Vektoren generiert worden");
   const Travel before = measureTravel(buffer);
-  host.setMitteilung("Wegoptimierung läuft");
+  progress.setMitteilung("Wegoptimierung läuft");
 
   TempJobFile file;
   if (!file.create()) {
-    host.messageBox("Fehler beim erstellen der Datei: " + file.path());
+    progress.messageBox("Fehler beim erstellen der Datei: " + file.path());
     return;
   }
   const ReorderedJob job = reorderJob(buffer);
   // The new job frames every path with "PU;" and may be longer than the old; cutting it would
   // lose paths, so a job that does not fit stays as it was.
   if (job.lines > buffer.capacity()) {
-    host.messageBox(tooLongText(buffer.capacity(), job.lines));
+    progress.messageBox(tooLongText(buffer.capacity(), job.lines));
     return;
   }
   file.writeAndClose(job.text);
   const auto text = file.reopenAndRead();
   if (!text) {
-    host.messageBox("Fehler beim Öffnen von: " + file.path());
+    progress.messageBox("Fehler beim Öffnen von: " + file.path());
     return;
   }
   // Only now, with the whole file read, is the old job replaced.
-  readBack(host, buffer, *text);
+  readBack(progress, buffer, *text);
 
   const Travel after = measureTravel(buffer);
-  host.setMitteilung("Weg Reduktion: " + std::to_string(saving(before, after)) + "%");
+  progress.setMitteilung("Weg Reduktion: " + std::to_string(saving(before, after)) + "%");
 }
 
 }  // namespace talvoren

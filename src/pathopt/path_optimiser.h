@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/host.h"
+#include "platform/progress.h"
 #include "plot/plot_buffer.h"
 
 namespace talvoren {
@@ -10,6 +10,6 @@ namespace talvoren {
 // saving in Mitteilung. Operator prompts keep their paths behind them. Whenever the command
 // ends early (the file cannot be made or read, the new job would not fit), the buffer holds the
 // job as it was.
-void optimisePaths(Host& host, PlotBuffer& buffer);
+void optimisePaths(Progress& progress, PlotBuffer& buffer);
 
 }  // namespace talvoren

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <new>
+#include <optional>
+#include <span>
 #include <utility>
 
 #include "platform/file_io.h"
@@ -29,9 +32,23 @@ constexpr std::uint32_t kInfoHeaderSize = 40;
 constexpr std::size_t kMaskOffset = kFileHeaderSize + kInfoHeaderSize;
 
 constexpr std::uint32_t kBiRgb = 0;
+
+// Pixels per metre that tools write without knowing the resolution: 72 and 96 dpi (2835 and
+// 3780, or 2834 and 3779 from tools that cut the fraction off), besides 0.
+constexpr std::int32_t kPlaceholderDensities[] = {2835, 3780};
+// What a picture without a resolution is saved with (96 dpi, itself a placeholder).
+constexpr std::uint32_t kUnknownDensity = 3780;
 constexpr std::uint32_t kBiRle8 = 1;
 constexpr std::uint32_t kBiRle4 = 2;
 constexpr std::uint32_t kBiBitfields = 3;
+
+// What readBmpFile reads before it knows where the pixels lie: every header and colour table of
+// a usual file.
+constexpr std::size_t kHeadPiece = std::size_t{1} << 16;
+// The stored rows it holds at a time while decoding a file.
+constexpr std::size_t kRowPiece = std::size_t{1} << 20;
+
+using Bytes = std::span<const unsigned char>;
 
 [[noreturn]] void fail(const char* text) {
   throw IoError(text);
@@ -84,11 +101,40 @@ struct BmpLayout {
   std::array<std::uint32_t, 3> masks{};  // red, green, blue for bit fields
   std::vector<Color> palette;
   std::size_t dataOffset = 0;
+  std::uint64_t fileSize = 0;
+  std::optional<Resolution> resolution;
 
   PixelFormat format() const { return static_cast<PixelFormat>(bitCount); }
-  // The picture row that stored row r fills.
-  int pictureRow(int r) const { return topDown ? r : height - 1 - r; }
+  bool compressed() const { return compression == kBiRle8 || compression == kBiRle4; }
+  // The picture row that stored row r fills, and the stored row that fills picture row r.
+  int otherOrderRow(int r) const { return topDown ? r : height - 1 - r; }
 };
+
+bool isDeclaredDensity(std::int32_t pixelsPerMetre) {
+  return pixelsPerMetre > 0 &&
+         std::none_of(std::begin(kPlaceholderDensities), std::end(kPlaceholderDensities),
+                      [&](std::int32_t placeholder) {
+                        return pixelsPerMetre == placeholder || pixelsPerMetre == placeholder - 1;
+                      });
+}
+
+// The header's pixels per metre as a resolution; an axis left at a placeholder takes the other
+// axis's value, and with both at placeholders the picture has none.
+std::optional<Resolution> declaredResolution(std::int32_t xPerMetre, std::int32_t yPerMetre) {
+  const bool x = isDeclaredDensity(xPerMetre);
+  const bool y = isDeclaredDensity(yPerMetre);
+  if (!x && !y) return std::nullopt;
+  if (!x) xPerMetre = yPerMetre;
+  if (!y) yPerMetre = xPerMetre;
+  return Resolution{xPerMetre / 1000.0, yPerMetre / 1000.0};
+}
+
+// Pixels per metre for the header; a value the field cannot hold is written as unknown.
+std::uint32_t pixelsPerMetre(double perMm) {
+  const double perMetre = std::round(perMm * 1000.0);
+  return perMetre >= 1 && perMetre <= INT32_MAX ? static_cast<std::uint32_t>(perMetre)
+                                                : kUnknownDensity;
+}
 
 void checkFormat(const BmpLayout& layout) {
   switch (layout.bitCount) {
@@ -121,8 +167,8 @@ void checkFormat(const BmpLayout& layout) {
 
 // Reads the colour table: count entries of entrySize bytes (blue, green, red[, unused]), cut to
 // what lies before the pixel data.
-void readPalette(const std::vector<unsigned char>& bytes, std::size_t start, std::size_t count,
-                 std::size_t entrySize, BmpLayout& layout) {
+void readPalette(Bytes bytes, std::size_t start, std::size_t count, std::size_t entrySize,
+                 BmpLayout& layout) {
   if (layout.dataOffset < start) fail(kInvalid);
   count = std::min(count, (layout.dataOffset - start) / entrySize);
   if (count == 0) fail(kInvalid);
@@ -134,11 +180,14 @@ void readPalette(const std::vector<unsigned char>& bytes, std::size_t start, std
   }
 }
 
-BmpLayout readLayout(const std::vector<unsigned char>& bytes) {
+// The layout from the file's first bytes, which hold at least everything before the pixel data
+// (or the whole file, if it is shorter), and the file's size.
+BmpLayout readLayout(Bytes bytes, std::uint64_t fileSize) {
   if (bytes.size() < 2 || bytes[0] != 'B' || bytes[1] != 'M') fail(kInvalid);
   if (bytes.size() < kFileHeaderSize + 4) fail(kTruncated);
   const unsigned char* p = bytes.data();
   BmpLayout layout;
+  layout.fileSize = fileSize;
   layout.dataOffset = readU32(p + 10);
   const std::uint32_t headerSize = readU32(p + kFileHeaderSize);
   const bool core = headerSize == kCoreHeaderSize;
@@ -162,13 +211,15 @@ BmpLayout readLayout(const std::vector<unsigned char>& bytes) {
     layout.topDown = height < 0;
     layout.bitCount = readU16(p + 28);
     layout.compression = readU32(p + 30);
+    layout.resolution = declaredResolution(static_cast<std::int32_t>(readU32(p + 38)),
+                                           static_cast<std::int32_t>(readU32(p + 42)));
     colorsUsed = readU32(p + 46);
   }
   checkFormat(layout);
   if (static_cast<std::uint64_t>(layout.width) * static_cast<std::uint64_t>(layout.height) >
       kMaxPixels)
     fail(kTooBig);
-  if (layout.dataOffset > bytes.size()) fail(kTruncated);
+  if (layout.dataOffset > fileSize) fail(kTruncated);
 
   // Phase two: the bit-field masks, which a plain info header keeps right after itself.
   std::size_t paletteStart = kFileHeaderSize + headerSize;
@@ -208,37 +259,119 @@ std::array<Color, 256> indexColors(const BmpLayout& layout) {
   return colors;
 }
 
-// Calls decodeRow(source, destination) for every stored row of uncompressed pixel data.
-template <typename RowDecoder>
-std::vector<Color> decodeRows(const std::vector<unsigned char>& bytes, const BmpLayout& layout,
-                              RowDecoder decodeRow) {
-  const auto width = static_cast<std::uint64_t>(layout.width);
-  const std::uint64_t stride = rowStride(width, layout.bitCount);
-  // The last row may lack its padding; everything before it must be there.
-  if (layout.height > 0) {
-    const std::uint64_t needed = stride * static_cast<std::uint64_t>(layout.height - 1) +
-                                 (width * static_cast<std::uint64_t>(layout.bitCount) + 7) / 8;
-    if (needed > bytes.size() - layout.dataOffset) fail(kTruncated);
+// Where the stored rows of uncompressed pixel data come from: the file's bytes in memory, or the
+// file read in pieces.
+class StoredRows {
+ public:
+  explicit StoredRows(const BmpLayout& layout)
+      : stride_(rowStride(static_cast<std::uint64_t>(layout.width), layout.bitCount)) {
+    // The last row may lack its padding; everything before it must be there.
+    if (layout.height > 0) {
+      const std::uint64_t needed =
+          stride_ * static_cast<std::uint64_t>(layout.height - 1) +
+          (static_cast<std::uint64_t>(layout.width) * static_cast<std::uint64_t>(layout.bitCount) +
+           7) /
+              8;
+      if (needed > layout.fileSize - layout.dataOffset) fail(kTruncated);
+    }
   }
-  std::vector<Color> pixels(width * static_cast<std::uint64_t>(layout.height));
-  for (int r = 0; r < layout.height; ++r) {
-    const unsigned char* source = bytes.data() + layout.dataOffset + r * stride;
-    decodeRow(source, pixels.data() + static_cast<std::size_t>(layout.pictureRow(r)) * width);
+  virtual ~StoredRows() = default;
+  StoredRows(const StoredRows&) = delete;
+  StoredRows& operator=(const StoredRows&) = delete;
+
+  // Stored row r, counted from the start of the pixel data: the row's bytes, the padding too
+  // except perhaps for the last row of the file.
+  virtual const unsigned char* row(std::uint64_t r) = 0;
+
+ protected:
+  std::uint64_t stride_;
+};
+
+class RowsInMemory final : public StoredRows {
+ public:
+  RowsInMemory(Bytes bytes, const BmpLayout& layout)
+      : StoredRows(layout), pixelData_(bytes.data() + layout.dataOffset) {}
+  const unsigned char* row(std::uint64_t r) override { return pixelData_ + r * stride_; }
+
+ private:
+  const unsigned char* pixelData_;
+};
+
+// Holds about kRowPiece bytes of rows at a time, read when a row outside them is asked for; the
+// rows are asked for in picture order, which runs backwards through a bottom-up file.
+class RowsFromFile final : public StoredRows {
+ public:
+  RowsFromFile(RandomAccessFile& file, const BmpLayout& layout)
+      : StoredRows(layout),
+        file_(file),
+        dataOffset_(layout.dataOffset),
+        backwards_(!layout.topDown),
+        rowsAtOnce_(std::max<std::uint64_t>(1, kRowPiece / stride_)),
+        piece_(static_cast<std::size_t>(rowsAtOnce_ * stride_)) {}
+
+  const unsigned char* row(std::uint64_t r) override {
+    if (r < first_ || r >= first_ + held_) load(pieceStart(r));
+    return piece_.data() + (r - first_) * stride_;
+  }
+
+ private:
+  // The first row of the piece that holds row r and the rows asked for after it.
+  std::uint64_t pieceStart(std::uint64_t r) const {
+    if (!backwards_) return r;
+    return r + 1 >= rowsAtOnce_ ? r + 1 - rowsAtOnce_ : 0;
+  }
+
+  void load(std::uint64_t first) {
+    const std::uint64_t offset = dataOffset_ + first * stride_;
+    const std::size_t wanted = static_cast<std::size_t>(
+        std::min<std::uint64_t>(piece_.size(), file_.size() - std::min(offset, file_.size())));
+    // The file may have shrunk since its size was read.
+    if (file_.readAt(offset, piece_.data(), wanted) != wanted) fail(kTruncated);
+    first_ = first;
+    held_ = (wanted + stride_ - 1) / stride_;
+  }
+
+  RandomAccessFile& file_;
+  std::uint64_t dataOffset_;
+  bool backwards_;
+  std::uint64_t rowsAtOnce_;
+  std::vector<unsigned char> piece_;
+  std::uint64_t first_ = 0;
+  std::uint64_t held_ = 0;
+};
+
+// Calls decodeRow(source, destination) for every row of uncompressed pixel data, in picture
+// order, so that the pixel array grows from its start and is written only once.
+template <typename RowDecoder>
+std::vector<Color> decodeRows(StoredRows& rows, const BmpLayout& layout, RowDecoder decodeRow) {
+  const auto width = static_cast<std::size_t>(layout.width);
+  std::vector<Color> pixels = emptyPixelArray(width * static_cast<std::size_t>(layout.height));
+  for (int y = 0; y < layout.height; ++y) {
+    pixels.resize(pixels.size() + width);
+    decodeRow(rows.row(static_cast<std::uint64_t>(layout.otherOrderRow(y))),
+              pixels.data() + static_cast<std::size_t>(y) * width);
   }
   return pixels;
 }
 
-std::vector<Color> decodeIndexed(const std::vector<unsigned char>& bytes, const BmpLayout& layout) {
+std::vector<Color> decodeIndexed(StoredRows& rows, const BmpLayout& layout) {
   const std::array<Color, 256> colors = indexColors(layout);
   const int width = layout.width;
   switch (layout.bitCount) {
     case 1:
-      return decodeRows(bytes, layout, [&](const unsigned char* s, Color* d) {
-        for (int x = 0; x < width; ++x)
-          d[x] = colors[(s[x >> 3] >> (7 - (x & 7))) & 1];
+      return decodeRows(rows, layout, [&](const unsigned char* s, Color* d) {
+        // Eight pixels from each byte, with no table look-up: a board is mostly 1-bit files.
+        const Color off = colors[0];
+        const Color on = colors[1];
+        int x = 0;
+        for (; x + 8 <= width; x += 8, ++s)
+          for (int bit = 0; bit < 8; ++bit)
+            d[x + bit] = ((*s >> (7 - bit)) & 1) != 0 ? on : off;
+        for (int bit = 0; x < width; ++x, ++bit)
+          d[x] = ((*s >> (7 - bit)) & 1) != 0 ? on : off;
       });
     case 4:
-      return decodeRows(bytes, layout, [&](const unsigned char* s, Color* d) {
+      return decodeRows(rows, layout, [&](const unsigned char* s, Color* d) {
         int x = 0;
         for (; x + 1 < width; x += 2) {
           d[x] = colors[s[x >> 1] >> 4];
@@ -247,7 +380,7 @@ std::vector<Color> decodeIndexed(const std::vector<unsigned char>& bytes, const 
         if (x < width) d[x] = colors[s[x >> 1] >> 4];
       });
     default:
-      return decodeRows(bytes, layout, [&](const unsigned char* s, Color* d) {
+      return decodeRows(rows, layout, [&](const unsigned char* s, Color* d) {
         for (int x = 0; x < width; ++x)
           d[x] = colors[s[x]];
       });
@@ -257,7 +390,7 @@ std::vector<Color> decodeIndexed(const std::vector<unsigned char>& bytes, const 
 // Run-length coded 8 or 4 bit data: pairs of count and value, or escapes after a zero count for
 // end of line, end of bitmap, a jump, and a literal stretch. Pixels a file skips keep index 0;
 // runs beyond the right edge are clipped, jumps beyond the last row end the picture.
-std::vector<Color> decodeRle(const std::vector<unsigned char>& bytes, const BmpLayout& layout) {
+std::vector<Color> decodeRle(Bytes bytes, const BmpLayout& layout) {
   const std::array<Color, 256> colors = indexColors(layout);
   const bool fourBits = layout.compression == kBiRle4;
   const std::int64_t width = layout.width;
@@ -268,7 +401,7 @@ std::vector<Color> decodeRle(const std::vector<unsigned char>& bytes, const BmpL
   std::int64_t r = 0;
   // Writes count pixels from x on, pixel i taking colour index indexAt(i).
   auto put = [&](std::int64_t count, auto indexAt) {
-    Color* d = pixels.data() + static_cast<std::size_t>(layout.pictureRow(static_cast<int>(r))) *
+    Color* d = pixels.data() + static_cast<std::size_t>(layout.otherOrderRow(static_cast<int>(r))) *
                                    static_cast<std::size_t>(width);
     const std::int64_t stop = std::min(x + count, width);
     for (std::int64_t i = 0; x + i < stop; ++i)
@@ -318,7 +451,7 @@ std::vector<Color> decodeRle(const std::vector<unsigned char>& bytes, const BmpL
   return pixels;
 }
 
-std::vector<Color> decode16(const std::vector<unsigned char>& bytes, const BmpLayout& layout) {
+std::vector<Color> decode16(StoredRows& rows, const BmpLayout& layout) {
   // Every 16-bit value mapped once to the colour the picture keeps for it.
   const ChannelMask red(layout.masks[0]), green(layout.masks[1]), blue(layout.masks[2]);
   const Picture probe(0, 0, PixelFormat::Bits16);
@@ -326,30 +459,30 @@ std::vector<Color> decode16(const std::vector<unsigned char>& bytes, const BmpLa
   for (std::uint32_t v = 0; v < colors.size(); ++v)
     colors[v] = probe.matched(rgb(red.value(v), green.value(v), blue.value(v)));
   const int width = layout.width;
-  return decodeRows(bytes, layout, [&](const unsigned char* s, Color* d) {
+  return decodeRows(rows, layout, [&](const unsigned char* s, Color* d) {
     for (int x = 0; x < width; ++x)
       d[x] = colors[readU16(s + 2 * x)];
   });
 }
 
-std::vector<Color> decode24(const std::vector<unsigned char>& bytes, const BmpLayout& layout) {
+std::vector<Color> decode24(StoredRows& rows, const BmpLayout& layout) {
   const int width = layout.width;
-  return decodeRows(bytes, layout, [&](const unsigned char* s, Color* d) {
+  return decodeRows(rows, layout, [&](const unsigned char* s, Color* d) {
     for (int x = 0; x < width; ++x, s += 3)
       d[x] = rgb(s[2], s[1], s[0]);
   });
 }
 
-std::vector<Color> decode32(const std::vector<unsigned char>& bytes, const BmpLayout& layout) {
+std::vector<Color> decode32(StoredRows& rows, const BmpLayout& layout) {
   const int width = layout.width;
   if (layout.compression == kBiRgb) {
-    return decodeRows(bytes, layout, [&](const unsigned char* s, Color* d) {
+    return decodeRows(rows, layout, [&](const unsigned char* s, Color* d) {
       for (int x = 0; x < width; ++x, s += 4)
         d[x] = rgb(s[2], s[1], s[0]);
     });
   }
   const ChannelMask red(layout.masks[0]), green(layout.masks[1]), blue(layout.masks[2]);
-  return decodeRows(bytes, layout, [&](const unsigned char* s, Color* d) {
+  return decodeRows(rows, layout, [&](const unsigned char* s, Color* d) {
     for (int x = 0; x < width; ++x, s += 4) {
       const std::uint32_t v = readU32(s);
       d[x] = rgb(red.value(v), green.value(v), blue.value(v));
@@ -357,18 +490,29 @@ std::vector<Color> decode32(const std::vector<unsigned char>& bytes, const BmpLa
   });
 }
 
-std::vector<Color> decodePixels(const std::vector<unsigned char>& bytes, const BmpLayout& layout) {
-  if (layout.compression == kBiRle8 || layout.compression == kBiRle4)
-    return decodeRle(bytes, layout);
+std::vector<Color> decodeUncompressed(StoredRows& rows, const BmpLayout& layout) {
   switch (layout.bitCount) {
     case 16:
-      return decode16(bytes, layout);
+      return decode16(rows, layout);
     case 24:
-      return decode24(bytes, layout);
+      return decode24(rows, layout);
     case 32:
-      return decode32(bytes, layout);
+      return decode32(rows, layout);
     default:
-      return decodeIndexed(bytes, layout);
+      return decodeIndexed(rows, layout);
+  }
+}
+
+// The picture of decoded pixels; a picture too large for the memory is refused as too big.
+template <typename Decode>
+Picture pictureOf(const BmpLayout& layout, Decode decode) {
+  try {
+    Picture picture = Picture::fromMatchedPixels(layout.width, layout.height, layout.format(),
+                                                 layout.palette, decode());
+    picture.setResolution(layout.resolution);
+    return picture;
+  } catch (const std::bad_alloc&) {
+    fail(kTooBig);
   }
 }
 
@@ -398,12 +542,23 @@ class PaletteIndex {
     }
   }
 
+  // The colour that index i is written for, or kOutside (which no pixel holds) if none is.
+  Color colorOf(unsigned i) {
+    if (i >= written_.size()) return kOutside;
+    return slotFor(written_[i]).index == i ? written_[i] : kOutside;
+  }
+
+  // The last two colours are kept: artwork alternates between a few colours, and a 1-bit
+  // picture between two, so most pixels cost no table look-up.
   unsigned indexOf(Color c) {
-    if (c == lastColor_) return lastIndex_;
+    // Written so that the compiler can choose between the two without a jump.
+    const bool second = c == recent_[1].color;
+    if (second || c == recent_[0].color) return second ? recent_[1].index : recent_[0].index;
     const Slot& slot = slotFor(c);
-    lastIndex_ = slot.color == c ? slot.index : nearest(c);
-    lastColor_ = c;
-    return lastIndex_;
+    Slot& older = recent_[older_];
+    older = {c, slot.color == c ? slot.index : static_cast<unsigned char>(nearest(c))};
+    older_ ^= 1;
+    return older.index;
   }
 
  private:
@@ -431,21 +586,36 @@ class PaletteIndex {
   std::vector<Color> written_;
   Picture probe_;  // matches colours against the written entries
   std::array<Slot, kSlots> slots_;
-  Color lastColor_ = kOutside;
-  unsigned lastIndex_ = 0;
+  std::array<Slot, 2> recent_{{{kOutside, 0}, {kOutside, 0}}};
+  std::size_t older_ = 0;
 };
 
 // Packs one picture row into the stored row of its depth.
 void encodeRow(const Color* s, unsigned char* d, int width, int bitCount, PaletteIndex& index) {
   switch (bitCount) {
-    case 1:
-      for (int x = 0; x < width; ++x)
-        d[x >> 3] = static_cast<unsigned char>(d[x >> 3] | (index.indexOf(s[x]) << (7 - (x & 7))));
+    case 1: {
+      // Each byte built in a register and stored once; the two colours of the table need no
+      // look-up.
+      const Color zero = index.colorOf(0);
+      const Color one = index.colorOf(1);
+      auto bitOf = [&](Color c) {
+        if (c == one) return 1u;
+        return c == zero ? 0u : index.indexOf(c);
+      };
+      for (int x = 0; x < width; x += 8) {
+        unsigned byte = 0;
+        for (int bit = 0; bit < 8 && x + bit < width; ++bit)
+          byte |= bitOf(s[x + bit]) << (7 - bit);
+        *d++ = static_cast<unsigned char>(byte);
+      }
       break;
+    }
     case 4:
-      for (int x = 0; x < width; ++x)
-        d[x >> 1] =
-            static_cast<unsigned char>(d[x >> 1] | (index.indexOf(s[x]) << ((x & 1) ? 0 : 4)));
+      for (int x = 0; x < width; x += 2) {
+        unsigned byte = index.indexOf(s[x]) << 4;
+        if (x + 1 < width) byte |= index.indexOf(s[x + 1]);
+        *d++ = static_cast<unsigned char>(byte);
+      }
       break;
     case 8:
       for (int x = 0; x < width; ++x)
@@ -470,14 +640,11 @@ void encodeRow(const Color* s, unsigned char* d, int width, int bitCount, Palett
 
 }  // namespace
 
-Picture decodeBmp(const std::vector<unsigned char>& bytes) {
-  const BmpLayout layout = readLayout(bytes);
-  try {
-    return Picture::fromMatchedPixels(layout.width, layout.height, layout.format(), layout.palette,
-                                      decodePixels(bytes, layout));
-  } catch (const std::bad_alloc&) {
-    fail(kTooBig);
-  }
+Picture decodeBmp(std::span<const unsigned char> bytes) {
+  const BmpLayout layout = readLayout(bytes, bytes.size());
+  if (layout.compressed()) return pictureOf(layout, [&] { return decodeRle(bytes, layout); });
+  RowsInMemory rows(bytes, layout);
+  return pictureOf(layout, [&] { return decodeUncompressed(rows, layout); });
 }
 
 std::vector<unsigned char> encodeBmp(const Picture& picture) {
@@ -495,7 +662,7 @@ std::vector<unsigned char> encodeBmp(const Picture& picture) {
   std::vector<unsigned char> out(dataOffset + dataSize);
   unsigned char* p = out.data();
 
-  // Headers: BITMAPFILEHEADER, then BITMAPINFOHEADER for a bottom-up BI_RGB bitmap at 96 dpi.
+  // Headers: BITMAPFILEHEADER, then BITMAPINFOHEADER for a bottom-up BI_RGB bitmap.
   p[0] = 'B';
   p[1] = 'M';
   putU32(p + 2, static_cast<std::uint32_t>(out.size()));
@@ -507,8 +674,9 @@ std::vector<unsigned char> encodeBmp(const Picture& picture) {
   putU16(p + 28, static_cast<std::uint32_t>(bitCount));
   putU32(p + 30, kBiRgb);
   putU32(p + 34, static_cast<std::uint32_t>(dataSize));
-  putU32(p + 38, 3780);
-  putU32(p + 42, 3780);
+  const std::optional<Resolution>& resolution = picture.resolution();
+  putU32(p + 38, resolution ? pixelsPerMetre(resolution->xPerMm) : kUnknownDensity);
+  putU32(p + 42, resolution ? pixelsPerMetre(resolution->yPerMm) : kUnknownDensity);
   putU32(p + 46, static_cast<std::uint32_t>(paletteCount));
   putU32(p + 50, static_cast<std::uint32_t>(paletteCount));
 
@@ -528,7 +696,25 @@ std::vector<unsigned char> encodeBmp(const Picture& picture) {
 }
 
 Picture readBmpFile(const std::string& path) {
-  return decodeBmp(readFileBytes(path));
+  RandomAccessFile file(path);
+  if (!file.isRegular()) return decodeBmp(readFileBytes(path));
+  // The headers and colour tables first, then the rows in pieces: a large file is never held
+  // whole beside its picture. Compressed data is read whole, as it is decoded as one stream.
+  std::vector<unsigned char> head(
+      static_cast<std::size_t>(std::min<std::uint64_t>(file.size(), kHeadPiece)));
+  head.resize(file.readAt(0, head.data(), head.size()));
+  if (head.size() >= kFileHeaderSize) {
+    const std::uint64_t dataOffset = readU32(head.data() + 10);
+    if (dataOffset > head.size() && dataOffset <= file.size()) {
+      const std::size_t had = head.size();
+      head.resize(static_cast<std::size_t>(dataOffset));
+      head.resize(had + file.readAt(had, head.data() + had, head.size() - had));
+    }
+  }
+  const BmpLayout layout = readLayout(head, file.size());
+  if (layout.compressed()) return decodeBmp(readFileBytes(path));
+  RowsFromFile rows(file, layout);
+  return pictureOf(layout, [&] { return decodeUncompressed(rows, layout); });
 }
 
 void writeBmpFile(const std::string& path, const Picture& picture) {

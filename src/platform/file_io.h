@@ -1,10 +1,32 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace talvoren {
+
+// A file read in pieces at any place, so that a large file is never held whole. IoError when it
+// cannot be opened or read.
+class RandomAccessFile {
+ public:
+  explicit RandomAccessFile(const std::string& path);
+  ~RandomAccessFile();
+  RandomAccessFile(const RandomAccessFile&) = delete;
+  RandomAccessFile& operator=(const RandomAccessFile&) = delete;
+
+  // A plain file has a size known in advance; a pipe or a device does not.
+  bool isRegular() const { return regular_; }
+  std::uint64_t size() const { return size_; }
+  // Reads up to count bytes from offset on into data; fewer only at the end of the file.
+  std::size_t readAt(std::uint64_t offset, unsigned char* data, std::size_t count);
+
+ private:
+  int fd_;
+  bool regular_ = false;
+  std::uint64_t size_ = 0;
+};
 
 // The whole file; IoError when it cannot be opened or read.
 std::vector<unsigned char> readFileBytes(const std::string& path);

@@ -1,6 +1,10 @@
 #include "platform/picture.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <stdexcept>
 
 namespace talvoren {
@@ -24,6 +28,24 @@ Color to555(Color c) {
 }
 
 }  // namespace
+
+std::vector<Color> emptyPixelArray(std::size_t count) {
+  std::vector<Color> pixels;
+  pixels.reserve(count);
+  // Below two huge pages the advice gains little; the rounding keeps the advised range inside
+  // the allocation.
+  constexpr std::size_t kHugeAdviceFrom = std::size_t{2} << 20;
+  const std::size_t bytes = count * sizeof(Color);
+  if (bytes >= kHugeAdviceFrom) {
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto start = reinterpret_cast<std::uintptr_t>(pixels.data());
+    const std::uintptr_t first = (start + page - 1) / page * page;
+    const std::uintptr_t last = (start + bytes) / page * page;
+    // Only advice: where the kernel has no huge pages the array works as before.
+    if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+  }
+  return pixels;
+}
 
 std::vector<Color> standardPalette(PixelFormat format) {
   switch (format) {
@@ -53,8 +75,9 @@ Picture::Picture(int width, int height, PixelFormat format, std::vector<Color> p
       palette_(std::move(palette)) {
   if (isIndexed(format_) && palette_.empty()) palette_ = standardPalette(format_);
   if (!isIndexed(format_)) palette_.clear();
-  pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_),
-                 matched(clWhite));
+  const std::size_t count = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
+  pixels_ = emptyPixelArray(count);
+  pixels_.assign(count, matched(clWhite));
   markAllDirty();
 }
 
@@ -120,8 +143,9 @@ void Picture::fill(Color c) {
 void Picture::setSize(int width, int height) {
   width = std::max(width, 0);
   height = std::max(height, 0);
-  std::vector<Color> resized(static_cast<std::size_t>(width) * static_cast<std::size_t>(height),
-                             matched(clWhite));
+  const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  std::vector<Color> resized = emptyPixelArray(count);
+  resized.assign(count, matched(clWhite));
   const int keepW = std::min(width, width_);
   const int keepH = std::min(height, height_);
   for (int y = 0; y < keepH; ++y)
@@ -129,6 +153,16 @@ void Picture::setSize(int width, int height) {
   pixels_ = std::move(resized);
   width_ = width;
   height_ = height;
+  markAllDirty();
+}
+
+void Picture::resetToWhite(int width, int height) {
+  width_ = std::max(width, 0);
+  height_ = std::max(height, 0);
+  const std::size_t count = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
+  if (count > pixels_.capacity() || pixels_.capacity() / 2 > count)
+    pixels_ = emptyPixelArray(count);
+  pixels_.assign(count, matched(clWhite));
   markAllDirty();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/color.h"
@@ -31,6 +32,13 @@ struct RowRange {
   int top = 0;
   int bottom = 0;
   bool empty() const { return top >= bottom; }
+};
+
+// Pixels per millimetre along x and y, as the picture's maker declared them.
+struct Resolution {
+  double xPerMm = 0;
+  double yPerMm = 0;
+  friend bool operator==(const Resolution&, const Resolution&) = default;
 };
 
 // The drawing tools a picture carries between operations, as a newly made bitmap has them.
@@ -89,8 +97,15 @@ class Picture {
   void fill(Color c);
   // New size; the top-left part is kept, new pixels are white.
   void setSize(int width, int height);
+  // New size, every pixel white. The pixel array is kept when it has room and is not much
+  // larger than the new size needs, so a repeated New costs one fill of memory already touched.
+  void resetToWhite(int width, int height);
   // To 4 bits with the standard 16-colour palette, every pixel to its nearest palette colour.
   void convertTo4Bit();
+
+  // The resolution the picture was made at; none when nobody said (a new or pasted picture).
+  const std::optional<Resolution>& resolution() const { return resolution_; }
+  void setResolution(std::optional<Resolution> resolution) { resolution_ = resolution; }
 
   // Drawing surface: the pen and brush persist between operations.
   DrawingTools& tools() { return tools_; }
@@ -129,12 +144,18 @@ class Picture {
   std::vector<Color> palette_;
   std::vector<Color> pixels_;
   DrawingTools tools_;
+  std::optional<Resolution> resolution_;
   RowRange dirty_;
   std::uint64_t revision_ = 0;
   // The last palette match, since writes tend to repeat one colour.
   mutable Color lastWanted_ = kOutside;
   mutable Color lastMatched_ = 0;
 };
+
+// An empty pixel array with room for count pixels. A large one asks the kernel for huge pages
+// before anything touches it, so that filling it costs a few hundred page faults instead of a
+// quarter of a million (the first touch of fresh memory used to cost more than decoding into it).
+std::vector<Color> emptyPixelArray(std::size_t count);
 
 // The palette an indexed format gets when none is given: black and white for 1 bit, the standard
 // 16 colours for 4 bits, and for 8 bits those 16 followed by a 6x6x6 colour cube and greys.

@@ -1,6 +1,6 @@
 #include "plot/buffer_usage.h"
 
-#include "plot/rounding.h"
+#include "platform/rounding.h"
 
 namespace talvoren {
 
@@ -10,8 +10,8 @@ std::string bufferUsageText(std::size_t n, std::size_t capacity) {
   return std::to_string(percent) + " %";
 }
 
-void ShowBufferUsage(Host& host, const PlotBuffer& buffer, std::size_t n) {
-  host.setBuffNutz(bufferUsageText(n, buffer.capacity()));
+void ShowBufferUsage(Progress& progress, const PlotBuffer& buffer, std::size_t n) {
+  progress.setBuffNutz(bufferUsageText(n, buffer.capacity()));
 }
 
 std::string bufferFullText(std::size_t capacity) {

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string>
 
-#include "platform/host.h"
+#include "platform/progress.h"
 #include "plot/plot_buffer.h"
 
 namespace talvoren {
@@ -12,7 +12,7 @@ namespace talvoren {
 std::string bufferUsageText(std::size_t n, std::size_t capacity);
 
 // Shows that text in the main window's label BuffNutz.
-void ShowBufferUsage(Host& host, const PlotBuffer& buffer, std::size_t n);
+void ShowBufferUsage(Progress& progress, const PlotBuffer& buffer, std::size_t n);
 
 // The message box text for a job that did not fit, naming the capacity and how to raise it.
 std::string bufferFullText(std::size_t capacity);

@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "platform/rounding.h"
 #include "plot/buffer_usage.h"
-#include "plot/rounding.h"
 
 namespace talvoren {
 
@@ -63,11 +63,16 @@ Point previewCoordinates(std::string_view entry) {
           static_cast<int>(leadingInteger(yText))};
 }
 
-void DrawImg(Host& host, const PlotBuffer& buffer, Picture& picture,
+bool startsDrillGroup(const PlotBuffer& buffer, std::size_t i) {
+  return !buffer.isEnd(i + 1) && startsWith(buffer.at(i + 1), "PD;") && !buffer.isEnd(i + 2) &&
+         startsWith(buffer.at(i + 2), "PU;");
+}
+
+void DrawImg(Progress& progress, const PlotBuffer& buffer, Picture& picture,
              const ConvertSettings& settings) {
   if (settings.BmpXFaktor == 0 || settings.BmpYFaktor == 0) {
-    host.setMitteilung(std::string("Vorschau nicht möglich: ") +
-                       (settings.BmpXFaktor == 0 ? "BMPXFAKTOR" : "BMPYFAKTOR") + " = 0");
+    progress.setMitteilung(std::string("Vorschau nicht möglich: ") +
+                           (settings.BmpXFaktor == 0 ? "BMPXFAKTOR" : "BMPYFAKTOR") + " = 0");
     return;
   }
   picture.tools().penColor = clBlack;
@@ -86,23 +91,22 @@ void DrawImg(Host& host, const PlotBuffer& buffer, Picture& picture,
       } else {
         picture.moveTo(px, py);
       }
-      const bool drillGroup = !buffer.isEnd(i + 1) && startsWith(buffer.at(i + 1), "PD;") &&
-                              !buffer.isEnd(i + 2) && startsWith(buffer.at(i + 2), "PU;");
-      if (drillGroup) {
+      if (startsDrillGroup(buffer, i)) {
         picture.tools().brushSolid = true;
         picture.tools().brushColor = clRed;
         picture.ellipse(px - 5, py - 5, px + 5, py + 5);
       }
     }
     if ((i + 1) % 1000 == 0) {
-      host.pump();
-      ShowBufferUsage(host, buffer, i + 1);
+      progress.pump();
+      ShowBufferUsage(progress, buffer, i + 1);
       const long long percent =
           picture.height() > 0 ? roundHalfEven(100.0 * py / picture.height()) : 100;
-      host.setMitteilung("Vektore Zeichnen " + std::to_string(percent) + "%");
+      progress.setMitteilung("Vektore Zeichnen " + std::to_string(percent) + "%");
+      progress.setProgress({"Vektore Zeichnen ", py, picture.height()});
     }
   }
-  host.setMitteilung("Zeichnen angeschlossen");
+  progress.setMitteilung("Zeichnen angeschlossen");
 }
 
 }  // namespace talvoren

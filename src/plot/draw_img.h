@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/host.h"
 #include "platform/picture.h"
+#include "platform/progress.h"
 #include "plot/convert_settings.h"
 #include "plot/plot_buffer.h"
 
@@ -9,11 +9,14 @@ namespace talvoren {
 
 // Draws the job over the picture: worked moves as lines in the pen colour of the last "SP"
 // entry, every drill group ("PA", "PD;", "PU;") as a red dot. Pumps every 1,000 entries.
-void DrawImg(Host& host, const PlotBuffer& buffer, Picture& picture,
+void DrawImg(Progress& progress, const PlotBuffer& buffer, Picture& picture,
              const ConvertSettings& settings);
 
 // The preview's lenient reading of an entry's two numbers: x from the third character up to the
 // first ',', y after it; each an optional '-' and the digits up to the first other character.
 Point previewCoordinates(std::string_view entry);
+
+// True when the "PA" entry i is followed by "PD;" and "PU;": a hole drilled at that point.
+bool startsDrillGroup(const PlotBuffer& buffer, std::size_t i);
 
 }  // namespace talvoren

@@ -2,7 +2,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace talvoren {
@@ -31,6 +35,36 @@ class PlotCommand {
   char chars_[kMaxLength] = {};
 };
 
+// The table's allocator relies on this: zero bytes are the empty entry, and entries copy as bytes.
+static_assert(std::is_trivially_copyable_v<PlotCommand>);
+
+// Memory from calloc for a table of entries whose all-zero bytes are the empty entry: a new
+// table is made without writing it, so the kernel hands out its pages only when a job reaches
+// them, and start-up does not pay for the whole table. Only for a vector sized once: a vector
+// that shrank and grew again would keep its old entries.
+template <typename T>
+struct ZeroedTableAllocator {
+  using value_type = T;
+  ZeroedTableAllocator() = default;
+  template <typename U>
+  explicit ZeroedTableAllocator(const ZeroedTableAllocator<U>&) {}
+
+  T* allocate(std::size_t n) {
+    void* p = std::calloc(n, sizeof(T));
+    if (p == nullptr) throw std::bad_alloc();
+    return static_cast<T*>(p);
+  }
+  void deallocate(T* p, std::size_t) { std::free(p); }
+  // A value-initialised entry is all zero, as calloc left it.
+  template <typename U>
+  void construct(U*) noexcept {}
+  template <typename U, typename... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+  friend bool operator==(const ZeroedTableAllocator&, const ZeroedTableAllocator&) { return true; }
+};
+
 // The current job: a table of capacity() + 1 entries, allocated once, ended by "ENDE". Usage is
 // reckoned against capacity(); the extra entry holds the end marker of a full job.
 class PlotBuffer {
@@ -50,8 +84,12 @@ class PlotBuffer {
   bool isEnd(std::size_t i) const { return i >= entries_.size() || entries_[i].isEnd(); }
   // Stores text at entry i, cut to 40 characters; writes outside the table are ignored.
   void set(std::size_t i, std::string_view text) {
-    if (i < entries_.size()) entries_[i].assign(text);
+    if (i >= entries_.size()) return;
+    entries_[i].assign(text);
+    ++revision_;
   }
+  // Grows with every write, so a viewer can tell that the job changed without reading it.
+  std::uint64_t revision() const { return revision_; }
 
   // The empty job: "ENDE" in entry 0.
   void clear() { set(0, kEndMarker); }
@@ -59,7 +97,8 @@ class PlotBuffer {
   std::size_t endIndex() const;
 
  private:
-  std::vector<PlotCommand> entries_;
+  std::vector<PlotCommand, ZeroedTableAllocator<PlotCommand>> entries_;
+  std::uint64_t revision_ = 0;
 };
 
 }  // namespace talvoren

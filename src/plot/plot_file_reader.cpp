@@ -180,7 +180,8 @@ constexpr std::array<bool, 256> kEndsToken = [] {
 // CR or LF (dropped), at the end of the file, or at 100 characters.
 class TokenReader {
  public:
-  TokenReader(Host& host, PlotWriter& writer) : host_(host), writer_(writer), converter_(writer) {}
+  TokenReader(Progress& progress, PlotWriter& writer)
+      : progress_(progress), writer_(writer), converter_(writer) {}
 
   // Takes the next bytes; false once a token did not fit and reading must stop. A token that
   // lies wholly inside the bytes is taken where it lies; only one cut by the end of the bytes
@@ -229,13 +230,13 @@ class TokenReader {
       return false;
     }
     if (writer_.next() % kPumpEvery == 0) {
-      host_.pump();
-      ShowBufferUsage(host_, writer_.buffer(), writer_.next());
+      progress_.pump();
+      ShowBufferUsage(progress_, writer_.buffer(), writer_.next());
     }
     return true;
   }
 
-  Host& host_;
+  Progress& progress_;
   PlotWriter& writer_;
   TokenConverter converter_;
   char token_[kMaxTokenLength];
@@ -244,11 +245,11 @@ class TokenReader {
 
 }  // namespace
 
-void readPlotFile(Host& host, PlotBuffer& buffer, const ByteSource& source) {
+void readPlotFile(Progress& progress, PlotBuffer& buffer, const ByteSource& source) {
   // Closing "PU;", "SP0;" and "ENDE".
   PlotWriter writer(buffer, 3);
   writer.putAll({"PU;", "SP1;"});
-  TokenReader reader(host, writer);
+  TokenReader reader(progress, writer);
   try {
     char chunk[1 << 16];
     bool reading = true;
@@ -262,14 +263,14 @@ void readPlotFile(Host& host, PlotBuffer& buffer, const ByteSource& source) {
     }
   } catch (const IoError&) {
     // The entries read so far are the job; it ends as a complete file would.
-    writer.finish(host, {"PU;", "SP0;"});
+    writer.finish(progress, {"PU;", "SP0;"});
     throw;
   }
-  writer.finish(host, {"PU;", "SP0;"});
+  writer.finish(progress, {"PU;", "SP0;"});
 }
 
-void readPlotBytes(Host& host, PlotBuffer& buffer, std::string_view bytes) {
-  readPlotFile(host, buffer, [&bytes](char* data, std::size_t size) {
+void readPlotBytes(Progress& progress, PlotBuffer& buffer, std::string_view bytes) {
+  readPlotFile(progress, buffer, [&bytes](char* data, std::size_t size) {
     const std::size_t n = std::min(size, bytes.size());
     std::copy_n(bytes.data(), n, data);
     bytes.remove_prefix(n);

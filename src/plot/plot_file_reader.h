@@ -4,7 +4,7 @@
 #include <functional>
 #include <string_view>
 
-#include "platform/host.h"
+#include "platform/progress.h"
 #include "plot/plot_buffer.h"
 
 namespace talvoren {
@@ -18,9 +18,9 @@ using ByteSource = std::function<std::size_t(char* data, std::size_t size)>;
 // whenever a token leaves the next free index at a multiple of 1,000. Reading stops before the
 // first token whose entries no longer fit, and the job is closed with the buffer-full message.
 // A read error closes the job in the same way before the IoError goes on to the caller.
-void readPlotFile(Host& host, PlotBuffer& buffer, const ByteSource& source);
+void readPlotFile(Progress& progress, PlotBuffer& buffer, const ByteSource& source);
 
 // The same for bytes in memory.
-void readPlotBytes(Host& host, PlotBuffer& buffer, std::string_view bytes);
+void readPlotBytes(Progress& progress, PlotBuffer& buffer, std::string_view bytes);
 
 }  // namespace talvoren

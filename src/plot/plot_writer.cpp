@@ -30,7 +30,7 @@ bool PlotWriter::putAll(std::initializer_list<std::string_view> texts) {
   return true;
 }
 
-void PlotWriter::finish(Host& host, std::initializer_list<std::string_view> closing) {
+void PlotWriter::finish(Progress& progress, std::initializer_list<std::string_view> closing) {
   // The reserve was sized for exactly these entries; a longer list still never passes the table.
   std::size_t at =
       std::min(next_, buffer_.tableSize() - 1 - std::min(closing.size(), buffer_.tableSize() - 1));
@@ -38,8 +38,8 @@ void PlotWriter::finish(Host& host, std::initializer_list<std::string_view> clos
     buffer_.set(at++, t);
   buffer_.set(at, kEndMarker);
   next_ = at;
-  ShowBufferUsage(host, buffer_, at);
-  if (cut_) host.messageBox(bufferFullText(buffer_.capacity()));
+  ShowBufferUsage(progress, buffer_, at);
+  if (cut_) progress.messageBox(bufferFullText(buffer_.capacity()));
 }
 
 }  // namespace talvoren

@@ -4,7 +4,7 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "platform/host.h"
+#include "platform/progress.h"
 #include "plot/plot_buffer.h"
 
 namespace talvoren {
@@ -15,7 +15,7 @@ namespace talvoren {
 //
 //   PlotWriter w(buffer, 4);               // "PU;", "DS...;", "SP0;", "ENDE" to come
 //   w.put("SP1;"); ...                     // body; false once full
-//   w.finish(host, {"PU;", "DS...;", "SP0;"});
+//   w.finish(progress, {"PU;", "DS...;", "SP0;"});
 class PlotWriter {
  public:
   // closingEntries: how many entries the job's end takes, "ENDE" included (at least 1).
@@ -36,7 +36,7 @@ class PlotWriter {
 
   // Writes the closing entries and "ENDE" (they always fit), shows the usage for the index of
   // "ENDE", and tells the user in a message box when the job was cut.
-  void finish(Host& host, std::initializer_list<std::string_view> closing);
+  void finish(Progress& progress, std::initializer_list<std::string_view> closing);
 
   PlotBuffer& buffer() { return buffer_; }
 

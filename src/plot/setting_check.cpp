@@ -4,9 +4,9 @@
 
 namespace talvoren {
 
-bool settingUsable(Host& host, std::string_view key, std::uint16_t value) {
+bool settingUsable(Progress& progress, std::string_view key, std::uint16_t value) {
   if (value != 0) return true;
-  host.messageBox("Ungültige Einstellung " + std::string(key) + " = " + std::to_string(value));
+  progress.messageBox("Ungültige Einstellung " + std::string(key) + " = " + std::to_string(value));
   return false;
 }
 

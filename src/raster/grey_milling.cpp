@@ -76,26 +76,23 @@ void millBand(GreyLine& line, int f) {
 
 }  // namespace
 
-void BMPGrauWerte(Host& host, PlotBuffer& buffer, Picture& picture,
+void BMPGrauWerte(Progress& progress, PlotBuffer& buffer, Picture& picture,
                   const ConvertSettings& settings) {
-  if (!settingUsable(host, "RASTERHOR", settings.RasterHor)) return;
+  if (!settingUsable(progress, "RASTERHOR", settings.RasterHor)) return;
   PlotWriter writer(buffer, 4);
   writer.putAll({"SP1;", "PU;", kRasterMountPrompt, "WK;", "PA0,0;", "PD;"});
   picture.tools().penColor = clRed;
   GreyLine line{writer, picture, settings};
   // Bands down to the first one wholly below the picture, so that the last line runs over white.
-  // The height is read anew after each pump, since a command run meanwhile may have replaced the
-  // picture.
   for (int f = 0; f < picture.height() + settings.RasterHor && !writer.cut();) {
     millBand(line, f);
-    host.pump();
-    ShowBufferUsage(host, buffer, writer.next());
+    progress.pump();
+    ShowBufferUsage(progress, buffer, writer.next());
     f += settings.RasterHor;
-    const long long percent = progressPercent(f, picture.height() - 1);
-    host.setMitteilung("Grau vekt. " + std::to_string(percent) + " % erledigt");
+    progress.showStep({"Grau vekt. ", f, picture.height() - 1}, " % erledigt");
   }
-  host.setMitteilung("Bild Grauwerte vektor beendet");
-  writer.finish(host, {"PU;", "DSBild Fraesen ist beendet;", "SP0;"});
+  progress.setMitteilung("Bild Grauwerte vektor beendet");
+  writer.finish(progress, {"PU;", "DSBild Fraesen ist beendet;", "SP0;"});
 }
 
 }  // namespace talvoren

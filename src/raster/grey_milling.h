@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/host.h"
 #include "platform/picture.h"
+#include "platform/progress.h"
 #include "plot/convert_settings.h"
 #include "plot/plot_buffer.h"
 
@@ -10,7 +10,7 @@ namespace talvoren {
 // Grey-value milling: the picture cut into cells of RasterHor x RasterHor pixels, one zigzag line
 // along the top row of every band of cells, with a tooth into each cell as deep as the cell is
 // dark; the bands run down to the first one wholly below the picture. Every move is drawn red.
-void BMPGrauWerte(Host& host, PlotBuffer& buffer, Picture& picture,
+void BMPGrauWerte(Progress& progress, PlotBuffer& buffer, Picture& picture,
                   const ConvertSettings& settings);
 
 }  // namespace talvoren

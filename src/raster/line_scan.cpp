@@ -84,36 +84,34 @@ struct ScanVariant {
   const char* endMessage;
 };
 
-void scanLines(Host& host, PlotBuffer& buffer, Picture& picture, const ConvertSettings& settings,
-               const ScanVariant& variant) {
-  if (!settingUsable(host, "PIXPROLINIE", settings.PixProLinie)) return;
+void scanLines(Progress& progress, PlotBuffer& buffer, Picture& picture,
+               const ConvertSettings& settings, const ScanVariant& variant) {
+  if (!settingUsable(progress, "PIXPROLINIE", settings.PixProLinie)) return;
   PlotWriter writer(buffer, 4);
   writer.putAll({"SP1;", "PU;", kRasterMountPrompt, "WK;"});
   picture.tools().penColor = clRed;
-  // Every PixProLinie-th row until the picture or the buffer ends. The height is read anew after
-  // each pump, since a command run meanwhile may have replaced the picture.
+  // Every PixProLinie-th row until the picture or the buffer ends.
   for (int r = 0; r < picture.height() && !writer.cut();) {
     variant.scanRow(writer, picture, r, settings);
-    host.pump();
-    ShowBufferUsage(host, buffer, writer.next());
+    progress.pump();
+    ShowBufferUsage(progress, buffer, writer.next());
     r += settings.PixProLinie;
-    const long long percent = progressPercent(r, picture.height() - variant.heightOffset);
-    host.setMitteilung("Abtasten " + std::to_string(percent) + " % erledigt");
+    progress.showStep({"Abtasten ", r, picture.height() - variant.heightOffset}, " % erledigt");
   }
-  host.setMitteilung(variant.endMessage);
-  writer.finish(host, {"PU;", "DSFraesteil bearbeitung ist beendet;", "SP0;"});
+  progress.setMitteilung(variant.endMessage);
+  writer.finish(progress, {"PU;", "DSFraesteil bearbeitung ist beendet;", "SP0;"});
 }
 
 }  // namespace
 
-void BMPAbtasten(Host& host, PlotBuffer& buffer, Picture& picture,
+void BMPAbtasten(Progress& progress, PlotBuffer& buffer, Picture& picture,
                  const ConvertSettings& settings) {
-  scanLines(host, buffer, picture, settings, {scanDarkRuns, 0, "Abtasten beendet"});
+  scanLines(progress, buffer, picture, settings, {scanDarkRuns, 0, "Abtasten beendet"});
 }
 
-void BMPAbtastNeg(Host& host, PlotBuffer& buffer, Picture& picture,
+void BMPAbtastNeg(Progress& progress, PlotBuffer& buffer, Picture& picture,
                   const ConvertSettings& settings) {
-  scanLines(host, buffer, picture, settings, {scanLightRuns, 1, "abtasten beendet"});
+  scanLines(progress, buffer, picture, settings, {scanLightRuns, 1, "abtasten beendet"});
 }
 
 }  // namespace talvoren

@@ -2,8 +2,6 @@
 
 #include <charconv>
 
-#include "plot/rounding.h"
-
 namespace talvoren {
 
 MoveEntry::MoveEntry(long long px, long long py, const ConvertSettings& settings) {
@@ -17,10 +15,6 @@ MoveEntry::MoveEntry(long long px, long long py, const ConvertSettings& settings
   p = std::to_chars(p, end, py * settings.BmpYFaktor).ptr;
   *p++ = ';';
   length_ = static_cast<std::size_t>(p - chars_);
-}
-
-long long progressPercent(long long done, long long total) {
-  return total > 0 ? percentHalfEven(done, total) : 100;
 }
 
 }  // namespace talvoren

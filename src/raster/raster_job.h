@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/host.h"
+#include "platform/progress.h"
 #include "plot/convert_settings.h"
 
 namespace talvoren {
@@ -23,9 +23,5 @@ class MoveEntry {
   char chars_[48];
   std::size_t length_ = 0;
 };
-
-// done / total x 100 rounded halves to even; 100 when total is not positive, so that a picture
-// too small to divide by still reports that it is finished.
-long long progressPercent(long long done, long long total);
 
 }  // namespace talvoren

@@ -68,8 +68,8 @@ namespace {
 
 // One call of the follower: its position, its anchor, and the entries of its path.
 struct Trace {
-  Trace(Host& h, PlotWriter& w, const ConvertSettings& s, int startX, int startY)
-      : host(h), writer(w), settings(s), x(startX), y(startY), ax(startX), ay(startY) {}
+  Trace(Progress& p, PlotWriter& w, const ConvertSettings& s, int startX, int startY)
+      : progress(p), writer(w), settings(s), x(startX), y(startY), ax(startX), ay(startY) {}
 
   // Writes "PU;", the start and "PD;"; false (and the writer marked cut) when the path, with
   // its closing, has no room.
@@ -98,8 +98,8 @@ struct Trace {
     ay = y;
     cycles = 0;
     if (writer.next() % kPumpEvery == 0) {
-      host.pump();
-      ShowBufferUsage(host, writer.buffer(), writer.next());
+      progress.pump();
+      ShowBufferUsage(progress, writer.buffer(), writer.next());
     }
     return true;
   }
@@ -111,7 +111,7 @@ struct Trace {
     writer.put("PU;");
   }
 
-  Host& host;
+  Progress& progress;
   PlotWriter& writer;
   const ConvertSettings& settings;
   int x;
@@ -167,13 +167,13 @@ CycleEnd moveCycle(Trace& t, DeviationBound& bound, Picture& picture) {
 
 }  // namespace
 
-std::size_t ScanWurm(Host& host, PlotWriter& writer, Picture& picture,
+std::size_t ScanWurm(Progress& progress, PlotWriter& writer, Picture& picture,
                      const ConvertSettings& settings, int x, int y, double maxDeviation) {
   // The scans call the follower on the green pixels of earlier paths too; they stay as they are.
   if (picture.pixel(x, y) != clGreen) picture.setPixel(x, y, clGreen);
   // Most calls come to a pixel with nothing left to follow: a first cycle without a move.
   if (!hasRedNeighbour(picture, x, y)) return writer.next();
-  Trace t(host, writer, settings, x, y);
+  Trace t(progress, writer, settings, x, y);
   DeviationBound bound(maxDeviation);
   bound.restart(x, y);
   int reference = 0;

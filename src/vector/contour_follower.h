@@ -2,8 +2,8 @@
 
 #include <cstddef>
 
-#include "platform/host.h"
 #include "platform/picture.h"
+#include "platform/progress.h"
 #include "plot/convert_settings.h"
 #include "plot/plot_writer.h"
 
@@ -20,13 +20,13 @@ int GetAngel(int x1, int y1, int x2, int y2);
 // than maxDeviation pixels from the pixels passed (see DeviationBound; 0 switches that rule off).
 // A path ends early, at the pixel reached, when the writer has no room for another bend; the
 // writer is then marked cut. Returns the writer's next free index.
-std::size_t ScanWurm(Host& host, PlotWriter& writer, Picture& picture,
+std::size_t ScanWurm(Progress& progress, PlotWriter& writer, Picture& picture,
                      const ConvertSettings& settings, int x, int y, double maxDeviation);
 
 // The same with the deviation bound of the settings, MAXABWEICHUNG.
-inline std::size_t ScanWurm(Host& host, PlotWriter& writer, Picture& picture,
+inline std::size_t ScanWurm(Progress& progress, PlotWriter& writer, Picture& picture,
                             const ConvertSettings& settings, int x, int y) {
-  return ScanWurm(host, writer, picture, settings, x, y, settings.MaxAbweichung);
+  return ScanWurm(progress, writer, picture, settings, x, y, settings.MaxAbweichung);
 }
 
 }  // namespace talvoren

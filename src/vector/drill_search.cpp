@@ -5,14 +5,13 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/rounding.h"
 #include "plot/buffer_usage.h"
 #include "plot/plot_writer.h"
-#include "plot/rounding.h"
 #include "plot/setting_check.h"
 #include "vector/job_frame.h"
 #include "vector/pixel_tone.h"
 #include "vector/point_entry.h"
-#include "vector/progress_text.h"
 
 namespace talvoren {
 
@@ -164,9 +163,10 @@ std::optional<DrillHole> ScanImgCirc(const Picture& picture, const ConvertSettin
   return measureHole(picture, x, y, static_cast<int>(steps));
 }
 
-void ScanImg(Host& host, PlotBuffer& buffer, Picture& picture, const ConvertSettings& settings) {
-  if (!settingUsable(host, "RASTER", settings.Raster) ||
-      !settingUsable(host, "PIXPROMM", settings.PixProMM))
+void ScanImg(Progress& progress, PlotBuffer& buffer, Picture& picture,
+             const ConvertSettings& settings) {
+  if (!settingUsable(progress, "RASTER", settings.Raster) ||
+      !settingUsable(progress, "PIXPROMM", settings.PixProMM))
     return;
   picture.convertTo4Bit();
   picture.tools().brushColor = clBlack;
@@ -191,14 +191,14 @@ void ScanImg(Host& host, PlotBuffer& buffer, Picture& picture, const ConvertSett
         }
         x += settings.Raster;
       } while (x < picture.width() - 1);
-      host.pump();
-      ShowBufferUsage(host, buffer, writer.next());
-      host.setMitteilung(progressText("Suche Bohrungen ", y, picture.height(), "%"));
+      progress.pump();
+      ShowBufferUsage(progress, buffer, writer.next());
+      progress.showStep({"Suche Bohrungen ", y, picture.height()}, "%");
       y += settings.Raster;
     } while (y < picture.height() - 1 && !writer.cut());
   }
-  writer.finish(host, {"PU;", "DS Leiterplatte bohren ist beendet;", "SP0;"});
-  host.setMitteilung("Suche abgeschlossen");
+  writer.finish(progress, {"PU;", "DS Leiterplatte bohren ist beendet;", "SP0;"});
+  progress.setMitteilung("Suche abgeschlossen");
 }
 
 }  // namespace talvoren

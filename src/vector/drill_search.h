@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "platform/host.h"
 #include "platform/picture.h"
+#include "platform/progress.h"
 #include "plot/convert_settings.h"
 #include "plot/plot_buffer.h"
 
@@ -30,6 +30,7 @@ int drillClass(int d);
 // Drill-hole search: tests the light pixels of a coarse grid, paints every hole found over with
 // a black disc and writes a drilling job, with a drill-change prompt in front of the first hole
 // of each new drill size.
-void ScanImg(Host& host, PlotBuffer& buffer, Picture& picture, const ConvertSettings& settings);
+void ScanImg(Progress& progress, PlotBuffer& buffer, Picture& picture,
+             const ConvertSettings& settings);
 
 }  // namespace talvoren

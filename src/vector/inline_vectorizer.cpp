@@ -8,7 +8,6 @@
 #include "plot/setting_check.h"
 #include "vector/job_frame.h"
 #include "vector/line_tracing.h"
-#include "vector/progress_text.h"
 
 namespace talvoren {
 
@@ -53,21 +52,21 @@ bool marksRun(const Picture& picture, int x, int y, int dx, int dy, int lineWidt
 }
 
 // Phase three: wipe the black, so that only the marks stay.
-void removeBlack(Host& host, Picture& picture) {
+void removeBlack(Progress& progress, Picture& picture) {
   for (int j = 0; j < picture.height(); ++j) {
     const Color white = picture.matched(clWhite);
     Color* row = picture.mutableRow(j);
     for (int k = 0; k < picture.width(); ++k)
       if (row[k] == clBlack) row[k] = white;
-    host.pump();
-    host.setMitteilung(progressText("Schwarz entfernen ", j + 1, picture.height(), " % erledigt"));
+    progress.pump();
+    progress.showStep({"Schwarz entfernen ", j + 1, picture.height()}, " % erledigt");
   }
-  host.setMitteilung("Schwarz entfernen beendet");
+  progress.setMitteilung("Schwarz entfernen beendet");
 }
 
 }  // namespace
 
-int measureLineWidth(Host& host, const PlotBuffer& buffer, std::size_t usedEntries,
+int measureLineWidth(Progress& progress, const PlotBuffer& buffer, std::size_t usedEntries,
                      const Picture& picture, int rowStep) {
   std::array<long, kLongestCountedRun + 1> counts{};
   // The run goes on from the end of one visited row into the next; it saturates past the longest
@@ -85,9 +84,9 @@ int measureLineWidth(Host& host, const PlotBuffer& buffer, std::size_t usedEntri
       }
     }
     y += rowStep;
-    host.pump();
-    ShowBufferUsage(host, buffer, usedEntries);
-    host.setMitteilung(progressText("Linienbreite ", y, picture.height(), " % erledigt"));
+    progress.pump();
+    ShowBufferUsage(progress, buffer, usedEntries);
+    progress.showStep({"Linienbreite ", y, picture.height()}, " % erledigt");
   } while (y < picture.height());
   int widest = 0;
   for (int r = 1; r <= kLongestCountedRun; ++r)
@@ -95,21 +94,22 @@ int measureLineWidth(Host& host, const PlotBuffer& buffer, std::size_t usedEntri
   return widest;
 }
 
-void markCentreLines(Host& host, Picture& picture, int lineWidth) {
+void markCentreLines(Progress& progress, Picture& picture, int lineWidth) {
   for (int j = 0; j < picture.height(); ++j) {
     for (int k = 0; k < picture.width(); ++k) {
       if (picture.pixel(k, j) != clBlack) continue;
       if (marksRun(picture, k, j, 1, 0, lineWidth) || marksRun(picture, k, j, 0, 1, lineWidth))
         picture.setPixel(k, j, clRed);
     }
-    host.pump();
-    host.setMitteilung(progressText("Breite reduz. ", j + 1, picture.height(), " % erledigt"));
+    progress.pump();
+    progress.showStep({"Breite reduz. ", j + 1, picture.height()}, " % erledigt");
   }
-  host.setMitteilung("Breite reduzieren beendet");
+  progress.setMitteilung("Breite reduzieren beendet");
 }
 
-void ScanInLine(Host& host, PlotBuffer& buffer, Picture& picture, const ConvertSettings& settings) {
-  if (!settingUsable(host, "PIXPROLINIE", settings.PixProLinie)) return;
+void ScanInLine(Progress& progress, PlotBuffer& buffer, Picture& picture,
+                const ConvertSettings& settings) {
+  if (!settingUsable(progress, "PIXPROLINIE", settings.PixProLinie)) return;
   PlotWriter writer(buffer, kJobClosingEntries);
   writeJobHeader(writer, "DSBitte Fraesteil 0,0 montieren;");
   // Nothing here draws with the pen; it stays red afterwards all the same.
@@ -117,18 +117,18 @@ void ScanInLine(Host& host, PlotBuffer& buffer, Picture& picture, const ConvertS
   if (picture.height() > 0) {
     // Phase one: the line width.
     const int lineWidth =
-        measureLineWidth(host, buffer, writer.next(), picture, settings.PixProLinie);
+        measureLineWidth(progress, buffer, writer.next(), picture, settings.PixProLinie);
     const std::string width = std::to_string(lineWidth);
-    host.setMitteilung("Linienbreite " + width + " Punkte");
+    progress.setMitteilung("Linienbreite " + width + " Punkte");
     if (lineWidth > kWidestMarkedRun)
-      host.messageBox("Durchschnittliche Linienbreite zu gross: " + width + " Punkte");
+      progress.messageBox("Durchschnittliche Linienbreite zu gross: " + width + " Punkte");
     picture.convertTo4Bit();
-    markCentreLines(host, picture, lineWidth);
-    removeBlack(host, picture);
+    markCentreLines(progress, picture, lineWidth);
+    removeBlack(progress, picture);
     // Phase four: trace the marks.
-    traceRedLines(host, writer, picture, settings);
+    traceRedLines(progress, writer, picture, settings);
   }
-  writer.finish(host, {"PU;", "DSFraesteil bearbeitung ist beendet;", "SP0;"});
+  writer.finish(progress, {"PU;", "DSFraesteil bearbeitung ist beendet;", "SP0;"});
 }
 
 }  // namespace talvoren

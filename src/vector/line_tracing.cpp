@@ -5,7 +5,6 @@
 
 #include "plot/buffer_usage.h"
 #include "vector/contour_follower.h"
-#include "vector/progress_text.h"
 
 namespace talvoren {
 
@@ -37,20 +36,19 @@ int nextNonWhite(const Picture& picture, int j, int i) {
 
 }  // namespace
 
-void traceRedLines(Host& host, PlotWriter& writer, Picture& picture,
+void traceRedLines(Progress& progress, PlotWriter& writer, Picture& picture,
                    const ConvertSettings& settings) {
-  // The size is read anew at every test: the follower pumps, and a nested command may have
-  // replaced the picture.
+  // The follower pumps too, so the size is read at every test.
   int i = 0;
   do {
     int j = 2;
     do {
-      if (picture.pixel(j, i) != clWhite) ScanWurm(host, writer, picture, settings, j, i);
+      if (picture.pixel(j, i) != clWhite) ScanWurm(progress, writer, picture, settings, j, i);
       j = nextNonWhite(picture, j + 1, i);
     } while (j <= picture.width() - 2 && !writer.cut());
-    host.pump();
-    ShowBufferUsage(host, writer.buffer(), writer.next());
-    host.setMitteilung(progressText("Vektoren bilden ", i, picture.height(), "%"));
+    progress.pump();
+    ShowBufferUsage(progress, writer.buffer(), writer.next());
+    progress.showStep({"Vektoren bilden ", i, picture.height()}, "%");
     ++i;
   } while (i <= picture.height() - 2 && !writer.cut());
 }

@@ -10,7 +10,6 @@
 #include "vector/job_frame.h"
 #include "vector/line_tracing.h"
 #include "vector/pixel_tone.h"
-#include "vector/progress_text.h"
 
 namespace talvoren {
 
@@ -92,35 +91,35 @@ void wipeDarkInRow(Picture& picture, int i) {
 
 // Runs rowWork on the rows 0 to H - 2 (row 0 always), each followed by the progress step.
 template <typename RowWork>
-void eachRowWithProgress(Host& host, PlotWriter& writer, Picture& picture, std::string_view phase,
-                         RowWork rowWork) {
+void eachRowWithProgress(Progress& progress, PlotWriter& writer, Picture& picture,
+                         std::string_view phase, RowWork rowWork) {
   int i = 0;
   do {
     rowWork(picture, i);
-    host.pump();
-    ShowBufferUsage(host, writer.buffer(), writer.next());
-    host.setMitteilung(progressText(phase, i, picture.height(), "%"));
+    progress.pump();
+    ShowBufferUsage(progress, writer.buffer(), writer.next());
+    progress.showStep({phase, i, picture.height()}, "%");
     ++i;
   } while (i <= picture.height() - 2);
 }
 
 }  // namespace
 
-void ScanOutLine(Host& host, PlotBuffer& buffer, Picture& picture,
+void ScanOutLine(Progress& progress, PlotBuffer& buffer, Picture& picture,
                  const ConvertSettings& settings) {
   picture.convertTo4Bit();
   PlotWriter writer(buffer, kJobClosingEntries);
   writeJobHeader(writer, "DS Leiterplatte Montieren Referenz 0,0;");
   if (picture.height() > 0) {
     // Phase one: red borders on the light side of every dark edge.
-    eachRowWithProgress(host, writer, picture, "Umrisse suchen ", markBordersInRow);
+    eachRowWithProgress(progress, writer, picture, "Umrisse suchen ", markBordersInRow);
     // Phase two: wipe the dark areas, so that only the borders stay.
-    eachRowWithProgress(host, writer, picture, "Objekt entfernen ", wipeDarkInRow);
+    eachRowWithProgress(progress, writer, picture, "Objekt entfernen ", wipeDarkInRow);
     // Phase three: trace the borders.
-    traceRedLines(host, writer, picture, settings);
+    traceRedLines(progress, writer, picture, settings);
   }
-  writer.finish(host, {"PU;", "DS Leiterplatte Fraesen ist beendet;", "SP0;"});
-  host.setMitteilung("Vektoren abgeschlossen");
+  writer.finish(progress, {"PU;", "DS Leiterplatte Fraesen ist beendet;", "SP0;"});
+  progress.setMitteilung("Vektoren abgeschlossen");
 }
 
 }  // namespace talvoren

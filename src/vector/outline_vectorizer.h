@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/host.h"
 #include "platform/picture.h"
+#include "platform/progress.h"
 #include "plot/convert_settings.h"
 #include "plot/plot_buffer.h"
 
@@ -9,6 +9,7 @@ namespace talvoren {
 
 // Outline vectorisation: paints a red border on the light side of every dark edge, wipes the dark
 // pixels white and traces the borders into a milling job that replaces the buffer's.
-void ScanOutLine(Host& host, PlotBuffer& buffer, Picture& picture, const ConvertSettings& settings);
+void ScanOutLine(Progress& progress, PlotBuffer& buffer, Picture& picture,
+                 const ConvertSettings& settings);
 
 }  // namespace talvoren

@@ -10,7 +10,7 @@
 
 #include "app/file_dialogs.h"
 #include "app/morvel.h"
-#include "app/scripted_host.h"
+#include "support/recording_host.h"
 #include "support/temp_dir.h"
 
 namespace talvoren {
@@ -39,10 +39,9 @@ class FileSizeLimit {
 
 struct Program {
   test::TempDir dir;
-  ScriptedHost host;
+  test::RecordingHost host;
   TMorvel morvel{host, StartOptions{dir.file("none.ini"), dir.path() + "/"}};
   Program() {
-    host.attach(morvel);
     morvel.start();
     std::size_t i = 0;
     for (int k = 0; k < 500; ++k) {

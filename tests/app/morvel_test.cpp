@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/scripted_host.h"
 #include "platform/io_error.h"
+#include "support/recording_host.h"
 #include "support/started_program.h"
 
 namespace talvoren {
@@ -132,6 +132,24 @@ TEST(NewTest, EmptiesTheJobAndMakesAWhite800By600Picture) {
   EXPECT_TRUE(s.morvel->documentName().empty());
 }
 
+TEST(NewTest, ForgetsThePicturesResolutionAndTheDesignFrame) {
+  Started s;
+  s.morvel->picture().setResolution(Resolution{23.622, 23.622});
+  s.morvel->setDesignFrame(DesignFrame{100, 80});
+  s.morvel->run(&TMorvel::MenuNeuClick);
+  EXPECT_FALSE(s.morvel->picture().resolution().has_value());
+  EXPECT_FALSE(s.morvel->designFrame().has_value());
+}
+
+TEST(DesignFrameTest, TheFirstProposalSetsTheFrameAndLaterOnesKeepIt) {
+  Started s;
+  EXPECT_FALSE(s.morvel->designFrame().has_value());
+  EXPECT_EQ(s.morvel->designFrameFor(DesignFrame{10, 90}), (DesignFrame{10, 90}));
+  EXPECT_EQ(s.morvel->designFrameFor(DesignFrame{-5, 40}), (DesignFrame{10, 90}));
+  s.morvel->run(&TMorvel::MenuNeuClick);
+  EXPECT_EQ(s.morvel->designFrameFor(DesignFrame{-5, 40}), (DesignFrame{-5, 40}));
+}
+
 TEST(PreviewTest, TogglesTheWindowAndNamesTheDocumentOfThreeOrMoreCharacters) {
   Started s("");
   s.morvel->run(&TMorvel::MenuVorschauClick);
@@ -149,12 +167,6 @@ TEST(PreviewTest, ClosingTheWindowClearsTheCheckMark) {
   EXPECT_FALSE(s.morvel->previewChecked());
   s.morvel->run(&TMorvel::MenuVorschauClick);
   EXPECT_TRUE(s.morvel->previewChecked());
-}
-
-TEST(PreviewTest, AMousePressSetsTheClickPoint) {
-  Started s("");
-  s.morvel->ImageMouseDown(120, 45);
-  EXPECT_EQ(s.morvel->ClickPoint, (Point{120, 45}));
 }
 
 TEST(HelpTest, OpensTheHelpDocumentBesideTheProgram) {
@@ -198,7 +210,7 @@ struct FailingMorvel : TMorvel {
 };
 
 TEST(DispatcherTest, TurnsAnIoErrorIntoTheErrorBox) {
-  ScriptedHost host;
+  test::RecordingHost host;
   FailingMorvel morvel(host);
   morvel.run(static_cast<TMorvel::Handler>(&FailingMorvel::fail));
   EXPECT_EQ(host.boxes, std::vector<std::string>{"ErrorBox: Datei nicht gefunden"});

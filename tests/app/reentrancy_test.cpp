@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/morvel.h"
-#include "app/scripted_host.h"
+#include "support/recording_host.h"
 #include "support/temp_dir.h"
 
 namespace talvoren {
@@ -87,9 +87,8 @@ TEST(ReentrancyTest, ANestedCommandDuringAnyPumpLeavesAWellFormedJob) {
   for (const Outer& outer : kOuter) {
     for (const Nested& nested : kNested) {
       SCOPED_TRACE(std::string(outer.name) + " interrupted by " + nested.name);
-      ScriptedHost host;
+      test::RecordingHost host;
       TMorvel morvel(host, StartOptions{dir.file("none.ini"), dir.path() + "/"});
-      host.attach(morvel);
       // The transmission writes to a device that takes anything, never to a serial port of the
       // machine the tests run on.
       morvel.setSerialDevice("/dev/null");

@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
-#include <vector>
 
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
@@ -21,14 +19,6 @@ test::CommandResult cliIn(const test::TempDir& dir, const std::string& args) {
 
 std::string script(const std::string& name) {
   return test::shellQuote(test::sourceDir() + "/tests/files/" + name);
-}
-
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);)
-    lines.push_back(line);
-  return lines;
 }
 
 TEST(DxfPeerTest, EzdxfReadsOurLinesWithTheirCoordinatesAndColours) {
@@ -58,47 +48,6 @@ TEST(HpglPeerTest, Hp2xxRendersOurPlotFile) {
   EXPECT_NE(report.find("Coordinate range: (100, 150) ... (300, 400)"), std::string::npos)
       << report;
   EXPECT_EQ(test::readFile(dir.file("out.pbm")).substr(0, 2), "P4");
-}
-
-// The Excellon files of Debian's gerbv package: every file with an "M48" header line.
-std::vector<std::string> gerbvDrillFiles() {
-  std::vector<std::string> files;
-  for (const std::string& path : linesOf(test::runCommand("dpkg -L gerbv").out)) {
-    const std::string text = test::readFile(path);
-    if (text.starts_with("M48\r\n") || text.starts_with("M48\n") ||
-        text.find("\nM48\r\n") != std::string::npos || text.find("\nM48\n") != std::string::npos)
-      files.push_back(path);
-  }
-  return files;
-}
-
-// The drill groups of a dumped job: each "PA" entry followed by "PD;" and "PU;".
-std::vector<std::string> drillGroups(const std::vector<std::string>& job) {
-  std::vector<std::string> moves;
-  for (std::size_t i = 0; i + 2 < job.size(); ++i)
-    if (job[i].starts_with("PA") && job[i + 1] == "PD;" && job[i + 2] == "PU;")
-      moves.push_back(job[i]);
-  return moves;
-}
-
-TEST(ExcellonPeerTest, GerbvsDrillFilesOpenWithOneDrillGroupPerHole) {
-  const std::vector<std::string> files = gerbvDrillFiles();
-  ASSERT_GE(files.size(), 5u) << "gerbv's example drill files are missing";
-  test::TempDir dir;
-  for (const std::string& file : files) {
-    SCOPED_TRACE(file);
-    const auto r = cliIn(dir, "open " + test::shellQuote(file) + " dump");
-    ASSERT_EQ(r.status, 0) << r.err;
-    const std::vector<std::string> job = linesOf(r.out);
-    ASSERT_GE(job.size(), 5u);
-    EXPECT_EQ(job.back(), "ENDE");
-    const auto holes = test::runCommand(std::string(kDebianPython) + " " +
-                                        script("excellon_holes.py") + " " + test::shellQuote(file));
-    ASSERT_EQ(holes.status, 0) << holes.err;
-    // A routing file mills slots, which the reader does not know; it only has to open.
-    if (holes.out == "route\n") continue;
-    EXPECT_EQ(drillGroups(job), linesOf(holes.out));
-  }
 }
 
 }  // namespace

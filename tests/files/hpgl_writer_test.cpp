@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "app/scripted_host.h"
 #include "job_entries.h"
 #include "plot/plot_file_reader.h"
+#include "support/recording_host.h"
 
 namespace talvoren {
 namespace {
@@ -38,7 +38,7 @@ TEST(HpglWriterTest, AWrittenJobReadsBackWithItsMovesAndPensFramedAsARead) {
       bufferOf({"SP1;", "PU;", "DSLeiterplatte 0,0 Montieren;", "WK;", "PA30,60;", "PD;",
                 "PA90,60;", "PA-9,0;", "PU;", "PA120,150;", "PD;", "PU;", "SP2;", "PU;",
                 "DS Leiterplatte bohren ist beendet;", "SP0;"});
-  ScriptedHost host;
+  test::RecordingHost host;
   PlotBuffer read;
   readPlotBytes(host, read, hpglBytes(saved));
   const std::vector<std::string> expected = {

@@ -7,7 +7,6 @@
 
 #include "app/file_dialogs.h"
 #include "app/morvel.h"
-#include "app/scripted_host.h"
 #include "job_entries.h"
 #include "output/dxf_writer.h"
 #include "output/gcode_writer.h"
@@ -15,6 +14,7 @@
 #include "platform/file_io.h"
 #include "platform/io_error.h"
 #include "plot/hpgl_writer.h"
+#include "support/recording_host.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
 
@@ -27,11 +27,10 @@ using Lines = std::vector<std::string>;
 struct Program {
   test::TempDir dir;
   Lines lines;
-  ScriptedHost host{[this](const std::string& line) { lines.push_back(line); }};
+  test::RecordingHost host{[this](const std::string& line) { lines.push_back(line); }};
   TMorvel morvel{host, StartOptions{dir.file("fehlt.ini"), dir.path() + "/"}};
 
   Program() {
-    host.attach(morvel);
     morvel.start();
     lines.clear();
   }

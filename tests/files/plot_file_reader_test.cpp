@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "app/scripted_host.h"
 #include "job_entries.h"
 #include "platform/io_error.h"
 #include "plot/buffer_usage.h"
+#include "support/recording_host.h"
 
 namespace talvoren {
 namespace {
@@ -26,7 +26,7 @@ Entries framed(Entries body) {
 }
 
 Entries readBytes(const std::string& bytes) {
-  ScriptedHost host;
+  test::RecordingHost host;
   PlotBuffer buffer;
   readPlotBytes(host, buffer, bytes);
   return entriesOf(buffer);
@@ -102,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<TokenCase>& param) { return param.param.name; });
 
 TEST(PlotFileReaderTest, ReplacesTheWholePreviousJob) {
-  ScriptedHost host;
+  test::RecordingHost host;
   PlotBuffer buffer;
   readPlotBytes(host, buffer, "PU;PA1,2;PD;PA3,4;PD;PA5,6;PU;");
   readPlotBytes(host, buffer, "SP2;");
@@ -112,7 +112,7 @@ TEST(PlotFileReaderTest, ReplacesTheWholePreviousJob) {
 
 TEST(PlotFileReaderTest, PumpsWhenATokenLeavesTheIndexAtAThousand) {
   std::vector<std::string> lines;
-  ScriptedHost host([&](const std::string& line) { lines.push_back(line); });
+  test::RecordingHost host([&](const std::string& line) { lines.push_back(line); });
   PlotBuffer buffer;
   std::string bytes;
   for (int i = 0; i < 998; ++i)
@@ -126,7 +126,7 @@ TEST(PlotFileReaderTest, PumpsWhenATokenLeavesTheIndexAtAThousand) {
 }
 
 TEST(PlotFileReaderTest, CarriesOnWithItsOwnIndexAfterANestedCommandClearedTheBuffer) {
-  ScriptedHost host;
+  test::RecordingHost host;
   PlotBuffer buffer;
   host.onPump = [&] { buffer.clear(); };
   std::string bytes;
@@ -141,7 +141,7 @@ TEST(PlotFileReaderTest, CarriesOnWithItsOwnIndexAfterANestedCommandClearedTheBu
 
 // A small table shows the capacity rule: 20 entries, of which the closing three need the last.
 TEST(PlotFileReaderTest, StopsBeforeTheFirstTokenThatDoesNotFitAndSaysSo) {
-  ScriptedHost host;
+  test::RecordingHost host;
   PlotBuffer buffer(20);
   std::string bytes;
   for (int i = 0; i < 10; ++i)
@@ -156,7 +156,7 @@ TEST(PlotFileReaderTest, StopsBeforeTheFirstTokenThatDoesNotFitAndSaysSo) {
 }
 
 TEST(PlotFileReaderTest, AJobThatFitsExactlyIsNotReportedAsCut) {
-  ScriptedHost host;
+  test::RecordingHost host;
   PlotBuffer buffer(20);
   std::string bytes;
   for (int i = 0; i < 16; ++i)
@@ -169,7 +169,7 @@ TEST(PlotFileReaderTest, AJobThatFitsExactlyIsNotReportedAsCut) {
 }
 
 TEST(PlotFileReaderTest, AReadErrorClosesTheJobAndGoesOn) {
-  ScriptedHost host;
+  test::RecordingHost host;
   PlotBuffer buffer;
   readPlotBytes(host, buffer, "PU;PA7,8;PD;PA9,9;PU;");
   int calls = 0;

@@ -36,6 +36,7 @@ TEST_F(GuiTest, MenuHasEveryItemInItsOrderWithAccessLettersShortcutsAndTheCheckM
   const std::vector<std::string> expected = {
       "&Datei: &Neu [Ctrl+N]",
       "&Datei: Ö&ffnen... [Ctrl+O]",
+      "&Datei: &Zuletzt geöffnet DISABLED",
       "&Datei: &Speichern [Ctrl+S]",
       "&Datei: Speichern &unter...",
       "&Datei: -",
@@ -46,6 +47,13 @@ TEST_F(GuiTest, MenuHasEveryItemInItsOrderWithAccessLettersShortcutsAndTheCheckM
       "&Bearbeiten: &Kopieren [Ctrl+C]",
       "&Bearbeiten: &Einfügen [Ctrl+V]",
       "&Ansicht: Vorschau ein/aus [F6] (x)",
+      "&Ansicht: -",
+      "&Ansicht: Ver&größern [Ctrl++]",
+      "&Ansicht: Ver&kleinern [Ctrl+-]",
+      "&Ansicht: &Ganzes Bild [Ctrl+0]",
+      "&Ansicht: &Originalgröße [Ctrl+1]",
+      "&Ansicht: -",
+      "&Ansicht: &Fräsbahnen zeigen (x)",
       "&Bild: &Spiegeln",
       "&Bild: S&kalieren",
       "&Bild: to &Monochrome",
@@ -90,10 +98,34 @@ TEST_F(GuiTest, MainWindowStartsAtItsPlaceWithItsClientSizeAndTheStartTexts) {
   EXPECT_EQ(palette.color(QPalette::Window), palette.color(QPalette::Button));
 }
 
-TEST_F(GuiTest, MessageLabelGrowsWithItsTextAndTheProgressBarShowsTheFigureWhileACommandRuns) {
+TEST_F(GuiTest, ALongMessageWrapsAndTheMainWindowGrowsToShowItWhole) {
   MainWindow& main = host->mainWindow();
-  host->setMitteilung("Abtasten 37 % erledigt und noch ein recht langer Text dazu");
-  EXPECT_GE(main.mitteilungLabel().width(), main.mitteilungLabel().sizeHint().width());
+  QLabel& message = main.mitteilungLabel();
+  QLabel& usage = main.buffNutzLabel();
+  const int lineHeight = message.fontMetrics().height();
+  const QString text =
+      "Fehler beim Öffnen von: /home/benutzer/Platinen/projekt_2026/ausgabe/kupfer_600dpi.bmp";
+  host->setMitteilung(text.toStdString());
+  EXPECT_EQ(message.text(), text);
+  // Every line fits the label's width, all lines fit its height, and the label ends inside the
+  // window, above the usage line.
+  const QRect needed = message.fontMetrics().boundingRect(QRect(0, 0, message.width(), 10000),
+                                                          Qt::TextWordWrap, text);
+  EXPECT_LE(needed.width(), message.width());
+  EXPECT_GE(message.height(), needed.height());
+  EXPECT_GE(needed.height(), 3 * lineHeight) << "a path this long takes several lines";
+  EXPECT_LE(message.geometry().right(), main.centralWidget()->width());
+  EXPECT_GT(usage.y(), message.geometry().bottom());
+  EXPECT_EQ(main.centralWidget()->height(), 170 + message.height() - lineHeight);
+
+  host->setMitteilung("Bereit");
+  EXPECT_EQ(main.centralWidget()->height(), 170);
+  EXPECT_EQ(usage.pos(), QPoint(128, 136));
+}
+
+TEST_F(GuiTest, TheProgressBarShowsTheFigureWhileACommandRuns) {
+  MainWindow& main = host->mainWindow();
+  host->setMitteilung("Abtasten 37 % erledigt");
   EXPECT_FALSE(main.progressBar().isVisible()) << "no command runs, so no bar";
   // The preview of 2,000 entries pumps twice; its first progress text carries 50 per cent
   // (y = 10920 is row 364 of 728). The bar is read in the second pump.

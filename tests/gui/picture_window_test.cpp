@@ -59,17 +59,17 @@ TEST_F(GuiTest, PreviewToggleHidesAndShowsThePictureWindowAndClosingClearsTheChe
   EXPECT_TRUE(preview.isChecked());
 }
 
-TEST_F(GuiTest, AMousePressOfAnyButtonOverThePictureSetsClickPointToThePicturePixel) {
+TEST_F(GuiTest, AMousePressOfAnyButtonOverThePictureIsOneClickAtThePicturePixel) {
   PictureView& view = host->pictureWindow().view();
   QTest::mousePress(&view, Qt::RightButton, Qt::ShiftModifier,
                     QPoint(PictureView::kOrigin + 120, PictureView::kOrigin + 45));
-  EXPECT_EQ(morvel().ClickPoint, (Point{120, 45}));
+  EXPECT_EQ(host->takeClick(), (Point{120, 45}));
+  EXPECT_EQ(host->takeClick(), std::nullopt) << "a click is taken once";
   QTest::mousePress(&view, Qt::LeftButton, {}, QPoint(PictureView::kOrigin, PictureView::kOrigin));
-  EXPECT_EQ(morvel().ClickPoint, (Point{0, 0}));
+  EXPECT_EQ(host->takeClick(), (Point{0, 0}));
   // Beside the picture, in the window's margin, a press is not over the picture.
-  morvel().ClickPoint = {7, 7};
   QTest::mousePress(&view, Qt::LeftButton, {}, QPoint(10, 10));
-  EXPECT_EQ(morvel().ClickPoint, (Point{7, 7}));
+  EXPECT_EQ(host->takeClick(), std::nullopt);
 }
 
 TEST_F(GuiTest, EscInThePictureWindowAsksTheRunningCommandOnceToEndItsWait) {

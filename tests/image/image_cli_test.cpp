@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "app/scripted_host.h"
 #include "image/invert_colors.h"
 #include "image/make_mono.h"
 #include "image/mirror_picture.h"
 #include "image/smooth_contours.h"
 #include "platform/bmp_codec.h"
+#include "support/recording_host.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
 
@@ -90,7 +90,7 @@ TEST(ImageCliTest, OpenMonoInvertMirrorSmoothSaveWritesTheChangedPicture) {
   EXPECT_EQ(result.pixel(25, 35), clBlack);  // the speck (35, 25), smoothed away
 
   // The same steps in this process on the same file give the same picture.
-  ScriptedHost host;
+  test::RecordingHost host;
   PlotBuffer buffer;
   Picture expected = readBmpFile(board);
   MakeMono(host, buffer, expected, ConvertSettings{});

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "app/morvel.h"
-#include "app/scripted_host.h"
 #include "platform/bmp_codec.h"
+#include "support/recording_host.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
 
@@ -52,9 +52,8 @@ TEST_P(ImageMagickPeerTest, GivesTheSamePictureAsImageMagick) {
   run("convert " + test::shellQuote(in) + " " + c.magickOperations + " " + c.bmpKind + ":" +
       test::shellQuote(theirs));
 
-  ScriptedHost host;
+  test::RecordingHost host;
   TMorvel morvel(host, StartOptions{dir.file("none.ini"), dir.path() + "/"});
-  host.attach(morvel);
   morvel.start();
   morvel.picture() = readBmpFile(in);
   morvel.run(c.first);

@@ -24,7 +24,7 @@ TEST(InvertColorsTest, ReplacesEachChannelByItsComplement) {
   picture.setPixel(0, 0, 0x123456);
   picture.setPixel(1, 0, clBlack);
   picture.setPixel(2, 0, clRed);
-  InvertColors(r.host, picture);
+  InvertColors(r, picture);
   EXPECT_EQ(picture.pixel(0, 0), 0xEDCBA9u);
   EXPECT_EQ(picture.pixel(1, 0), clWhite);
   EXPECT_EQ(picture.pixel(2, 0), clAqua);
@@ -42,9 +42,9 @@ TEST(InvertColorsTest, TwiceRestoresThePictureExactly) {
       picture = other;
     }
     const std::vector<Color> before = picture.pixels();
-    InvertColors(r.host, picture);
+    InvertColors(r, picture);
     EXPECT_NE(picture.pixels(), before);
-    InvertColors(r.host, picture);
+    InvertColors(r, picture);
     EXPECT_EQ(picture.pixels(), before) << static_cast<int>(format);
   }
 }
@@ -52,7 +52,7 @@ TEST(InvertColorsTest, TwiceRestoresThePictureExactly) {
 TEST(InvertColorsTest, APaletteTakesTheNearestColourOfTheComplement) {
   test::RecordingHost r;
   Picture picture = test::patternPicture({"BWRY"}, PixelFormat::Bits4);
-  InvertColors(r.host, picture);
+  InvertColors(r, picture);
   EXPECT_EQ(picture.pixel(0, 0), clWhite);
   EXPECT_EQ(picture.pixel(1, 0), clBlack);
   EXPECT_EQ(picture.pixel(2, 0), clAqua);
@@ -67,12 +67,12 @@ TEST(InvertColorsTest, AnEightBitPictureTakesTheComplementsFromItsPalette) {
     picture.setPixel(x, 1, rgb(255 - x / 36 * 51, 255 - x / 6 % 6 * 51, 255 - x % 6 * 51));
   }
   const Picture before = picture;
-  InvertColors(r.host, picture);
+  InvertColors(r, picture);
   for (int x = 0; x < 216; ++x) {
     ASSERT_EQ(picture.pixel(x, 0), before.pixel(x, 1)) << x;
     ASSERT_EQ(picture.pixel(x, 1), before.pixel(x, 0)) << x;
   }
-  InvertColors(r.host, picture);
+  InvertColors(r, picture);
   EXPECT_EQ(picture.pixels(), before.pixels());
 }
 
@@ -83,7 +83,7 @@ TEST(InvertColorsTest, APaletteWithoutTheComplementTakesItsNearestEntry) {
   Picture picture(2, 1, PixelFormat::Bits1, {dark, light});
   picture.setPixel(0, 0, dark);
   picture.setPixel(1, 0, light);
-  InvertColors(r.host, picture);
+  InvertColors(r, picture);
   EXPECT_EQ(picture.pixel(0, 0), light);
   EXPECT_EQ(picture.pixel(1, 0), dark);
 }
@@ -91,7 +91,7 @@ TEST(InvertColorsTest, APaletteWithoutTheComplementTakesItsNearestEntry) {
 TEST(InvertColorsTest, ReportsEveryRowAndTheEnd) {
   test::RecordingHost r;
   Picture picture(2, 5);
-  InvertColors(r.host, picture);
+  InvertColors(r, picture);
   EXPECT_EQ(r.lines, (std::vector<std::string>{
                          "Mitteilung: Color invert. 0 % erledigt",
                          "Mitteilung: Color invert. 25 % erledigt",
@@ -100,13 +100,13 @@ TEST(InvertColorsTest, ReportsEveryRowAndTheEnd) {
                          "Mitteilung: Color invert. 100 % erledigt",
                          "Mitteilung: konvertieren beendet",
                      }));
-  EXPECT_EQ(r.host.pumps, 5);
+  EXPECT_EQ(r.pumps, 5);
 }
 
 TEST(InvertColorsTest, APictureOfOneRowIsDoneAtOneHundredPerCent) {
   test::RecordingHost r;
   Picture picture(1, 1);
-  InvertColors(r.host, picture);
+  InvertColors(r, picture);
   EXPECT_EQ(picture.pixel(0, 0), clBlack);
   EXPECT_EQ(r.lines, (std::vector<std::string>{"Mitteilung: Color invert. 100 % erledigt",
                                                "Mitteilung: konvertieren beendet"}));

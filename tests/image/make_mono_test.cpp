@@ -34,7 +34,7 @@ TEST_P(MakeMonoThresholdTest, AChannelSumOf384OrMoreIsWhite) {
   PlotBuffer buffer;
   Picture picture(1, 1);
   picture.setPixel(0, 0, GetParam().color);
-  MakeMono(r.host, buffer, picture, ConvertSettings{});
+  MakeMono(r, buffer, picture, ConvertSettings{});
   EXPECT_EQ(picture.pixel(0, 0), GetParam().expected);
 }
 
@@ -53,7 +53,7 @@ TEST(MakeMonoTest, AnEmptyJobDrawsNothingAndReportsEveryRow) {
   test::RecordingHost r;
   PlotBuffer buffer;
   Picture picture = test::patternPicture({"WY", "RW", "WG"});
-  MakeMono(r.host, buffer, picture, ConvertSettings{});
+  MakeMono(r, buffer, picture, ConvertSettings{});
   EXPECT_EQ(test::patternOf(picture), (std::vector<std::string>{"WW", "BW", "WB"}));
   EXPECT_EQ(r.lines, (std::vector<std::string>{
                          "Mitteilung: Zeichnen angeschlossen",
@@ -65,7 +65,7 @@ TEST(MakeMonoTest, AnEmptyJobDrawsNothingAndReportsEveryRow) {
                          "Mitteilung: s/w 100 % erledigt",
                          "Mitteilung: konvertieren beendet",
                      }));
-  EXPECT_EQ(r.host.pumps, 3);
+  EXPECT_EQ(r.pumps, 3);
   EXPECT_EQ(picture.tools().penColor, clBlack);
 }
 
@@ -76,7 +76,7 @@ TEST(MakeMonoTest, EveryPenBecomesPenOneSoTheJobIsDrawnInBlack) {
   fill(buffer, {"SP5;", "PU;", "PA30,60;", "PD;", "PA300,60;", "SP2;", "PU;", "PA600,300;", "PD;",
                 "PU;", "SP0;"});
   Picture picture(40, 20);
-  MakeMono(r.host, buffer, picture, ConvertSettings{});
+  MakeMono(r, buffer, picture, ConvertSettings{});
   for (std::size_t i : {0u, 5u, 10u})
     EXPECT_EQ(buffer.at(i), "SP1;") << i;
   EXPECT_EQ(buffer.at(1), "PU;");
@@ -86,7 +86,7 @@ TEST(MakeMonoTest, EveryPenBecomesPenOneSoTheJobIsDrawnInBlack) {
   EXPECT_EQ(picture.pixel(10, 2), clWhite);   // a line's end point is not set
   EXPECT_EQ(picture.pixel(20, 10), clBlack);  // the drill dot, red inside, is black now
   EXPECT_EQ(picture.pixel(20, 14), clBlack);
-  EXPECT_EQ(r.host.buffNutz, "0 %");
+  EXPECT_EQ(r.buffNutz, "0 %");
 }
 
 TEST(MakeMonoTest, AFullJobIsWalkedNoFurtherThanTheCapacityAndEveryRowConverted) {
@@ -96,10 +96,10 @@ TEST(MakeMonoTest, AFullJobIsWalkedNoFurtherThanTheCapacityAndEveryRowConverted)
     buffer.set(i, "SP2;");
   buffer.set(4, "SP3;");  // the extra entry, where a full job keeps its "ENDE"
   Picture picture = test::patternPicture({"R", "Y", "R"});
-  MakeMono(r.host, buffer, picture, ConvertSettings{});
+  MakeMono(r, buffer, picture, ConvertSettings{});
   EXPECT_EQ(buffer.at(3), "SP1;");
   EXPECT_EQ(buffer.at(4), "SP3;");
-  EXPECT_EQ(r.host.buffNutz, "100 %");
+  EXPECT_EQ(r.buffNutz, "100 %");
   EXPECT_EQ(test::patternOf(picture), (std::vector<std::string>{"B", "W", "B"}));
 }
 
@@ -109,7 +109,7 @@ TEST(MakeMonoTest, APictureOfOneRowIsDoneAtOneHundredPerCent) {
     test::RecordingHost r;
     PlotBuffer buffer;
     Picture picture = test::patternPicture(rows);
-    MakeMono(r.host, buffer, picture, ConvertSettings{});
+    MakeMono(r, buffer, picture, ConvertSettings{});
     EXPECT_EQ(r.lines.end()[-2], "Mitteilung: s/w 100 % erledigt");
     EXPECT_EQ(picture.pixel(0, 0), rows[0][0] == 'Y' ? clWhite : clBlack);
   }
@@ -120,7 +120,7 @@ TEST(MakeMonoTest, APaletteWithoutPureBlackTakesItsDarkestMatch) {
   PlotBuffer buffer;
   Picture picture(2, 1, PixelFormat::Bits1, {rgb(40, 40, 40), clWhite});
   picture.setPixel(0, 0, rgb(40, 40, 40));
-  MakeMono(r.host, buffer, picture, ConvertSettings{});
+  MakeMono(r, buffer, picture, ConvertSettings{});
   EXPECT_EQ(picture.pixel(0, 0), rgb(40, 40, 40));
   EXPECT_EQ(picture.pixel(1, 0), clWhite);
 }
@@ -144,7 +144,7 @@ TEST(MakeMonoTest, AZeroFactorRefusesAJobItCannotDrawAndChangesNothing) {
     ConvertSettings settings;
     settings.BmpXFaktor = c.x;
     settings.BmpYFaktor = c.y;
-    MakeMono(r.host, buffer, picture, settings);
+    MakeMono(r, buffer, picture, settings);
     EXPECT_EQ(r.lines, (std::vector<std::string>{c.box}));
     EXPECT_EQ(test::patternOf(picture), (std::vector<std::string>{"RY"}));
     EXPECT_EQ(buffer.at(0), "SP2;");
@@ -157,8 +157,8 @@ TEST(MakeMonoTest, AZeroFactorDoesNotMatterToAnEmptyJob) {
   Picture picture = test::patternPicture({"RY"});
   ConvertSettings settings;
   settings.BmpXFaktor = 0;
-  MakeMono(r.host, buffer, picture, settings);
-  EXPECT_TRUE(r.host.boxes.empty());
+  MakeMono(r, buffer, picture, settings);
+  EXPECT_TRUE(r.boxes.empty());
   EXPECT_EQ(test::patternOf(picture), (std::vector<std::string>{"BW"}));
 }
 
@@ -166,13 +166,13 @@ TEST(MakeMonoTest, APictureShrunkByANestedCommandEndsThePass) {
   test::RecordingHost r;
   PlotBuffer buffer;
   Picture picture = test::patternPicture({"RRR", "RRR", "RRR"});
-  r.host.onPump = [&] {
+  r.onPump = [&] {
     if (picture.height() == 3) picture.setSize(2, 1);
   };
-  MakeMono(r.host, buffer, picture, ConvertSettings{});
-  EXPECT_EQ(r.host.pumps, 1);
+  MakeMono(r, buffer, picture, ConvertSettings{});
+  EXPECT_EQ(r.pumps, 1);
   EXPECT_EQ(test::patternOf(picture), (std::vector<std::string>{"BB"}));
-  EXPECT_EQ(r.host.mitteilung, "konvertieren beendet");
+  EXPECT_EQ(r.mitteilung, "konvertieren beendet");
 }
 
 }  // namespace

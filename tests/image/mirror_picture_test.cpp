@@ -35,13 +35,13 @@ TEST_P(MirrorSizeTest, PixelXYBecomesTheFormerPixelYXAndTwiceRestores) {
   test::RecordingHost r;
   const Picture original = numbered(w, h);
   Picture picture = original;
-  BMPSpiegeln(r.host, picture);
+  BMPSpiegeln(r, picture);
   ASSERT_EQ(picture.width(), h);
   ASSERT_EQ(picture.height(), w);
   for (int y = 0; y < w; ++y)
     for (int x = 0; x < h; ++x)
       ASSERT_EQ(picture.pixel(x, y), original.pixel(y, x)) << x << ", " << y;
-  BMPSpiegeln(r.host, picture);
+  BMPSpiegeln(r, picture);
   EXPECT_EQ(picture.width(), w);
   EXPECT_EQ(picture.pixels(), original.pixels());
 }
@@ -54,18 +54,18 @@ INSTANTIATE_TEST_SUITE_P(Sizes, MirrorSizeTest,
 TEST(MirrorTest, ReportsTheRowsOfTheSquareAfterTheDiagonal) {
   test::RecordingHost r;
   Picture picture = numbered(3, 2);
-  BMPSpiegeln(r.host, picture);
+  BMPSpiegeln(r, picture);
   EXPECT_EQ(r.lines, (std::vector<std::string>{"Mitteilung: spiegeln 50 % erledigt",
                                                "Mitteilung: spiegeln 100 % erledigt",
                                                "Mitteilung: konvertieren beendet"}));
-  EXPECT_EQ(r.host.pumps, 2);
-  EXPECT_GE(r.host.repaints, 1);
+  EXPECT_EQ(r.pumps, 2);
+  EXPECT_GE(r.repaints, 1);
 }
 
 TEST(MirrorTest, APictureOfOnePixelHasNoRowToReport) {
   test::RecordingHost r;
   Picture picture = numbered(1, 1);
-  BMPSpiegeln(r.host, picture);
+  BMPSpiegeln(r, picture);
   EXPECT_EQ(r.lines, (std::vector<std::string>{"Mitteilung: konvertieren beendet"}));
 }
 
@@ -74,7 +74,7 @@ TEST(MirrorTest, KeepsTheFormatThePaletteAndTheDrawingTools) {
   Picture picture = test::patternPicture({"BRW", "YGM"}, PixelFormat::Bits4);
   picture.tools().penColor = clRed;
   picture.moveTo(7, 8);
-  BMPSpiegeln(r.host, picture);
+  BMPSpiegeln(r, picture);
   EXPECT_EQ(test::patternOf(picture), (std::vector<std::string>{"BY", "RG", "WM"}));
   EXPECT_EQ(picture.format(), PixelFormat::Bits4);
   EXPECT_EQ(picture.palette(), standardPalette(PixelFormat::Bits4));
@@ -86,8 +86,8 @@ TEST(MirrorTest, ACommandNestedInAPumpWorksOnTheMirroredPicture) {
   test::RecordingHost r;
   Picture picture = numbered(4, 2);
   std::vector<int> widthsSeen;
-  r.host.onPump = [&] { widthsSeen.push_back(picture.width()); };
-  BMPSpiegeln(r.host, picture);
+  r.onPump = [&] { widthsSeen.push_back(picture.width()); };
+  BMPSpiegeln(r, picture);
   EXPECT_EQ(widthsSeen, (std::vector<int>{2, 2, 2}));
 }
 

@@ -1,11 +1,10 @@
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 
-#include "app/scripted_host.h"
 #include "platform/picture.h"
+#include "support/recording_host.h"
 
 namespace talvoren::test {
 
@@ -14,11 +13,5 @@ namespace talvoren::test {
 Picture patternPicture(const std::vector<std::string>& rows,
                        PixelFormat format = PixelFormat::Bits24);
 std::vector<std::string> patternOf(const Picture& picture);
-
-// A scripted host that keeps every line it reports, in order.
-struct RecordingHost {
-  std::vector<std::string> lines;
-  ScriptedHost host{[this](const std::string& line) { lines.push_back(line); }};
-};
 
 }  // namespace talvoren::test

@@ -15,16 +15,16 @@ namespace {
 // The program on the default settings, its clicks delivered one per pump, its waits recorded.
 struct Scaling {
   // Waits like the picture window: a click or an Esc, never the end of a script.
-  class WindowHost : public ScriptedHost {
+  class WindowHost : public test::RecordingHost {
    public:
-    using ScriptedHost::ScriptedHost;
+    using RecordingHost::RecordingHost;
     bool cancelPending = false;
     std::vector<int> sleeps;
     void sleep(int milliseconds) override { sleeps.push_back(milliseconds); }
     bool takeCancelRequest() override {
       const bool pending = cancelPending;
       cancelPending = false;
-      return windowLike ? pending : ScriptedHost::takeCancelRequest();
+      return windowLike ? pending : RecordingHost::takeCancelRequest();
     }
     bool windowLike = false;
   };
@@ -35,7 +35,6 @@ struct Scaling {
   TMorvel morvel{host, StartOptions{dir.file("fehlt.ini"), dir.path() + "/"}};
 
   Scaling() {
-    host.attach(morvel);
     morvel.start();
     lines.clear();
   }
@@ -106,7 +105,6 @@ TEST(ScaleTest, PromptsForEachPointAndShowsTheFactor) {
   EXPECT_EQ(s.lines, (std::vector<std::string>{"Mitteilung: Skalierung Punkt1 100mm anklicken",
                                                "Mitteilung: Skalierung Punkt2 100mm anklicken",
                                                "Mitteilung: Skalierung:30"}));
-  EXPECT_EQ(s.morvel.ClickPoint, (Point{231, 50}));
 }
 
 TEST(ScaleTest, KeepsThePromptWhileIgnoringAClickAndSleeps200MillisecondsAtEveryPump) {
@@ -135,8 +133,8 @@ TEST(ScaleTest, InTheWindowWaitsForTheClicksAndIgnoresAnEscGivenBeforeTheCommand
   s.host.windowLike = true;
   s.host.cancelPending = true;
   s.host.onPump = [&] {
-    if (s.host.pumps == 3) s.morvel.ImageMouseDown(100, 50);
-    if (s.host.pumps == 5) s.morvel.ImageMouseDown(231, 50);
+    if (s.host.pumps == 3) s.host.press(100, 50);
+    if (s.host.pumps == 5) s.host.press(231, 50);
   };
   s.morvel.run(&TMorvel::MenuSkalierClick);
   EXPECT_EQ(s.host.mitteilung, "Skalierung:30");
@@ -147,7 +145,7 @@ TEST(ScaleTest, EscInTheWindowEndsAWaitWithoutChange) {
   Scaling s;
   s.host.windowLike = true;
   s.host.onPump = [&] {
-    if (s.host.pumps == 1) s.morvel.ImageMouseDown(100, 50);
+    if (s.host.pumps == 1) s.host.press(100, 50);
     if (s.host.pumps == 4) s.host.cancelPending = true;
   };
   s.morvel.run(&TMorvel::MenuSkalierClick);

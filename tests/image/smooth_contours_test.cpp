@@ -27,7 +27,7 @@ class SmoothPatternTest : public testing::TestWithParam<PatternCase> {};
 TEST_P(SmoothPatternTest, ChangesThePictureAsTheRulesSay) {
   test::RecordingHost r;
   Picture picture = test::patternPicture(GetParam().before);
-  SmoothContours(r.host, picture);
+  SmoothContours(r, picture);
   EXPECT_EQ(test::patternOf(picture), GetParam().after);
 }
 
@@ -62,33 +62,33 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SmoothContoursTest, AFourBitPictureIsWrittenWithItsPaletteColours) {
   test::RecordingHost r;
   Picture picture = test::patternPicture({"BWB", "WBW"}, PixelFormat::Bits4);
-  SmoothContours(r.host, picture);
+  SmoothContours(r, picture);
   EXPECT_EQ(test::patternOf(picture), (Rows{"BBB", "WBW"}));
 }
 
 TEST(SmoothContoursTest, ReportsEveryRowButTheLastAndTheEnd) {
   test::RecordingHost r;
   Picture picture(4, 3);
-  SmoothContours(r.host, picture);
+  SmoothContours(r, picture);
   EXPECT_EQ(r.lines, (std::vector<std::string>{"Mitteilung: Konturen glätten 0 %",
                                                "Mitteilung: Konturen glätten 50 %",
                                                "Mitteilung: konturen sind ok"}));
-  EXPECT_EQ(r.host.pumps, 2);
+  EXPECT_EQ(r.pumps, 2);
 }
 
 TEST(SmoothContoursTest, TheLastProgressOfAHundredAndOneRowsIs99) {
   test::RecordingHost r;
   Picture picture(3, 101);
-  SmoothContours(r.host, picture);
+  SmoothContours(r, picture);
   EXPECT_EQ(r.lines.end()[-2], "Mitteilung: Konturen glätten 99 %");
-  EXPECT_EQ(r.host.pumps, 100);
+  EXPECT_EQ(r.pumps, 100);
 }
 
 TEST(SmoothContoursTest, APictureOfOneRowIsProcessedOnceAndDoneAtOneHundredPerCent) {
   for (const Rows& rows : {Rows{"B"}, Rows{"WBWWB"}}) {
     test::RecordingHost r;
     Picture picture = test::patternPicture(rows);
-    SmoothContours(r.host, picture);
+    SmoothContours(r, picture);
     EXPECT_EQ(r.lines, (std::vector<std::string>{"Mitteilung: Konturen glätten 100 %",
                                                  "Mitteilung: konturen sind ok"}));
     EXPECT_EQ(test::patternOf(picture)[0], rows[0] == "B" ? "B" : "WWWWW");
@@ -98,8 +98,8 @@ TEST(SmoothContoursTest, APictureOfOneRowIsProcessedOnceAndDoneAtOneHundredPerCe
 TEST(SmoothContoursTest, AnEmptyPictureStillEndsWithItsMessage) {
   test::RecordingHost r;
   Picture picture(0, 0);
-  SmoothContours(r.host, picture);
-  EXPECT_EQ(r.host.mitteilung, "konturen sind ok");
+  SmoothContours(r, picture);
+  EXPECT_EQ(r.mitteilung, "konturen sind ok");
 }
 
 TEST(SmoothContoursTest, APictureResizedByANestedCommandIsFollowed) {
@@ -111,12 +111,12 @@ TEST(SmoothContoursTest, APictureResizedByANestedCommandIsFollowed) {
   for (const Case c : {Case{3, 40, 39}, Case{2, 1, 1}, Case{0, 0, 1}}) {
     test::RecordingHost r;
     Picture picture = test::patternPicture({"WBW", "WWW", "WWW", "WWW"});
-    r.host.onPump = [&] {
-      if (r.host.pumps == 1) picture.setSize(c.width, c.height);
+    r.onPump = [&] {
+      if (r.pumps == 1) picture.setSize(c.width, c.height);
     };
-    SmoothContours(r.host, picture);
-    EXPECT_EQ(r.host.pumps, c.pumps) << c.height;
-    EXPECT_EQ(r.host.mitteilung, "konturen sind ok");
+    SmoothContours(r, picture);
+    EXPECT_EQ(r.pumps, c.pumps) << c.height;
+    EXPECT_EQ(r.mitteilung, "konturen sind ok");
   }
 }
 

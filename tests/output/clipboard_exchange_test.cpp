@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "app/morvel.h"
-#include "app/scripted_host.h"
 #include "started_program.h"
+#include "support/recording_host.h"
 #include "support/temp_dir.h"
 
 namespace talvoren {
@@ -31,7 +31,7 @@ class ClipboardTest : public ::testing::Test {
 
   test::TempDir dir_;
   std::vector<std::string> messages_;
-  ScriptedHost host_{[this](const std::string& line) {
+  test::RecordingHost host_{[this](const std::string& line) {
     if (line.rfind("Mitteilung: ", 0) == 0) messages_.push_back(line.substr(12));
   }};
   std::unique_ptr<TMorvel> morvel_;
@@ -51,6 +51,14 @@ TEST_F(ClipboardTest, CopyThenPasteGivesBackTheSamePicture) {
   EXPECT_EQ(pasted.height(), 23);
   EXPECT_EQ(pasted.pixels(), original.pixels());
   EXPECT_EQ(messages_.back(), "Zwischenablage eingefügt");
+}
+
+TEST_F(ClipboardTest, APastedPictureHasNoResolutionEvenWhenTheCopiedOneHad) {
+  morvel_->picture() = pattern(12, 12);
+  morvel_->picture().setResolution(Resolution{23.622, 23.622});
+  morvel_->run(&TMorvel::MenuKopierenClick);
+  morvel_->run(&TMorvel::MenuEinfgenClick);
+  EXPECT_FALSE(morvel_->picture().resolution().has_value());
 }
 
 TEST_F(ClipboardTest, PastingAnEmptyClipboardLeavesThePicture) {

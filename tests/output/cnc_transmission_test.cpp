@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "app/morvel.h"
-#include "app/scripted_host.h"
 #include "plot/hpgl_writer.h"
 #include "socat_pair.h"
 #include "started_program.h"
+#include "support/recording_host.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
 
@@ -122,7 +122,7 @@ class CncTransmissionTest : public ::testing::Test {
   std::unique_ptr<SocatPair> pair_;
   int nearFd_ = -1;
   std::vector<std::string> messages_;
-  ScriptedHost host_{[this](const std::string& line) {
+  test::RecordingHost host_{[this](const std::string& line) {
     if (line.rfind("Mitteilung: ", 0) == 0) messages_.push_back(line.substr(12));
   }};
   std::unique_ptr<TMorvel> morvel_;

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "app/morvel.h"
-#include "app/scripted_host.h"
 #include "pdf_rendering.h"
 #include "started_program.h"
+#include "support/recording_host.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
 
@@ -37,7 +37,7 @@ class PdfPrintTest : public ::testing::Test {
   }
 
   test::TempDir dir_;
-  ScriptedHost host_;
+  test::RecordingHost host_;
   std::unique_ptr<TMorvel> morvel_;
 };
 

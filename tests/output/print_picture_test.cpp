@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "app/morvel.h"
-#include "app/scripted_host.h"
 #include "started_program.h"
+#include "support/recording_host.h"
 #include "support/temp_dir.h"
 
 namespace talvoren {
@@ -48,7 +48,7 @@ class PrintPictureTest : public ::testing::Test {
   test::TempDir dir_;
   RecordedPage page_;
   std::vector<std::string> messages_;
-  ScriptedHost host_{[this](const std::string& line) {
+  test::RecordingHost host_{[this](const std::string& line) {
     if (line.rfind("Mitteilung: ", 0) == 0) messages_.push_back(line.substr(12));
   }};
   std::unique_ptr<TMorvel> morvel_;
@@ -120,7 +120,7 @@ TEST_F(PrintPictureTest, APictureReplacedDuringThePumpIsPrintedWithItsNewSize) {
                                                  "Drucke: 100 % erledigt"}));
 }
 
-TEST(PrintProgressText, IsTheShareOfRowsDoneRoundedHalfToEven) {
+TEST(PrintProgress, IsTheShareOfRowsDoneRoundedHalfToEven) {
   struct Case {
     int y;
     int height;
@@ -132,8 +132,11 @@ TEST(PrintProgressText, IsTheShareOfRowsDoneRoundedHalfToEven) {
       {3, 9, "Drucke: 38 % erledigt"},  {0, 1, "Drucke: 100 % erledigt"},
       {5, 3, "Drucke: 100 % erledigt"},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(printProgressText(c.y, c.height), c.text) << c.y << " of " << c.height;
+  for (const Case& c : cases) {
+    test::RecordingHost host;
+    host.showStep(printStep(c.y, c.height), " % erledigt");
+    EXPECT_EQ(host.mitteilung, c.text) << c.y << " of " << c.height;
+  }
 }
 
 }  // namespace

@@ -11,9 +11,9 @@
 #include <random>
 
 #include "app/morvel.h"
-#include "app/scripted_host.h"
 #include "job_helpers.h"
 #include "random_jobs.h"
+#include "support/recording_host.h"
 #include "support/temp_dir.h"
 
 namespace talvoren {
@@ -37,7 +37,7 @@ class PathOptimiser : public testing::Test {
   test::TempDir tmp;
   test::ScopedTmpDir tmpdir{tmp.path()};
   std::vector<std::string> lines;
-  ScriptedHost host{[this](const std::string& line) { lines.push_back(line); }};
+  test::RecordingHost host{[this](const std::string& line) { lines.push_back(line); }};
 
   void optimise(PlotBuffer& buffer) {
     optimisePaths(host, buffer);

@@ -142,6 +142,75 @@ TEST(BmpFileTest, WriteAndReadThroughTheDisk) {
   EXPECT_EQ(readBmpFile(dir.file("a.bmp")).pixels(), p.pixels());
 }
 
+// A file is read in pieces of rows, not whole: large files whose rows fill several pieces, read
+// forwards (top-down) and backwards (bottom-up).
+struct LargeFileCase {
+  const char* name;
+  PixelFormat format;
+  int width;
+  int height;
+  bool topDown;
+};
+
+class BmpLargeFileTest : public testing::TestWithParam<LargeFileCase> {};
+
+TEST_P(BmpLargeFileTest, ReadsEveryRowFromTheDiskAsStored) {
+  const LargeFileCase c = GetParam();
+  const Picture original = test::patternedPicture(c.format, c.width, c.height);
+  std::vector<unsigned char> bytes = encodeBmp(original);
+  ASSERT_GT(bytes.size(), std::size_t{1} << 20);  // more than one piece
+  if (c.topDown) {
+    // The same file with its rows in the other order and a negative height.
+    const std::size_t start = u32At(bytes, 10);
+    const std::size_t stride = (bytes.size() - start) / static_cast<std::size_t>(c.height);
+    std::vector<unsigned char> flipped(bytes.begin(), bytes.begin() + start);
+    for (int r = c.height - 1; r >= 0; --r)
+      flipped.insert(flipped.end(), bytes.begin() + start + r * stride,
+                     bytes.begin() + start + (r + 1) * stride);
+    const std::uint32_t negative = static_cast<std::uint32_t>(-c.height);
+    for (int i = 0; i < 4; ++i)
+      flipped[22 + i] = static_cast<unsigned char>(negative >> (8 * i));
+    bytes = flipped;
+  }
+  test::TempDir dir;
+  const std::string path = dir.write("large.bmp", std::string(bytes.begin(), bytes.end()));
+  const Picture back = readBmpFile(path);
+  EXPECT_EQ(back.width(), c.width);
+  EXPECT_EQ(back.height(), c.height);
+  EXPECT_EQ(back.palette(), original.palette());
+  EXPECT_EQ(back.pixels(), original.pixels());
+}
+
+// Widths whose rows end inside a byte (1 bit) or need padding (24 bit).
+const LargeFileCase kLargeFileCases[] = {
+    {"OneBitBottomUp", PixelFormat::Bits1, 8003, 1100, false},
+    {"OneBitTopDown", PixelFormat::Bits1, 8003, 1100, true},
+    {"TwentyFourBitsBottomUp", PixelFormat::Bits24, 701, 1600, false},
+    {"TwentyFourBitsTopDown", PixelFormat::Bits24, 701, 1600, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Pieces, BmpLargeFileTest, testing::ValuesIn(kLargeFileCases),
+                         test::caseName<LargeFileCase>);
+
+TEST(BmpFileTest, PixelDataFarBehindTheHeadersIsFound) {
+  BmpLayout s;
+  s.width = 3;
+  s.height = 1;
+  s.bitCount = 8;
+  s.palette = {clRed, clLime, clBlue};
+  s.pixels = {2, 0, 1, 0};
+  std::vector<unsigned char> bytes = makeBmp(s);
+  // 100,000 bytes of something else between the colour table and the pixels.
+  const std::size_t start = u32At(bytes, 10);
+  bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(start), 100000, 0xAA);
+  const std::uint32_t moved = static_cast<std::uint32_t>(start + 100000);
+  for (int i = 0; i < 4; ++i)
+    bytes[10 + i] = static_cast<unsigned char>(moved >> (8 * i));
+  test::TempDir dir;
+  const Picture p = readBmpFile(dir.write("gap.bmp", std::string(bytes.begin(), bytes.end())));
+  EXPECT_EQ(p.pixels(), (std::vector<Color>{clBlue, clRed, clLime}));
+}
+
 // Files laid out by hand, one decoder feature each.
 
 TEST(BmpDecodeTest, ReadsAnOs2CoreHeaderWithThreeByteColoursCutAtThePixelData) {
@@ -442,6 +511,19 @@ TEST_P(BmpRejectTest, ThrowsItsGermanTextAndTheCallersPictureStaysAsItWas) {
   }
   EXPECT_EQ(picture.width(), 3);
   EXPECT_EQ(picture.pixels(), before);
+}
+
+// From the disk, where the headers and the rows are read in pieces, the same refusals.
+TEST_P(BmpRejectTest, FromAFileThrowsTheSameText) {
+  const std::vector<unsigned char> bytes = GetParam().bytes();
+  test::TempDir dir;
+  const std::string path = dir.write("bad.bmp", std::string(bytes.begin(), bytes.end()));
+  try {
+    readBmpFile(path);
+    FAIL() << "accepted";
+  } catch (const IoError& e) {
+    EXPECT_STREQ(e.what(), GetParam().message);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(BadFiles, BmpRejectTest, testing::ValuesIn(kRejectCases),

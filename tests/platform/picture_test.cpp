@@ -103,6 +103,24 @@ TEST(PictureTest, SetSizeKeepsTheTopLeftAndFillsTheRestWhite) {
                                             rgb(0, 1, 7), rgb(1, 1, 7), rgb(2, 1, 7), w, w}));
 }
 
+// Smaller (the array is kept), the same size, much smaller and larger (a new array): every time
+// a white picture of the new size in the old format, all of it reported changed.
+TEST(PictureTest, ResetToWhiteGivesTheNewSizeAllWhiteInTheSameFormat) {
+  Picture p(6, 5, PixelFormat::Bits4);
+  for (const Point size : {Point{4, 5}, Point{4, 5}, Point{1, 2}, Point{7, 9}, Point{0, 3}}) {
+    p.fill(clRed);
+    p.takeDirtyRows();
+    p.resetToWhite(size.x, size.y);
+    EXPECT_EQ(p.width(), size.x);
+    EXPECT_EQ(p.height(), size.y);
+    EXPECT_EQ(p.format(), PixelFormat::Bits4);
+    EXPECT_EQ(p.pixels(), std::vector<Color>(static_cast<std::size_t>(size.x * size.y), clWhite));
+    const RowRange dirty = p.takeDirtyRows();
+    EXPECT_EQ(dirty.top, 0);
+    EXPECT_EQ(dirty.bottom, size.y);
+  }
+}
+
 TEST(PictureTest, LineToLeavesItsEndPointForTheNextSegmentAndThePenThere) {
   Picture p(8, 4);
   p.tools().penColor = clRed;

@@ -5,7 +5,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "app/scripted_host.h"
+#include "support/recording_host.h"
 
 namespace talvoren {
 namespace {
@@ -21,7 +21,7 @@ PlotBuffer bufferOf(std::initializer_list<const char*> entries) {
 
 struct Drawn {
   Picture picture{100, 100};
-  ScriptedHost host;
+  test::RecordingHost host;
   void draw(const PlotBuffer& buffer, ConvertSettings settings = {}) {
     DrawImg(host, buffer, picture, settings);
   }
@@ -111,7 +111,7 @@ TEST(DrawImgTest, ReportsProgressEveryThousandEntries) {
   buffer.set(1000, "ENDE");
   std::vector<std::string> lines;
   Drawn d;
-  ScriptedHost host([&](const std::string& line) { lines.push_back(line); });
+  test::RecordingHost host([&](const std::string& line) { lines.push_back(line); });
   DrawImg(host, buffer, d.picture, ConvertSettings{});
   EXPECT_EQ(host.pumps, 1);
   EXPECT_EQ(lines, (std::vector<std::string>{"BuffNutz: 2 %", "Mitteilung: Vektore Zeichnen 50%",

@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "platform/rounding.h"
 #include "plot/buffer_usage.h"
-#include "plot/rounding.h"
 
 namespace talvoren {
 namespace {

@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "app/scripted_host.h"
+#include "support/recording_host.h"
 
 namespace talvoren {
 namespace {
 
 // Writes body entries until the writer refuses one, then the four-entry trailer.
-std::size_t fillAndFinish(PlotBuffer& buffer, ScriptedHost& host) {
+std::size_t fillAndFinish(PlotBuffer& buffer, test::RecordingHost& host) {
   PlotWriter writer(buffer, 4);
   std::size_t written = 0;
   while (writer.put("PA1,1;"))
@@ -19,7 +19,7 @@ std::size_t fillAndFinish(PlotBuffer& buffer, ScriptedHost& host) {
 
 TEST(PlotWriterTest, AJobThatFitsEndsWithItsTrailerAndNoMessage) {
   PlotBuffer buffer;
-  ScriptedHost host;
+  test::RecordingHost host;
   PlotWriter writer(buffer, 4);
   ASSERT_TRUE(writer.put("SP1;"));
   ASSERT_TRUE(writer.putAll({"PA30,30;", "PD;", "PU;"}));
@@ -34,7 +34,7 @@ TEST(PlotWriterTest, AJobThatFitsEndsWithItsTrailerAndNoMessage) {
 
 TEST(PlotWriterTest, AFullJobKeepsItsTrailerInsideTheTableAndSaysItWasCut) {
   PlotBuffer buffer;
-  ScriptedHost host;
+  test::RecordingHost host;
   const std::size_t written = fillAndFinish(buffer, host);
   EXPECT_EQ(written, buffer.tableSize() - 4);
   EXPECT_EQ(buffer.endIndex(), buffer.capacity());
@@ -48,7 +48,7 @@ TEST(PlotWriterTest, AFullJobKeepsItsTrailerInsideTheTableAndSaysItWasCut) {
 
 TEST(PlotWriterTest, AGroupThatDoesNotFitIsLeftOutWhole) {
   PlotBuffer buffer;
-  ScriptedHost host;
+  test::RecordingHost host;
   PlotWriter writer(buffer, 4);
   while (!writer.full(3))
     writer.put("PU;");
@@ -60,7 +60,7 @@ TEST(PlotWriterTest, AGroupThatDoesNotFitIsLeftOutWhole) {
 
 TEST(PlotWriterTest, ALargerCapacityHoldsMoreThanTheDefault) {
   PlotBuffer buffer(250000);
-  ScriptedHost host;
+  test::RecordingHost host;
   PlotWriter writer(buffer, 4);
   for (int i = 0; i < 120000; ++i)
     ASSERT_TRUE(writer.put("PA1,1;"));

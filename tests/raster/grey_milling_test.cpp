@@ -22,7 +22,7 @@ std::string greyBody(Picture& picture, std::uint16_t cellSize) {
   settings.BmpXFaktor = 1;
   settings.BmpYFaktor = 1;
   PlotBuffer buffer;
-  ScriptedHost host;
+  test::RecordingHost host;
   BMPGrauWerte(host, buffer, picture, settings);
   return bodyOf(buffer, 6);
 }
@@ -86,7 +86,7 @@ TEST_P(CellDepthTest, ReachesAsDeepAsTheDiagonalIsDark) {
   settings.BmpXFaktor = 1;
   settings.BmpYFaktor = 1;
   PlotBuffer buffer;
-  ScriptedHost host;
+  test::RecordingHost host;
   BMPGrauWerte(host, buffer, picture, settings);
   // Header 0-5, then the continuation's base point, the first tooth's base point and its peak.
   EXPECT_EQ(buffer.at(8), GetParam().peak);

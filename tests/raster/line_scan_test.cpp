@@ -27,11 +27,11 @@ void PrintTo(const RowCase& c, std::ostream* os) {
 }
 
 // One row scanned on its own: its entries between the job's header and trailer, and its marks.
-void expectRow(void (*scan)(Host&, PlotBuffer&, Picture&, const ConvertSettings&),
+void expectRow(void (*scan)(Progress&, PlotBuffer&, Picture&, const ConvertSettings&),
                const RowCase& c) {
   Picture picture = pictureOf({c.row});
   PlotBuffer buffer;
-  ScriptedHost host;
+  test::RecordingHost host;
   scan(host, buffer, picture, ConvertSettings{});
   EXPECT_EQ(bodyOf(buffer, 4), c.entries);
   EXPECT_EQ(rowText(picture, 0), c.marked);

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "app/morvel.h"
-#include "app/scripted_host.h"
 #include "platform/picture.h"
 #include "plot/plot_buffer.h"
 #include "support/job_entries.h"
+#include "support/recording_host.h"
 #include "support/started_program.h"
 #include "support/temp_dir.h"
 

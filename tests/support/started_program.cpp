@@ -7,7 +7,6 @@ StartedProgram::StartedProgram(const std::string& ini) {
   options.exeDir = dir.path() + "/";
   if (!ini.empty()) dir.write("Talvoren.ini", ini);
   morvel = std::make_unique<TMorvel>(host, options);
-  host.attach(*morvel);
   morvel->start();
   startLines.swap(lines);
 }

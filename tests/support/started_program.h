@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/morvel.h"
-#include "app/scripted_host.h"
+#include "support/recording_host.h"
 #include "support/temp_dir.h"
 
 namespace talvoren::test {
@@ -16,7 +16,7 @@ struct StartedProgram {
   TempDir dir;
   std::vector<std::string> lines;
   std::vector<std::string> startLines;
-  ScriptedHost host{[this](const std::string& line) { lines.push_back(line); }};
+  RecordingHost host{[this](const std::string& line) { lines.push_back(line); }};
   std::unique_ptr<TMorvel> morvel;
 
   // ini: the text of Talvoren.ini beside the program; empty for none.

@@ -13,7 +13,7 @@
 namespace talvoren {
 namespace {
 
-using Command = std::function<void(Host&, PlotBuffer&, Picture&, const ConvertSettings&)>;
+using Command = std::function<void(Progress&, PlotBuffer&, Picture&, const ConvertSettings&)>;
 
 struct BadSettingCase {
   const char* name;
@@ -41,7 +41,7 @@ TEST_P(BadSettingTest, IsRefusedAndLeavesJobAndPictureAlone) {
   ConvertSettings settings;
   c.spoil(settings);
   test::RecordingHost recording;
-  c.command(recording.host, buffer, picture, settings);
+  c.command(recording, buffer, picture, settings);
   EXPECT_EQ(recording.lines, (std::vector<std::string>{std::string("MessageBox: ") + c.box}));
   EXPECT_EQ(test::jobEntries(buffer), (std::vector<std::string>{"SP1;", "PA30,30;", "ENDE"}));
   EXPECT_EQ(picture.pixels(), before.pixels());
@@ -71,7 +71,7 @@ TEST(BadSettingTest, OtherCommandsIgnoreTheSettingsTheyDoNotUse) {
   Picture picture(20, 20);
   test::paintRect(picture, 5, 5, 9, 9, clBlack);
   PlotBuffer buffer;
-  ScriptedHost host;
+  test::RecordingHost host;
   ScanOutLine(host, buffer, picture, settings);
   EXPECT_TRUE(host.boxes.empty());
   EXPECT_EQ(test::jobBody(buffer).size(), 8u);

@@ -72,7 +72,7 @@ TEST_P(FollowTest, WritesThePathAndPaintsItGreen) {
   for (Point p : c.red)
     picture.setPixel(p.x, p.y, clRed);
   PlotBuffer buffer;
-  ScriptedHost host;
+  test::RecordingHost host;
   PlotWriter writer(buffer, kJobClosingEntries, 7);
   const std::size_t next = ScanWurm(host, writer, picture, ConvertSettings{}, c.start.x, c.start.y);
   EXPECT_EQ(next, 7 + c.path.size());
@@ -132,7 +132,7 @@ TEST(FollowTest, ATLeavesItsStemForLaterCalls) {
   for (Point p : join(run({2, 5}, {14, 5}), run({8, 6}, {8, 11})))
     picture.setPixel(p.x, p.y, clRed);
   PlotBuffer buffer;
-  ScriptedHost host;
+  test::RecordingHost host;
   PlotWriter writer(buffer, kJobClosingEntries);
   const ConvertSettings settings;
   auto trace = [&](int x, int y) {
@@ -157,7 +157,7 @@ TEST(FollowTest, AWiderToleranceDropsTheBendUnlessTheDeviationBoundKeepsIt) {
     for (Point p : join(run({2, 5}, {10, 5}), run({10, 6}, {10, 15})))
       picture.setPixel(p.x, p.y, clRed);
     PlotBuffer buffer;
-    ScriptedHost host;
+    test::RecordingHost host;
     PlotWriter writer(buffer, kJobClosingEntries);
     ConvertSettings settings;
     settings.BmpXFaktor = 10;
@@ -190,7 +190,7 @@ TEST(FollowTest, ALongTraceEndsInTimeWhenTheWriterIsFull) {
       picture.setPixel(x, 5 + std::abs(x % 20 - 10), clRed);
     return picture;
   };
-  ScriptedHost host;
+  test::RecordingHost host;
   Picture whole = zigZag();
   PlotBuffer wide;
   PlotWriter wideWriter(wide, kJobClosingEntries);
@@ -219,7 +219,7 @@ TEST(FollowTest, APathThatCannotOpenWritesNothing) {
   picture.setPixel(4, 4, clRed);
   picture.setPixel(5, 4, clRed);
   PlotBuffer buffer(10);
-  ScriptedHost host;
+  test::RecordingHost host;
   // Table of 11 entries, 4 kept for the closing: entries 0 to 6 are the body; start at 3.
   PlotWriter writer(buffer, kJobClosingEntries, 3);
   EXPECT_EQ(ScanWurm(host, writer, picture, ConvertSettings{}, 4, 4), 3u);
@@ -234,8 +234,8 @@ TEST(FollowTest, PumpsAndShowsTheUsageAfterABendOnAThousand) {
   test::RecordingHost recording;
   // "PU;", start and "PD;" take 996 to 998, so the bend point leaves 1000 next.
   PlotWriter writer(buffer, kJobClosingEntries, 996);
-  ScanWurm(recording.host, writer, picture, ConvertSettings{}, 2, 5);
-  EXPECT_EQ(recording.host.pumps, 1);
+  ScanWurm(recording, writer, picture, ConvertSettings{}, 2, 5);
+  EXPECT_EQ(recording.pumps, 1);
   EXPECT_EQ(recording.lines, (Entries{"BuffNutz: 2 %"}));
 }
 

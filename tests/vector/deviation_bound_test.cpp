@@ -99,7 +99,7 @@ Deviation convertAndMeasure(const ShapeCase& c, double bound) {
     for (int x = 0; x < c.width; ++x)
       if (c.dark(x, y)) picture.setPixel(x, y, clBlack);
   PlotBuffer buffer(1'000'000);
-  ScriptedHost host;
+  test::RecordingHost host;
   ConvertSettings settings;
   settings.MaxAbweichung = bound;
   if (c.converter == Converter::kOutline) {

@@ -99,7 +99,7 @@ TEST(DrillSearchTest, OneHoleGivesItsPromptFirstThenItsDrillGroup) {
   Picture picture = blackWithHoles(30, 30, {{10, 10, 5}});
   PlotBuffer buffer;
   test::RecordingHost recording;
-  ScanImg(recording.host, buffer, picture, ConvertSettings{});
+  ScanImg(recording, buffer, picture, ConvertSettings{});
   EXPECT_EQ(test::jobEntries(buffer),
             framed({"DS Bitte Bohrer: 2mm einlegen", "WK;", "PU;", "PA360,360;", "PD;", "PU;"}));
   Entries lines = searchLines(30, {"0 %"});
@@ -118,7 +118,7 @@ TEST(DrillSearchTest, OneHoleGivesItsPromptFirstThenItsDrillGroup) {
 TEST(DrillSearchTest, ANewDrillSizeBringsAPromptAndTheSameSizeNone) {
   Picture picture = blackWithHoles(40, 40, {{10, 10, 5}, {20, 20, 3}, {30, 30, 3}});
   PlotBuffer buffer;
-  ScriptedHost host;
+  test::RecordingHost host;
   ScanImg(host, buffer, picture, ConvertSettings{});
   EXPECT_EQ(test::jobEntries(buffer),
             framed({"DS Bitte Bohrer: 2mm einlegen", "WK;", "PU;", "PA360,360;", "PD;", "PU;",
@@ -136,7 +136,7 @@ TEST(DrillSearchTest, EveryHoleIsDrilledOnceWhateverThePenColour) {
     Picture picture = blackWithHoles(200, 200, holes);
     picture.tools().penColor = pen;
     PlotBuffer buffer;
-    ScriptedHost host;
+    test::RecordingHost host;
     ScanImg(host, buffer, picture, ConvertSettings{});
     const Entries job = test::jobEntries(buffer);
     EXPECT_EQ(std::count(job.begin(), job.end(), "PD;"), 25) << pen;
@@ -147,7 +147,7 @@ TEST(DrillSearchTest, EveryHoleIsDrilledOnceWhateverThePenColour) {
 TEST(DrillSearchTest, AFirstDrillThatRoundsToNothingBringsNoPrompt) {
   Picture picture = blackWithHoles(30, 30, {{20, 20, 3}});
   PlotBuffer buffer;
-  ScriptedHost host;
+  test::RecordingHost host;
   ConvertSettings settings;
   settings.PixProMM = 20;  // class 5 gives 0.25 mm
   ScanImg(host, buffer, picture, settings);
@@ -157,7 +157,7 @@ TEST(DrillSearchTest, AFirstDrillThatRoundsToNothingBringsNoPrompt) {
 TEST(DrillSearchTest, APictureWithoutHolesGivesTheFrame) {
   for (Picture picture : {Picture(30, 30), blackWithHoles(30, 30, {{10, 10, 2}, {14, 14, 12}})}) {
     PlotBuffer buffer;
-    ScriptedHost host;
+    test::RecordingHost host;
     ScanImg(host, buffer, picture, ConvertSettings{});
     EXPECT_EQ(test::jobEntries(buffer), framed({}));
     EXPECT_EQ(host.buffNutz, "0 %");
@@ -169,7 +169,7 @@ TEST(DrillSearchTest, APictureWithoutRowsGivesTheEmptyJobFrame) {
   Picture picture(10, 0);
   PlotBuffer buffer;
   test::RecordingHost recording;
-  ScanImg(recording.host, buffer, picture, ConvertSettings{});
+  ScanImg(recording, buffer, picture, ConvertSettings{});
   EXPECT_EQ(test::jobEntries(buffer), framed({}));
   EXPECT_EQ(recording.lines, (Entries{"BuffNutz: 0 %", "Mitteilung: Suche abgeschlossen"}));
 }
@@ -181,7 +181,7 @@ TEST(DrillSearchTest, AJobLargerThanTheBufferEndsWithWholeDrillGroupsAndItsTrail
       holes.push_back({x, y, 4});  // 361 holes of 4 entries
   Picture picture = blackWithHoles(200, 200, holes);
   PlotBuffer buffer(500);
-  ScriptedHost host;
+  test::RecordingHost host;
   ScanImg(host, buffer, picture, ConvertSettings{});
   const Entries job = test::jobEntries(buffer);
   ASSERT_LE(job.size(), buffer.capacity() + 1);

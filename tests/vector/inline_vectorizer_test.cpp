@@ -69,7 +69,7 @@ TEST_P(CentreLineTest, TracesTheMiddleOfTheBarsThatFitTheLineWidth) {
     test::paintRect(picture, r[0], r[1], r[2], r[3], clBlack);
   PlotBuffer buffer;
   test::RecordingHost recording;
-  ScanInLine(recording.host, buffer, picture, ConvertSettings{});
+  ScanInLine(recording, buffer, picture, ConvertSettings{});
   EXPECT_EQ(test::jobEntries(buffer), framed(c.body));
   EXPECT_EQ(recording.lines, runLines(c.lineWidth));
   for (int y = 0; y < 20; ++y)
@@ -107,7 +107,7 @@ TEST(CentreLineTest, MarksLeftOutOfTheTraceStayRed) {
   Picture picture(20, 20);
   test::paintRect(picture, 0, 8, 6, 10, clBlack);
   PlotBuffer buffer;
-  ScriptedHost host;
+  test::RecordingHost host;
   ScanInLine(host, buffer, picture, ConvertSettings{});
   EXPECT_EQ(picture.pixel(0, 9), clRed);
   EXPECT_EQ(picture.pixel(1, 9), clRed);
@@ -120,7 +120,7 @@ TEST(LineWidthTest, ARowStepOfThreeVisitsEveryThirdRow) {
   test::paintRect(picture, 10, 1, 11, 2, clBlack);  // runs of 2 in rows the step skips
   PlotBuffer buffer;
   test::RecordingHost recording;
-  EXPECT_EQ(measureLineWidth(recording.host, buffer, 4, picture, 3), 4);
+  EXPECT_EQ(measureLineWidth(recording, buffer, 4, picture, 3), 4);
   EXPECT_EQ(
       recording.linesStartingWith("Mitteilung: "),
       (Entries{"Mitteilung: Linienbreite 30 % erledigt", "Mitteilung: Linienbreite 60 % erledigt",
@@ -137,7 +137,7 @@ TEST(LineWidthTest, ARunGoesOnIntoTheNextVisitedRowAndTiesGoToTheSmallerWidth) {
   test::paintRect(picture, 0, 2, 1, 3, clBlack);
   test::paintRect(picture, 4, 2, 8, 2, clBlack);
   PlotBuffer buffer;
-  ScriptedHost host;
+  test::RecordingHost host;
   EXPECT_EQ(measureLineWidth(host, buffer, 4, picture, 1), 2);
   test::paintRect(picture, 4, 3, 8, 3, clBlack);
   EXPECT_EQ(measureLineWidth(host, buffer, 4, picture, 1), 5);
@@ -149,7 +149,7 @@ TEST(LineWidthTest, RunsLongerThanThirtyFiveAndTheOpenLastRunAreNotCounted) {
   test::paintRect(picture, 5, 1, 7, 1, clBlack);    // 3 long
   test::paintRect(picture, 30, 2, 39, 2, clBlack);  // still open at the end
   PlotBuffer buffer;
-  ScriptedHost host;
+  test::RecordingHost host;
   EXPECT_EQ(measureLineWidth(host, buffer, 4, picture, 1), 3);
 }
 
@@ -157,7 +157,7 @@ TEST(CentreLineTest, APictureWithoutRowsGivesTheEmptyJobFrame) {
   Picture picture(20, 0);
   PlotBuffer buffer;
   test::RecordingHost recording;
-  ScanInLine(recording.host, buffer, picture, ConvertSettings{});
+  ScanInLine(recording, buffer, picture, ConvertSettings{});
   EXPECT_EQ(test::jobEntries(buffer), framed({}));
   EXPECT_EQ(recording.lines, (Entries{"BuffNutz: 0 %"}));
 }
@@ -169,7 +169,7 @@ TEST(CentreLineTest, AJobLargerThanTheBufferEndsWithWholePathsAndItsTrailer) {
     for (int y = 1; y < 198; y += 4)
       test::paintRect(picture, x, y, x + 1, y + 2, clBlack);
   PlotBuffer buffer(300);
-  ScriptedHost host;
+  test::RecordingHost host;
   ScanInLine(host, buffer, picture, ConvertSettings{});
   const Entries job = test::jobEntries(buffer);
   ASSERT_LE(job.size(), buffer.capacity() + 1);
@@ -227,7 +227,7 @@ TEST(CentreLineTest, MarksAsTheEighteenPatternsTestedInTurn) {
     const int lineWidth = static_cast<int>(random(11));
     Picture expected = picture;
     literalMarks(expected, lineWidth);
-    ScriptedHost host;
+    test::RecordingHost host;
     markCentreLines(host, picture, lineWidth);
     ASSERT_EQ(picture.pixels(), expected.pixels()) << "round " << round << ", M " << lineWidth;
   }

@@ -39,11 +39,4 @@ void paintRect(Picture& picture, int x0, int y0, int x1, int y1, Color c) {
       picture.setPixel(x, y, c);
 }
 
-std::vector<std::string> RecordingHost::linesStartingWith(const std::string& prefix) const {
-  std::vector<std::string> found;
-  for (const std::string& line : lines)
-    if (line.starts_with(prefix)) found.push_back(line);
-  return found;
-}
-
 }  // namespace talvoren::test

@@ -33,7 +33,7 @@ class KonvertMenuTest : public testing::TestWithParam<MenuCase> {
 
   test::TempDir dir_;
   std::string ini_;
-  ScriptedHost host_;
+  test::RecordingHost host_;
   TMorvel morvel_;
 };
 

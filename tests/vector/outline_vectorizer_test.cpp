@@ -34,7 +34,7 @@ TEST(OutlineTest, TheSquareBecomesOnePathAndTheTextsFollowThePhases) {
   test::paintRect(picture, 5, 5, 9, 9, clBlack);
   PlotBuffer buffer;
   test::RecordingHost recording;
-  ScanOutLine(recording.host, buffer, picture, ConvertSettings{});
+  ScanOutLine(recording, buffer, picture, ConvertSettings{});
 
   EXPECT_EQ(test::jobEntries(buffer), framed({"PU;", "PA150,120;", "PD;", "PA300,150;",
                                               "PA270,300;", "PA120,270;", "PA120,150;", "PU;"}));
@@ -74,7 +74,7 @@ TEST_P(OutlineCaseTest, WritesTheFramedPaths) {
   for (const auto& r : GetParam().black)
     test::paintRect(picture, r[0], r[1], r[2], r[3], clBlack);
   PlotBuffer buffer;
-  ScriptedHost host;
+  test::RecordingHost host;
   ScanOutLine(host, buffer, picture, ConvertSettings{});
   EXPECT_EQ(test::jobEntries(buffer), framed(GetParam().body));
   EXPECT_EQ(host.buffNutz, "0 %");
@@ -106,7 +106,7 @@ TEST(OutlineTest, DarkPixelsOutsideTheExaminedColumnsStayBlack) {
   for (Point p : {Point{0, 4}, Point{1, 9}, Point{19, 6}, Point{10, 19}})
     picture.setPixel(p.x, p.y, clBlack);
   PlotBuffer buffer;
-  ScriptedHost host;
+  test::RecordingHost host;
   ScanOutLine(host, buffer, picture, ConvertSettings{});
   for (Point p : {Point{0, 4}, Point{1, 9}, Point{19, 6}, Point{10, 19}})
     EXPECT_EQ(picture.pixel(p.x, p.y), clBlack) << p.x << "," << p.y;
@@ -120,7 +120,7 @@ TEST(OutlineTest, LightPixelsThatAreNotWhiteStartCallsAndTurnGreen) {
   picture.fill(clSilver);
   test::paintRect(picture, 5, 5, 9, 9, clBlack);
   PlotBuffer buffer;
-  ScriptedHost host;
+  test::RecordingHost host;
   ScanOutLine(host, buffer, picture, ConvertSettings{});
   // Everything but the wiped square has been entered.
   for (int y = 0; y <= 18; ++y)
@@ -137,7 +137,7 @@ TEST(OutlineTest, ASecondRunFindsNothingNew) {
   Picture picture(20, 20);
   test::paintRect(picture, 5, 5, 9, 9, clBlack);
   PlotBuffer buffer;
-  ScriptedHost host;
+  test::RecordingHost host;
   ScanOutLine(host, buffer, picture, ConvertSettings{});
   ScanOutLine(host, buffer, picture, ConvertSettings{});
   EXPECT_EQ(test::jobEntries(buffer), framed({}));
@@ -147,7 +147,7 @@ TEST(OutlineTest, APictureWithoutRowsGivesTheEmptyJobFrame) {
   Picture picture(30, 0);
   PlotBuffer buffer;
   test::RecordingHost recording;
-  ScanOutLine(recording.host, buffer, picture, ConvertSettings{});
+  ScanOutLine(recording, buffer, picture, ConvertSettings{});
   EXPECT_EQ(test::jobEntries(buffer), framed({}));
   EXPECT_EQ(recording.lines, (Entries{"BuffNutz: 0 %", "Mitteilung: Vektoren abgeschlossen"}));
 }
@@ -157,7 +157,7 @@ TEST(OutlineTest, TinyPicturesStillProcessRowZeroAndColumnTwo) {
     Picture picture(w, h);
     picture.fill(clBlack);
     PlotBuffer buffer;
-    ScriptedHost host;
+    test::RecordingHost host;
     ScanOutLine(host, buffer, picture, ConvertSettings{});
     EXPECT_EQ(test::jobEntries(buffer), framed({})) << w << " x " << h;
   }
@@ -165,7 +165,7 @@ TEST(OutlineTest, TinyPicturesStillProcessRowZeroAndColumnTwo) {
   Picture picture(3, 2);
   picture.fill(clBlack);
   PlotBuffer buffer;
-  ScriptedHost host;
+  test::RecordingHost host;
   ScanOutLine(host, buffer, picture, ConvertSettings{});
   EXPECT_EQ(picture.pixel(2, 0), clWhite);
   EXPECT_EQ(picture.pixel(1, 0), clBlack);
@@ -176,7 +176,7 @@ TEST(OutlineTest, ANestedCommandThatShrinksThePictureEndsTheRun) {
   Picture picture(40, 40);
   test::paintRect(picture, 5, 5, 30, 30, clBlack);
   PlotBuffer buffer;
-  ScriptedHost host;
+  test::RecordingHost host;
   host.onPump = [&] {
     if (host.pumps == 3) picture.setSize(4, 3);
   };
@@ -187,7 +187,7 @@ TEST(OutlineTest, ANestedCommandThatShrinksThePictureEndsTheRun) {
 
 // The outline phases as written, pixel by pixel through bounds-checked reads, followed by the
 // shared tracing: what ScanOutLine does with its block skips and span wiping.
-void literalOutline(Host& host, PlotBuffer& buffer, Picture& p) {
+void literalOutline(Progress& host, PlotBuffer& buffer, Picture& p) {
   auto dark = [&](int x, int y) { return (p.pixel(x, y) & 0xC0C0C0u) == 0; };
   p.convertTo4Bit();
   PlotWriter writer(buffer, 4);
@@ -225,7 +225,7 @@ TEST(OutlineTest, AgreesWithThePhasesWrittenPixelByPixel) {
     Picture expected = picture;
     PlotBuffer buffer;
     PlotBuffer expectedBuffer;
-    ScriptedHost host;
+    test::RecordingHost host;
     ScanOutLine(host, buffer, picture, ConvertSettings{});
     literalOutline(host, expectedBuffer, expected);
     ASSERT_EQ(test::jobEntries(buffer), test::jobEntries(expectedBuffer)) << "round " << round;
@@ -245,7 +245,7 @@ Picture dottedPicture(int width, int height) {
 TEST(OutlineTest, AJobLargerThanTheBufferEndsWithItsTrailerAndTheBufferFullMessage) {
   Picture picture = dottedPicture(100, 100);  // 576 dots, 2,880 entries
   PlotBuffer buffer(1000);
-  ScriptedHost host;
+  test::RecordingHost host;
   ScanOutLine(host, buffer, picture, ConvertSettings{});
   const Entries job = test::jobEntries(buffer);
   ASSERT_LE(job.size(), buffer.capacity() + 1);

@@ -7,23 +7,29 @@
 #include <string>
 #include <vector>
 
-#include "platform/host.h"
+#include "app/host.h"
 
-namespace talvoren {
+namespace talvoren::test {
 
-class TMorvel;
-
-// A host without windows, for the command-line tool and the tests. Label and caption changes
-// and boxes are reported as lines ("Mitteilung: Bereit", "MessageBox: ..."); dialogs answer
-// from queues (an empty queue cancels); each pump delivers the next queued click.
-class ScriptedHost : public Host {
+// A host without windows for tests, benchmarks and fuzz targets. Label and caption changes and
+// boxes are recorded as lines ("Mitteilung: Bereit", "MessageBox: ...") in the order they came;
+// a notice box reads as a message box but is kept apart, since it does not mean that the command
+// failed. Dialogs answer from queues (an empty queue cancels); each pump delivers the next queued
+// click.
+class RecordingHost : public Host {
  public:
   using LineListener = std::function<void(const std::string& line)>;
 
-  explicit ScriptedHost(LineListener listener = {}) : listener_(std::move(listener)) {}
+  // listener, when given, also hears every line as it is recorded.
+  explicit RecordingHost(LineListener listener = {}) : listener_(std::move(listener)) {}
 
-  // The program state that queued clicks are delivered to.
-  void attach(TMorvel& morvel) { morvel_ = &morvel; }
+  // A step of structured progress as it was shown.
+  struct Step {
+    std::string phase;
+    long long done;
+    long long total;
+    bool operator==(const Step&) const = default;
+  };
 
   // Answers and inputs for what the core will ask.
   std::deque<std::optional<FileChoice>> openAnswers;
@@ -35,11 +41,15 @@ class ScriptedHost : public Host {
   std::function<void()> onPump;
   std::optional<Picture> clipboard;
 
-  // What the core showed.
+  // What the core showed. Benchmarks and fuzz targets, which run a command many times over, keep
+  // no lines and steps.
+  bool keepLines = true;
+  std::vector<std::string> lines;
   std::string mitteilung;
   std::string buffNutz;
   std::string mainCaption;
   std::string pictureCaption;
+  std::vector<Step> steps;
   bool pictureWindowVisible = false;
   bool quitRequested = false;
   int pumps = 0;
@@ -47,19 +57,29 @@ class ScriptedHost : public Host {
   int repaints = 0;
   std::optional<InfoTexts> info;
   std::string helpPath;
-  std::vector<std::string> boxes;  // message and error boxes, as their lines
+  std::vector<std::string> boxes;    // message and error boxes, as their lines
+  std::vector<std::string> notices;  // notice boxes, as their lines ("MessageBox: ...")
   // The last opened dialog arguments, for tests of what the core passes.
   std::string lastSaveDialogName;
   int lastSaveDialogFilter = 0;
 
+  // The recorded lines that start with prefix.
+  std::vector<std::string> linesStartingWith(const std::string& prefix) const;
+
+  // A mouse press over the picture at pixel (x, y), as the picture window reports one.
+  void press(int x, int y) { pressed_ = Point{x, y}; }
+
   void setMitteilung(const std::string& text) override;
   void setBuffNutz(const std::string& text) override;
+  void setProgress(const ProgressStep& step) override;
   void setMainCaption(const std::string& text) override;
   void setPictureCaption(const std::string& text) override;
   void pump() override;
   void sleep(int milliseconds) override;
   bool takeCancelRequest() override;
+  std::optional<Point> takeClick() override;
   void messageBox(const std::string& text) override;
+  void noticeBox(const std::string& text) override;
   void errorBox(const std::string& text) override;
   std::optional<FileChoice> runOpenDialog(const std::string& fileName) override;
   std::optional<FileChoice> runSaveDialog(const std::string& fileName, int filterIndex) override;
@@ -74,12 +94,10 @@ class ScriptedHost : public Host {
   void setClipboardPicture(const Picture& picture) override;
 
  private:
-  void report(const std::string& line) {
-    if (listener_) listener_(line);
-  }
+  void record(const std::string& line);
 
   LineListener listener_;
-  TMorvel* morvel_ = nullptr;
+  std::optional<Point> pressed_;
 };
 
-}  // namespace talvoren
+}  // namespace talvoren::test

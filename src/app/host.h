@@ -1,0 +1,57 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/clipboard.h"
+#include "platform/print_job.h"
+#include "platform/progress.h"
+
+namespace talvoren {
+
+// What a dialog returned: the chosen full path and the selected filter entry (1-based).
+struct FileChoice {
+  std::string path;
+  int filterIndex = 1;
+};
+
+// The texts of the Info box, set each time it is shown.
+struct InfoTexts {
+  std::string caption;
+  std::string productName;
+  std::string version;
+  std::string notice;
+  std::string comments;
+  std::string memory;
+};
+
+// Everything the program's commands ask of a window system beyond a running command's progress:
+// the captions, the dialogs, the windows, the printer, the clipboard, quitting. Implementations:
+// the Qt window, the command-line tool and the tests' recording host.
+class Host : public Progress, public Clipboard {
+ public:
+  // The two window captions.
+  virtual void setMainCaption(const std::string& text) = 0;
+  virtual void setPictureCaption(const std::string& text) = 0;
+
+  // The Open dialog ("Talvoren öffnen") and the Save dialog ("Talvoren Speichern") with the
+  // program's filters, opened on the given name and filter entry; nullopt on cancel.
+  virtual std::optional<FileChoice> runOpenDialog(const std::string& fileName) = 0;
+  virtual std::optional<FileChoice> runSaveDialog(const std::string& fileName, int filterIndex) = 0;
+  // The print dialog; a job on the chosen printer, or nullptr on cancel.
+  virtual std::unique_ptr<PrintJob> runPrintDialog() = 0;
+
+  // A file was opened and read whole; a desktop host remembers it among the recent files.
+  virtual void fileOpened(const std::string& path) { (void)path; }
+
+  virtual void showInfo(const InfoTexts& texts) = 0;
+  // Shows the help document (an existing HTML file).
+  virtual void showHelp(const std::string& path) = 0;
+  // Closes the main window, which ends the program once the running command returns.
+  virtual void quit() = 0;
+
+  virtual void setPictureWindowVisible(bool visible) = 0;
+};
+
+}  // namespace talvoren

@@ -1,0 +1,148 @@
+#include "cli/cli_host.h"
+
+#include <unistd.h>
+
+#include <iostream>
+#include <utility>
+
+namespace talvoren {
+
+CliHost::CliHost(bool trace) : trace_(trace), terminal_(::isatty(STDERR_FILENO) != 0) {}
+
+void CliHost::trace(const std::string& line) {
+  if (trace_) std::cerr << line << '\n';
+}
+
+// The running line is redrawn in place on a terminal and left out elsewhere.
+void CliHost::showRunning(const std::string& text) {
+  if (!trace_ && terminal_) std::cerr << "\r\033[K" << text << std::flush;
+}
+
+void CliHost::clearRunning() {
+  if (!trace_ && terminal_) std::cerr << "\r\033[K";
+}
+
+void CliHost::showBox(const std::string& line) {
+  if (trace_) {
+    trace(line);
+    return;
+  }
+  clearRunning();
+  std::cerr << line << '\n';
+}
+
+void CliHost::endStep() {
+  if (!trace_) {
+    clearRunning();
+    if (!lastMitteilung_.empty()) std::cerr << lastMitteilung_ << '\n';
+  }
+  lastMitteilung_.clear();
+  openAnswer.reset();
+  saveAnswer.reset();
+  printDialog = nullptr;
+  clicks.clear();
+  pressed_.reset();
+  boxShown = false;
+  dialogUnanswered = false;
+}
+
+void CliHost::setMitteilung(const std::string& text) {
+  trace("Mitteilung: " + text);
+  lastMitteilung_ = text;
+  showRunning(text);
+}
+
+void CliHost::setBuffNutz(const std::string& text) {
+  trace("BuffNutz: " + text);
+}
+
+void CliHost::setProgress(const ProgressStep& step) {
+  std::string phase(step.phase);
+  while (!phase.empty() && phase.back() == ' ')
+    phase.pop_back();
+  showRunning(phase + ": " + std::to_string(percentDone(step)) + " %");
+}
+
+void CliHost::setMainCaption(const std::string& text) {
+  trace("Morvel.Caption: " + text);
+}
+
+void CliHost::setPictureCaption(const std::string& text) {
+  trace("ImageDispForm.Caption: " + text);
+}
+
+void CliHost::pump() {
+  if (clicks.empty()) return;
+  pressed_ = clicks.front();
+  clicks.pop_front();
+}
+
+void CliHost::sleep(int) {}
+
+// No click will ever arrive once the queue is empty, so a wait for one ends at once.
+bool CliHost::takeCancelRequest() {
+  return clicks.empty() && !pressed_;
+}
+
+std::optional<Point> CliHost::takeClick() {
+  return std::exchange(pressed_, std::nullopt);
+}
+
+void CliHost::messageBox(const std::string& text) {
+  boxShown = true;
+  showBox("MessageBox: " + text);
+}
+
+void CliHost::noticeBox(const std::string& text) {
+  showBox("MessageBox: " + text);
+}
+
+void CliHost::errorBox(const std::string& text) {
+  boxShown = true;
+  showBox("ErrorBox: " + text);
+}
+
+std::optional<FileChoice> CliHost::answer(std::optional<FileChoice>& slot) {
+  if (!slot) dialogUnanswered = true;
+  return std::exchange(slot, std::nullopt);
+}
+
+std::optional<FileChoice> CliHost::runOpenDialog(const std::string&) {
+  return answer(openAnswer);
+}
+
+std::optional<FileChoice> CliHost::runSaveDialog(const std::string&, int) {
+  return answer(saveAnswer);
+}
+
+std::unique_ptr<PrintJob> CliHost::runPrintDialog() {
+  return printDialog ? printDialog() : nullptr;
+}
+
+void CliHost::showInfo(const InfoTexts& texts) {
+  info = texts;
+}
+
+void CliHost::showHelp(const std::string&) {}
+
+void CliHost::quit() {
+  quitRequested = true;
+}
+
+void CliHost::setPictureWindowVisible(bool) {}
+
+void CliHost::repaintPicture() {}
+
+bool CliHost::clipboardHasPicture() {
+  return clipboard_.has_value();
+}
+
+std::optional<Picture> CliHost::clipboardPicture() {
+  return clipboard_;
+}
+
+void CliHost::setClipboardPicture(const Picture& picture) {
+  clipboard_ = picture;
+}
+
+}  // namespace talvoren

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/progress.h"
+#include "plot/design_frame.h"
+#include "plot/plot_buffer.h"
+#include "plot/plot_file_reader.h"
+
+namespace talvoren {
+
+// A drill selected in the file: its number as the file writes it ("1", "01") and its diameter
+// when the file gives one.
+struct DrillTool {
+  int number = 0;
+  std::string name;
+  std::optional<double> diameterMm;
+};
+
+// One hole in the design's millimetres (y grows upward) and the selection it is drilled with:
+// an index into DrillFile::tools, or -1 when no drill was selected.
+struct DesignHole {
+  double x = 0;
+  double y = 0;
+  int tool = -1;
+};
+
+// An Excellon drill file as its header says to read it.
+struct DrillFile {
+  // True when the file says how it is to be read: its units, its number format, decimal points
+  // in its coordinates, or drill sizes given among the holes. A file that does none of these is
+  // one of the old machine's and is read token by token as before.
+  bool declared = false;
+  // Each change of drill, in the order of the file; one drill selected twice in a row is one.
+  std::vector<DrillTool> tools;
+  std::vector<DesignHole> holes;
+  // Routed slots (a plunge M15 in routing mode, or a G85 line), which are not drilled.
+  int routedSlots = 0;
+};
+
+// Reads the whole file line by line. Units (METRIC, INCH, M71, M72), zeros kept (LZ: numbers
+// read from the left with the format's integer digits; TZ: from the right with its decimals),
+// the format (000.000 on the units line, ;FILE_FORMAT=a:b, ;FORMAT={a:b/...}; without one 2:4
+// in inch and 3:3 in millimetres), decimal points, signs, absolute or incremental positions.
+DrillFile readDrillFile(const ByteSource& source);
+
+// The frame a file of holes proposes: their extent with 2 mm on every side.
+DesignFrame frameAroundHoles(const DrillFile& file);
+
+// The holes' extent in millimetres (0 by 0 without holes).
+struct DrillExtent {
+  double width = 0;
+  double height = 0;
+};
+DrillExtent holeExtent(const DrillFile& file);
+// How many different drills the holes are drilled with.
+int drillsUsed(const DrillFile& file);
+
+// Writes the holes as a new job at true size in the frame: "PU;", "SP1;", for every change of
+// drill "PU;", "DSBitte Bohrer: NAME (D mm) einlegen;", "WK;", for every hole its drill group,
+// then "PU;", "SP0;", "ENDE". Pumps and shows the usage at every 1,000 entries; a job too long
+// for the buffer is cut and closed with the buffer-full message.
+void writeDrillJob(Progress& progress, PlotBuffer& buffer, const DrillFile& file,
+                   const DesignFrame& frame);
+
+}  // namespace talvoren

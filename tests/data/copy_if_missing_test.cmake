@@ -1,0 +1,21 @@
+# The build's copy of the example settings: made where none is, an edited one left alone.
+set(dir "${WORK_DIR}/copy_if_missing")
+file(REMOVE_RECURSE "${dir}")
+file(MAKE_DIRECTORY "${dir}")
+file(WRITE "${dir}/example.ini" "[TALVOREN]\nSTARTMSG=Beispiel\n")
+
+set(SOURCE "${dir}/example.ini")
+set(TARGET "${dir}/Talvoren.ini")
+include("${SCRIPT}")
+file(READ "${TARGET}" made)
+if(NOT made STREQUAL "[TALVOREN]\nSTARTMSG=Beispiel\n")
+  message(FATAL_ERROR "no copy where none was: '${made}'")
+endif()
+
+file(WRITE "${TARGET}" "[TALVOREN]\nSTARTMSG=vom Benutzer\n")
+include("${SCRIPT}")
+file(READ "${TARGET}" kept)
+if(NOT kept STREQUAL "[TALVOREN]\nSTARTMSG=vom Benutzer\n")
+  message(FATAL_ERROR "the edited copy was replaced: '${kept}'")
+endif()
+file(REMOVE_RECURSE "${dir}")

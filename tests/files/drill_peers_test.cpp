@@ -1,0 +1,288 @@
+// gerbv's example drill files at their true size: our holes against gerbv's own reading of the
+// same files, and the G-code of a drill file read back by LinuxCNC's interpreter.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/temp_dir.h"
+#include "support/test_paths.h"
+
+namespace talvoren {
+namespace {
+
+constexpr double kUnitsPerMm = 39.39;
+constexpr double kInch = 25.4;
+const std::string kExamples = "/usr/share/doc/gerbv/examples/";
+
+struct Point {
+  double x;
+  double y;
+};
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// A tool the test needs and CI installs: missing, it fails the test with its package's name.
+void requireProgram(const std::string& program, const std::string& package) {
+  ASSERT_TRUE(test::haveProgram(program))
+      << program << " is missing: install " << package << " (scripts/common.sh)";
+}
+
+// The holes of a dumped job in millimetres, y upward as the design has it: each drill group's
+// "PA" entry, x / 39.39 and -y / 39.39.
+std::vector<Point> jobHoles(const std::string& dump) {
+  const std::vector<std::string> job = linesOf(dump);
+  const std::regex move(R"(PA(-?\d+),(-?\d+);)");
+  std::vector<Point> holes;
+  std::smatch m;
+  for (std::size_t i = 0; i + 2 < job.size(); ++i)
+    if (job[i + 1] == "PD;" && job[i + 2] == "PU;" && std::regex_match(job[i], m, move))
+      holes.push_back({std::stod(m[1]) / kUnitsPerMm, -std::stod(m[2]) / kUnitsPerMm});
+  return holes;
+}
+
+// The holes of a drill file's X and Y lines (a missing one keeps its value), each number
+// turned into millimetres by number(digits).
+template <typename Number>
+std::vector<Point> fileHoles(const std::string& text, Number number) {
+  const std::regex hole(R"((?:X([+-]?\d+))?(?:Y([+-]?\d+))?)");
+  std::vector<Point> holes;
+  Point at{0, 0};
+  std::smatch m;
+  for (const std::string& line : linesOf(text)) {
+    if (line.empty() || !std::regex_match(line, m, hole)) continue;
+    if (m[1].matched) at.x = number(m[1]);
+    if (m[2].matched) at.y = number(m[2]);
+    holes.push_back(at);
+  }
+  return holes;
+}
+
+// gerbv's reading of a drill file: its drill export, which writes inch with all six digits of
+// the 2:4 format (INCH,TZ in its header).
+std::vector<Point> gerbvHoles(const test::TempDir& dir, const std::string& file) {
+  const std::string out = dir.file("gerbv.drl");
+  const auto r = test::runCommand("timeout 60 gerbv -x drill -o " + test::shellQuote(out) + " " +
+                                  test::shellQuote(file));
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::string text = test::readFile(out);
+  EXPECT_NE(text.find("INCH,TZ"), std::string::npos) << text.substr(0, 200);
+  return fileHoles(text, [](const std::string& d) { return std::stod(d) / 10000 * kInch; });
+}
+
+// A file's holes as the job must place them: from the frame's corner 2 mm left of and above
+// them, y upward.
+std::vector<Point> inTheirFrame(std::vector<Point> holes) {
+  double left = holes.empty() ? 0 : holes.front().x;
+  double top = holes.empty() ? 0 : holes.front().y;
+  for (const Point& p : holes) {
+    left = std::min(left, p.x);
+    top = std::max(top, p.y);
+  }
+  for (Point& p : holes)
+    p = {p.x - (left - 2), p.y - (top + 2)};
+  return holes;
+}
+
+// Every hole of ours lies within tolerance of one of the expected ones, and the counts agree.
+void expectSameHoles(const std::vector<Point>& ours, const std::vector<Point>& expected,
+                     double tolerance) {
+  ASSERT_EQ(ours.size(), expected.size());
+  const std::vector<Point> theirs = inTheirFrame(expected);
+  int far = 0;
+  for (const Point& p : ours) {
+    double nearest = 1e9;
+    for (const Point& q : theirs)
+      nearest = std::min(nearest, std::max(std::abs(p.x - q.x), std::abs(p.y - q.y)));
+    if (nearest > tolerance) ++far;
+  }
+  EXPECT_EQ(far, 0) << "holes off by more than " << tolerance << " mm";
+}
+
+// The extent the message names: "(N Bohrungen, M Bohrer, W × H mm)".
+Point extentInMessage(const std::string& err) {
+  const std::regex extent(R"(, (\d+),(\d) × (\d+),(\d) mm\))");
+  std::smatch m;
+  if (!std::regex_search(err, m, extent)) return {-1, -1};
+  return {std::stod(m.str(1) + "." + m.str(2)), std::stod(m.str(3) + "." + m.str(4))};
+}
+
+Point extentOf(const std::vector<Point>& holes) {
+  double left = 1e9, right = -1e9, bottom = 1e9, top = -1e9;
+  for (const Point& p : holes) {
+    left = std::min(left, p.x);
+    right = std::max(right, p.x);
+    bottom = std::min(bottom, p.y);
+    top = std::max(top, p.y);
+  }
+  return {right - left, top - bottom};
+}
+
+struct ExampleCase {
+  const char* name;
+  const char* path;  // below gerbv's examples
+  int holes;
+};
+
+void PrintTo(const ExampleCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+test::CommandResult openAndDump(const test::TempDir& dir, const std::string& file) {
+  return test::runCliIn(dir.path(), "open " + test::shellQuote(file) + " dump");
+}
+
+class GerbvDrillExampleTest : public testing::TestWithParam<ExampleCase> {};
+
+// Our job's holes, at 39.39 units a millimetre, lie where gerbv puts them (to half a plot unit,
+// 0.0127 mm, plus half of gerbv's 0.0001 inch), and the message tells their extent.
+TEST_P(GerbvDrillExampleTest, HolesLieWhereGerbvReadsThem) {
+  requireProgram("gerbv", "gerbv");
+  const ExampleCase& c = GetParam();
+  test::TempDir dir;
+  const std::string file = kExamples + c.path;
+  const auto r = openAndDump(dir, file);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<Point> ours = jobHoles(r.out);
+  EXPECT_EQ(static_cast<int>(ours.size()), c.holes);
+  const std::vector<Point> theirs = gerbvHoles(dir, file);
+  expectSameHoles(ours, theirs, 0.0141);
+  const Point shown = extentInMessage(r.err);
+  EXPECT_NEAR(shown.x, extentOf(theirs).x, 0.051) << r.err;
+  EXPECT_NEAR(shown.y, extentOf(theirs).y, 0.051) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Examples, GerbvDrillExampleTest,
+    testing::Values(
+        ExampleCase{"Hellboard", "hellboard/hellboard.plated-drill.cnc", 360},
+        // INCH,TZ without a format: 2:4, so X3070 is 0.307 inch. gerbv's drill reading agrees,
+        // although the board's Gerber layers (2:3) put the same parts ten times farther apart.
+        ExampleCase{"Numpres", "numpres/numpres.pcb.output_plated-drill.grb", 85},
+        // No M48 header: drills defined where they are selected, inch by default.
+        ExampleCase{"OrcadThruhole", "orcad/thruhole.tap", 13},
+        // M71 after the drill list, integers 3:3 read from the right.
+        ExampleCase{"Nollezappare", "nollezappare/ThruHolePlated.ncd", 94},
+        ExampleCase{"Ekf2Drill0", "ekf2/drill0.exc", 2704},
+        ExampleCase{"Ekf2Drill1", "ekf2/drill1.exc", 16},
+        ExampleCase{"Ekf2Drill20", "ekf2/drill20.exc", 202},
+        ExampleCase{"Ekf2Drill30", "ekf2/drill30.exc", 73}),
+    [](const testing::TestParamInfo<ExampleCase>& c) { return std::string(c.param.name); });
+
+// ;FILE_FORMAT=2:3 and INCH,LZ: numbers keep their leading zeros and are read from the left
+// with two integer digits, X0152 being 01.52 inch. gerbv reads them from the right (0.152
+// inch), so here the header is the judge.
+TEST(GerbvDrillExampleTest, TheProtelFileKeepsLeadingZerosWhereGerbvDropsThem) {
+  test::TempDir dir;
+  const std::string file = kExamples + "protel-pnp/SE_SG_IF_V2.TXT";
+  const auto r = openAndDump(dir, file);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<Point> byHeader = fileHoles(test::readFile(file), [](const std::string& d) {
+    const std::size_t digits = d.size() - (d[0] == '+' || d[0] == '-' ? 1 : 0);
+    return std::stod(d) * std::pow(10.0, 2 - static_cast<double>(digits)) * kInch;
+  });
+  ASSERT_EQ(byHeader.size(), 427u);
+  expectSameHoles(jobHoles(r.out), byHeader, 0.0128);
+  EXPECT_NE(r.err.find("(427 Bohrungen, 10 Bohrer, "), std::string::npos) << r.err;
+}
+
+// Only routed slots: gerbv shows each slot's first point as a hole; we drill none and say so.
+TEST(GerbvDrillExampleTest, TheRoutedFileGivesNoHolesAndANotice) {
+  test::TempDir dir;
+  const auto r = openAndDump(dir, kExamples + "amacro-ref/jj1.drl");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(jobHoles(r.out).empty());
+  EXPECT_NE(r.err.find("MessageBox: 3 gefräste Langlöcher nicht übernommen"), std::string::npos)
+      << r.err;
+}
+
+// The XY of every plunge (a feed move down to the drilling depth) in LinuxCNC's canonical
+// commands.
+std::vector<Point> plungesByLinuxCnc(const std::string& gcodePath) {
+  const auto r =
+      test::runCommand("timeout 20 rs274 -g " + test::shellQuote(gcodePath) + " </dev/null");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("PROGRAM_END()"), std::string::npos) << r.out.substr(0, 2000);
+  const std::regex feed(R"(STRAIGHT_FEED\((-?[\d.]+), (-?[\d.]+), (-?[\d.]+),)");
+  std::vector<Point> plunges;
+  std::smatch m;
+  for (const std::string& line : linesOf(r.out))
+    if (std::regex_search(line, m, feed) && std::stod(m[3]) < 0)
+      plunges.push_back({std::stod(m[1]), std::stod(m[2])});
+  return plunges;
+}
+
+// The board as designed: machine X = X - X0 and Y = Y - Y0 with the frame's corner 2 mm left
+// of and above the holes, so the plunges are the file's holes shifted, not mirrored.
+TEST(DrillGcodeTest, LinuxCncPlungesAtTheFilesHolesUnmirrored) {
+  requireProgram("rs274", "linuxcnc-uspace");
+  test::TempDir dir;
+  const std::string file = kExamples + "hellboard/hellboard.plated-drill.cnc";
+  ASSERT_EQ(
+      test::runCliIn(dir.path(), "open " + test::shellQuote(file) + " save nc board.nc").status, 0);
+  // INCH,TZ and six digits: 2:4.
+  const std::vector<Point> holes = fileHoles(
+      test::readFile(file), [](const std::string& d) { return std::stod(d) / 10000 * kInch; });
+  double left = holes.front().x;
+  double top = holes.front().y;
+  for (const Point& h : holes) {
+    left = std::min(left, h.x);
+    top = std::max(top, h.y);
+  }
+  const std::vector<Point> plunges = plungesByLinuxCnc(dir.file("board.nc"));
+  ASSERT_EQ(plunges.size(), holes.size());
+  for (std::size_t i = 0; i < holes.size(); ++i) {
+    EXPECT_NEAR(plunges[i].x, holes[i].x - (left - 2), 0.013) << "hole " << i;
+    EXPECT_NEAR(plunges[i].y, holes[i].y - (top + 2), 0.013) << "hole " << i;
+  }
+}
+
+// A KiCad-style metric file: every hole where the file puts it, and a pause with the drill's
+// name and size before the holes of each drill.
+TEST(DrillGcodeTest, AKiCadFileDrillsEveryHoleInPlaceAndPausesForEachDrill) {
+  requireProgram("rs274", "linuxcnc-uspace");
+  test::TempDir dir;
+  dir.write("board.drl",
+            "M48\n; DRILL file {KiCad 7.0.1}\n; FORMAT={-:-/ absolute / metric / decimal}\n"
+            "FMAT,2\nMETRIC\nT1C0.800\nT2C1.000\nT3C3.200\n%\nG90\nG05\nT1\nX120.65Y-85.09\n"
+            "X10.5Y20.25\nX10.9Y20.75\nT2\nX50.8Y-10.16\nX66.04Y-10.16\nT3\nX3.5Y-96.5\n"
+            "X96.5Y3.5\nM30\n");
+  ASSERT_EQ(test::runCliIn(dir.path(), "open board.drl save nc board.nc").status, 0);
+  const std::vector<Point> holes = {{120.65, -85.09}, {10.5, 20.25}, {10.9, 20.75}, {50.8, -10.16},
+                                    {66.04, -10.16},  {3.5, -96.5},  {96.5, 3.5}};
+  // The frame: left 3.5 - 2, top 20.75 + 2.
+  const std::vector<Point> plunges = plungesByLinuxCnc(dir.file("board.nc"));
+  ASSERT_EQ(plunges.size(), holes.size());
+  for (std::size_t i = 0; i < holes.size(); ++i) {
+    EXPECT_NEAR(plunges[i].x, holes[i].x - 1.5, 0.013) << "hole " << i;
+    EXPECT_NEAR(plunges[i].y, holes[i].y - 22.75, 0.013) << "hole " << i;
+  }
+  const auto r = test::runCommand("timeout 20 rs274 -g " + test::shellQuote(dir.file("board.nc")) +
+                                  " </dev/null");
+  std::vector<std::string> stops;
+  for (const std::string& line : linesOf(r.out))
+    if (line.find("MESSAGE(") != std::string::npos ||
+        line.find("PROGRAM_STOP") != std::string::npos)
+      stops.push_back(line.substr(line.find("N.....") + 7));
+  EXPECT_EQ(stops, (std::vector<std::string>{
+                       "MESSAGE(\" Bitte Bohrer: 1  0,80 mm  einlegen\")", "PROGRAM_STOP()",
+                       "MESSAGE(\" Bitte Bohrer: 2  1,00 mm  einlegen\")", "PROGRAM_STOP()",
+                       "MESSAGE(\" Bitte Bohrer: 3  3,20 mm  einlegen\")", "PROGRAM_STOP()"}));
+}
+
+}  // namespace
+}  // namespace talvoren

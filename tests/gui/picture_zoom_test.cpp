@@ -1,0 +1,205 @@
+// Zoom and the toolpath overlay in the real picture window.
+
+#include <QAction>
+#include <QImage>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "gui/picture_image.h"
+#include "gui/picture_view.h"
+#include "gui/picture_window.h"
+#include "gui_fixture.h"
+#include "support/job_entries.h"
+
+namespace talvoren::test {
+namespace {
+
+class PictureZoomTest : public GuiTest {
+ protected:
+  PictureWindow& window() { return host->pictureWindow(); }
+  PictureView& view() { return host->pictureWindow().view(); }
+
+  void showPicture(Picture picture) {
+    morvel().picture() = std::move(picture);
+    host->repaintPicture();
+  }
+  // The screen point in the middle of picture pixel (x, y) at the view's zoom.
+  QPoint middleOf(int x, int y) {
+    const double z = view().zoom();
+    return QPoint(PictureView::kOrigin + static_cast<int>(std::floor((x + 0.5) * z)),
+                  PictureView::kOrigin + static_cast<int>(std::floor((y + 0.5) * z)));
+  }
+  QImage shown() { return view().grab().toImage().convertToFormat(QImage::Format_RGB32); }
+};
+
+struct ZoomCase {
+  const char* name;
+  int stepsIn;  // from "Originalgröße"; negative steps zoom out
+  double zoom;
+};
+
+TEST_F(PictureZoomTest, AClickGivesThePicturePixelUnderItAtEveryZoom) {
+  for (const ZoomCase& c :
+       {ZoomCase{"25 %", -4, 0.25}, ZoomCase{"100 %", 0, 1.0}, ZoomCase{"400 %", 4, 4.0}}) {
+    action("MenuOriginalgroesse").trigger();
+    for (int i = 0; i < std::abs(c.stepsIn); ++i)
+      action(c.stepsIn > 0 ? "MenuVergroessern" : "MenuVerkleinern").trigger();
+    ASSERT_DOUBLE_EQ(view().zoom(), c.zoom) << c.name;
+    EXPECT_EQ(view().size(),
+              QSize(PictureView::kOrigin + static_cast<int>(std::ceil(984 * c.zoom)),
+                    PictureView::kOrigin + static_cast<int>(std::ceil(728 * c.zoom))))
+        << c.name;
+    // At 25 % one screen pixel shows four picture pixels; the first of them is the one meant.
+    for (const Point pixel : {Point{120, 44}, Point{0, 0}, Point{980, 724}}) {
+      host->takeClick();
+      QTest::mousePress(&view(), Qt::LeftButton, {}, middleOf(pixel.x, pixel.y));
+      EXPECT_EQ(host->takeClick(), pixel) << c.name << " at " << pixel.x << "," << pixel.y;
+    }
+    // The last screen pixel of a pixel still belongs to it; the next one to the next pixel.
+    const int step = std::max(1, static_cast<int>(1 / c.zoom));
+    const int last = PictureView::kOrigin + static_cast<int>(std::ceil((120 + step) * c.zoom)) - 1;
+    QTest::mousePress(&view(), Qt::LeftButton, {}, QPoint(last, middleOf(0, 44).y()));
+    EXPECT_EQ(host->takeClick(), (Point{120, 44})) << c.name;
+    QTest::mousePress(&view(), Qt::LeftButton, {}, QPoint(last + 1, middleOf(0, 44).y()));
+    EXPECT_EQ(host->takeClick(), (Point{120 + step, 44})) << c.name;
+  }
+}
+
+TEST_F(PictureZoomTest, GanzesBildFitsABoardAt600DpiAndScalingByTwoClicksWorksThere) {
+  // 200 x 100 mm at 600 dpi; the two points lie 100 mm (2362 pixels) apart.
+  showPicture(Picture(4724, 2362));
+  window().resize(900, 600);
+  QCoreApplication::processEvents();
+  action("MenuGanzesBild").trigger();
+  QCoreApplication::processEvents();
+  const QSize room = window().scrollArea().viewport()->size();
+  EXPECT_LE(view().width(), room.width());
+  EXPECT_LE(view().height(), room.height());
+  EXPECT_FALSE(window().scrollArea().horizontalScrollBar()->isVisible());
+  EXPECT_FALSE(window().scrollArea().verticalScrollBar()->isVisible());
+  EXPECT_GE(view().width(), room.width() - 2) << "the width is the limit and is used whole";
+
+  const auto clickAtNextPump = [this](QPoint pixel, std::function<void()> then) {
+    QMetaObject::invokeMethod(
+        &window(),
+        [this, pixel, then] {
+          QTest::mousePress(&view(), Qt::LeftButton, {}, middleOf(pixel.x(), pixel.y()));
+          if (then) then();
+        },
+        Qt::QueuedConnection);
+  };
+  // The presses reach the waiting command as they always do; the test listens in.
+  std::vector<Point> clicks;
+  const auto deliver = view().onPress;
+  view().onPress = [&](int x, int y) {
+    clicks.push_back({x, y});
+    deliver(x, y);
+  };
+  clickAtNextPump({100, 50}, [&] { clickAtNextPump({2462, 50}, nullptr); });
+  action("MenuSkalier").trigger();
+  // Zoomed out this far, a screen pixel shows several picture pixels: the click lands on the
+  // first of those under the mouse.
+  const double span = 1 / view().zoom();
+  ASSERT_EQ(clicks.size(), 2u);
+  EXPECT_LE(std::abs(clicks[0].x - 100), span);
+  EXPECT_LE(std::abs(clicks[1].x - 2462), span);
+  EXPECT_LE(std::abs(clicks[1].y - 50), span);
+  // 3939 plot units per 100 mm over 2362 pixels: 1.67, rounded.
+  EXPECT_EQ(morvel().settings().BmpXFaktor, 2);
+  EXPECT_EQ(morvel().settings().BmpYFaktor, 2);
+}
+
+TEST_F(PictureZoomTest, CtrlWheelZoomsAndKeepsThePicturePointUnderTheMouse) {
+  action("MenuOriginalgroesse").trigger();
+  QWidget* viewport = window().scrollArea().viewport();
+  const QPoint mouse(200, 150);
+  const QPoint pixelBefore = view().picturePixelAt(view().mapFrom(viewport, QPointF(mouse)));
+  QWheelEvent wheel(QPointF(mouse), viewport->mapToGlobal(QPointF(mouse)), QPoint(), QPoint(0, 120),
+                    Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(viewport, &wheel);
+  EXPECT_DOUBLE_EQ(view().zoom(), 1.5);
+  EXPECT_EQ(view().picturePixelAt(view().mapFrom(viewport, QPointF(mouse))), pixelBefore);
+  // Without Ctrl the wheel scrolls as before and the zoom stays.
+  QWheelEvent scroll(QPointF(mouse), viewport->mapToGlobal(QPointF(mouse)), QPoint(),
+                     QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(viewport, &scroll);
+  EXPECT_DOUBLE_EQ(view().zoom(), 1.5);
+}
+
+// The plot points of the job's pen-down moves, read from its entries.
+std::vector<std::pair<Point, Point>> cutsOf(const PlotBuffer& buffer) {
+  std::vector<std::pair<Point, Point>> cuts;
+  bool down = false;
+  Point at;
+  for (const std::string& e : entriesOf(buffer)) {
+    if (e.rfind("PU", 0) == 0) down = false;
+    if (e.rfind("PD", 0) == 0) down = true;
+    Point next;
+    if (std::sscanf(e.c_str(), "PA%d,%d;", &next.x, &next.y) != 2) continue;
+    if (down) cuts.emplace_back(at, next);
+    at = next;
+  }
+  return cuts;
+}
+
+int overlayPixels(const QImage& image) {
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      n += image.pixel(x, y) == PictureView::kToolpathColor;
+  return n;
+}
+
+TEST_F(PictureZoomTest, TheJobIsDrawnInTheViewTwoScreenPixelsWideAndNeverIntoThePicture) {
+  Picture board(60, 40);
+  board.fill(clWhite);
+  for (int y = 10; y < 30; ++y)
+    for (int x = 15; x < 45; ++x)
+      board.setPixel(x, y, clBlack);
+  showPicture(std::move(board));
+  action("MenuBMPOutLineVekt").trigger();
+  const std::vector<std::pair<Point, Point>> cuts = cutsOf(morvel().plotBuffer());
+  ASSERT_FALSE(cuts.empty());
+  // The longest cut that runs nearly along a row; its middle, in pixels (factors 30).
+  std::pair<Point, Point> longest;
+  for (const auto& c : cuts)
+    if (std::abs(c.second.y - c.first.y) * 10 < std::abs(c.second.x - c.first.x) &&
+        std::abs(c.second.x - c.first.x) > std::abs(longest.second.x - longest.first.x))
+      longest = c;
+  ASSERT_GT(std::abs(longest.second.x - longest.first.x), 30 * 10);
+  const int column = (longest.first.x + longest.second.x) / 2 / 30;
+  const int row = (longest.first.y + longest.second.y) / 2 / 30;
+
+  for (const double zoom : {4.0, 1.0}) {
+    window().zoomAround(zoom, {0, 0});
+    const QImage screen = shown();
+    const QPoint middle = middleOf(column, row);
+    int thickness = 0;
+    for (int y = middle.y() - 6; y <= middle.y() + 6; ++y)
+      thickness += screen.pixel(middle.x(), y) == PictureView::kToolpathColor;
+    EXPECT_EQ(thickness, 2) << "at zoom " << zoom;
+  }
+  // Neither the working picture nor the view's copy of it holds a pixel of the overlay.
+  const Picture& picture = morvel().picture();
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x)
+      ASSERT_NE(toQRgb(picture.pixel(x, y)), PictureView::kToolpathColor);
+  EXPECT_EQ(overlayPixels(view().image()), 0);
+
+  action("MenuFraesbahnen").trigger();
+  EXPECT_FALSE(action("MenuFraesbahnen").isChecked());
+  EXPECT_EQ(overlayPixels(shown()), 0);
+  action("MenuFraesbahnen").trigger();
+  EXPECT_GT(overlayPixels(shown()), 0);
+  // A command that empties the job takes its lines away.
+  action("MenuNeu").trigger();
+  EXPECT_EQ(overlayPixels(shown()), 0);
+}
+
+}  // namespace
+}  // namespace talvoren::test
