@@ -18,7 +18,7 @@ constexpr int kExitUsage = 2;
 void printUsage(std::ostream& out) {
   out << "Aufruf: talvoren-cli [--ini DATEI] [--trace] SCHRITT...\n"
          "Führt die Schritte nacheinander aus wie Menübefehle auf einem Zustand.\n\n"
-         "  --ini DATEI  Einstellungen aus DATEI statt Talvoren.ini neben dem Programm\n"
+         "  --ini DATEI  Einstellungen aus DATEI statt der gesuchten Talvoren.ini\n"
          "  --trace      jede Änderung von Beschriftungen und jede Meldung auf stderr\n\n"
          "Schritte:\n";
   for (const CliStep& step : cliSteps()) {
