@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/clipboard.h"
+#include "platform/machine_operator.h"
 #include "platform/print_job.h"
 #include "platform/progress.h"
 
@@ -27,9 +28,9 @@ struct InfoTexts {
 };
 
 // Everything the program's commands ask of a window system beyond a running command's progress:
-// the captions, the dialogs, the windows, the printer, the clipboard, quitting. Implementations:
-// the Qt window, the command-line tool and the tests' recording host.
-class Host : public Progress, public Clipboard {
+// the captions, the dialogs, the windows, the printer, the clipboard, the machine's operator,
+// quitting. Implementations: the Qt window, the command-line tool and the tests' recording host.
+class Host : public Progress, public Clipboard, public MachineOperator {
  public:
   // The two window captions.
   virtual void setMainCaption(const std::string& text) = 0;

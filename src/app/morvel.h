@@ -14,7 +14,9 @@
 
 namespace talvoren {
 
+struct CncLink;
 class FileReader;
+enum class GrblMode;
 
 // Where the program finds its files; empty fields mean "beside the program".
 struct StartOptions {
@@ -80,6 +82,7 @@ class TMorvel {
 
   // Output devices.
   void MenuUbermittelnCNCClick();
+  void MenuPruflaufClick();
   void MenuDruckenClick();
   void MenuKopierenClick();
   void MenuEinfgenClick();
@@ -119,6 +122,7 @@ class TMorvel {
   void openDrillFile(const std::string& name, const DrillFile& drill);
   void writeSaveKind(const std::string& path);
   void saveAsGcode(const std::string& path);
+  void sendGcode(const CncLink& link, GrblMode mode);
 
   Host& host_;
   std::string iniPath_;
@@ -132,6 +136,7 @@ class TMorvel {
   bool previewChecked_ = true;
   std::optional<DesignFrame> designFrame_;
   std::string serialDevice_;
+  bool machineBusy_ = false;
 };
 
 }  // namespace talvoren

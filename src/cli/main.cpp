@@ -96,6 +96,10 @@ int runCli(int argc, char** argv) {
     const bool dialogUnanswered = host.dialogUnanswered;
     host.endStep();
     if (boxShown) return kExitFailure;
+    if (interruptedByUser()) {
+      std::cerr << "talvoren-cli: " << p.step->name << " mit Strg+C abgebrochen\n";
+      return kExitFailure;
+    }
     // A dialog that nobody on the command line answered: the command did nothing.
     if (dialogUnanswered) {
       std::cerr << "talvoren-cli: " << p.step->name

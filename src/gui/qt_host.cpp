@@ -20,6 +20,7 @@
 #include "gui/file_filters.h"
 #include "gui/help_viewer.h"
 #include "gui/info_box.h"
+#include "gui/machine_panel.h"
 #include "gui/main_window.h"
 #include "gui/picture_image.h"
 #include "gui/picture_view.h"
@@ -47,6 +48,7 @@ QtHost::QtHost(StartOptions options)
       main_(std::make_unique<MainWindow>([this](TMorvel::Handler h) { runCommand(h); })),
       picture_(std::make_unique<PictureWindow>()),
       info_(std::make_unique<InfoBox>()),
+      machine_(std::make_unique<MachinePanel>()),
       drop_(std::make_unique<FileDrop>([this](const QString& path) { openFile(path); })) {
   connectWindows();
   sinceRefresh_.start();
@@ -239,8 +241,10 @@ void QtHost::quit() {
 }
 
 // The program ends with its main window: the other windows go with it, and the event loop ends
-// as soon as the running command has returned to it.
+// as soon as the running command has returned to it; a job streaming to the machine stops safely
+// first.
 void QtHost::closeWindows() {
+  machine_->requestStop();
   picture_->hide();
   info_->hide();
   if (help_) help_->hide();
@@ -285,6 +289,38 @@ std::optional<Picture> QtHost::clipboardPicture() {
 
 void QtHost::setClipboardPicture(const Picture& picture) {
   QGuiApplication::clipboard()->setImage(toQImage(picture));
+}
+
+void QtHost::showMachineStatus(const MachineStatus& status) {
+  if (!machine_->isVisible()) {
+    const QRect mainFrame = main_->frameGeometry();
+    machine_->move(mainFrame.x(), mainFrame.y() + mainFrame.height() + kPictureWindowGap);
+  }
+  machine_->showStatus(status);
+}
+
+void QtHost::hideMachineStatus() {
+  machine_->hide();
+  machine_->takeRequest();
+}
+
+// The panel's buttons and Esc there, and Esc in the picture window, which stops as well.
+MachineRequest QtHost::takeMachineRequest() {
+  const MachineRequest request = machine_->takeRequest();
+  if (request != MachineRequest::None) return request;
+  return takeCancelRequest() ? MachineRequest::Stop : MachineRequest::None;
+}
+
+bool QtHost::canConfirmToolChange() {
+  return true;
+}
+
+bool QtHost::confirmToolChange(const std::string& text) {
+  QMessageBox box(QMessageBox::Information, "Talvoren",
+                  qt(text + "\n\nOK setzt fort, Abbrechen hält die Maschine an."),
+                  QMessageBox::Ok | QMessageBox::Cancel, main_.get());
+  box.setObjectName("Bohrerwechsel");
+  return execDialog(box) == QMessageBox::Ok;
 }
 
 }  // namespace talvoren

@@ -15,6 +15,7 @@ namespace talvoren {
 class FileDrop;
 class HelpViewer;
 class InfoBox;
+class MachinePanel;
 class MainWindow;
 class PictureWindow;
 
@@ -36,6 +37,7 @@ class QtHost final : public Host {
   MainWindow& mainWindow() { return *main_; }
   PictureWindow& pictureWindow() { return *picture_; }
   InfoBox& infoBox() { return *info_; }
+  MachinePanel& machinePanel() { return *machine_; }
   // The help window, once help was shown.
   HelpViewer* helpViewer() { return help_.get(); }
 
@@ -66,6 +68,11 @@ class QtHost final : public Host {
   bool clipboardHasPicture() override;
   std::optional<Picture> clipboardPicture() override;
   void setClipboardPicture(const Picture& picture) override;
+  void showMachineStatus(const MachineStatus& status) override;
+  void hideMachineStatus() override;
+  MachineRequest takeMachineRequest() override;
+  bool canConfirmToolChange() override;
+  bool confirmToolChange(const std::string& text) override;
 
  private:
   void connectWindows();
@@ -84,6 +91,7 @@ class QtHost final : public Host {
   std::unique_ptr<MainWindow> main_;
   std::unique_ptr<PictureWindow> picture_;
   std::unique_ptr<InfoBox> info_;
+  std::unique_ptr<MachinePanel> machine_;
   std::unique_ptr<HelpViewer> help_;
   std::unique_ptr<FileDrop> drop_;
   RememberedFiles remembered_;

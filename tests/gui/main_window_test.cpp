@@ -41,6 +41,7 @@ TEST_F(GuiTest, MenuHasEveryItemInItsOrderWithAccessLettersShortcutsAndTheCheckM
       "&Datei: Speichern &unter...",
       "&Datei: -",
       "&Datei: Ü&bermitteln CNC",
+      "&Datei: &Prüflauf",
       "&Datei: &Drucken [Ctrl+P]",
       "&Datei: -",
       "&Datei: &Beenden",
