@@ -13,6 +13,7 @@ TALVOREN_TEST_PACKAGES=(
   clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
   imagemagick socat poppler-utils potrace hp2xx python3-ezdxf gerbv linuxcnc-uspace
+  libgtk2.0-dev libcairo2-dev qt6-gtk-platformtheme
   netpbm time
   clang libclang-rt-14-dev
   xvfb xauth

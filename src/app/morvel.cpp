@@ -53,6 +53,7 @@ void TMorvel::Init() {
   host_.setMainCaption("Talvoren");
   if (exeDir_.empty()) exeDir_ = executableDirectory();
   if (iniPath_.empty()) iniPath_ = findSettingsFile(exeDir_);
+  if (gerberHelper_.empty()) gerberHelper_ = exeDir_ + "talvoren-gerber";
   const IniFile ini = IniFile::load(iniPath_);
   settings_ = readConvertSettings(ini);
   const BufferCapacity capacity = readBufferCapacity(ini);

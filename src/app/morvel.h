@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "app/gerber_layer.h"
 #include "app/host.h"
 #include "platform/picture.h"
 #include "plot/convert_settings.h"
@@ -116,17 +117,30 @@ class TMorvel {
   // The serial device named on the command line, in place of the INI file's; empty for none.
   void setSerialDevice(std::string device) { serialDevice_ = std::move(device); }
   const std::string& serialDevice() const { return serialDevice_; }
+  // The program that renders Gerber layers (default: talvoren-gerber in ExeDir) and how long it
+  // may take for one.
+  void setGerberHelper(std::string path, int timeLimitSeconds) {
+    gerberHelper_ = std::move(path);
+    gerberTimeLimitSeconds_ = timeLimitSeconds;
+  }
 
  private:
   DrillFile readDrillFileOrCloseJob(FileReader& file);
   void openDrillFile(const std::string& name, const DrillFile& drill);
   void writeSaveKind(const std::string& path);
   void saveAsGcode(const std::string& path);
+  // False, with nothing done, when the file is a drill file named like a layer.
+  bool openGerberLayer(const std::string& path, const std::string& name);
+  std::optional<GerberReply> renderGerberLayer(const std::string& path, const std::string& name,
+                                               const GerberSettings& settings,
+                                               std::optional<DesignPoint> corner);
   void sendGcode(const CncLink& link, GrblMode mode);
 
   Host& host_;
   std::string iniPath_;
   std::string exeDir_;
+  std::string gerberHelper_;
+  int gerberTimeLimitSeconds_ = 60;
   PlotBuffer buffer_;
   Picture picture_;
   ConvertSettings settings_;

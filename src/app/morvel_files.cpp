@@ -94,6 +94,8 @@ void TMorvel::openFile(const std::string& path) {
     // A picture that cannot be decoded throws before the working picture is touched.
     picture_ = readBmpFile(path);
     host_.repaintPicture();
+  } else if (isGerberName(path) && openGerberLayer(path, name)) {
+    return;  // it closes with its own message or its error box
   } else {
     host_.setMainCaption(captionFor(name));
     const DrillFile drill = readDrillFileOrCloseJob(file);

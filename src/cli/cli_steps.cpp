@@ -215,7 +215,7 @@ void print(CliContext& c, std::span<const std::string> args) {
 constexpr CliStep kSteps[] = {
     {"new", "", "Neu: leerer Auftrag, weißes Bild 800 x 600", none,
      command<&TMorvel::MenuNeuClick>},
-    {"open", "DATEI", "Öffnen: BMP-Bild, HP-GL- oder Excellon-Datei", one, open},
+    {"open", "DATEI", "Öffnen: BMP-Bild, Gerber-Lage, HP-GL- oder Excellon-Datei", one, open},
     {"save", "[plt|bmp|dxf|nc DATEI]", "Speichern, oder Speichern unter in der gewählten Art",
      saveArity, save},
     {"dump", "", "Plot-Puffer bis einschließlich ENDE auf die Standardausgabe", none, dump},

@@ -23,10 +23,6 @@ const char* const kUnsupported = "Bitmap-Format wird nicht unterstützt";
 const char* const kTruncated = "Bitmap-Datei ist unvollständig";
 const char* const kTooBig = "Bitmap ist zu groß";
 
-// More pixels than this are refused before anything is allocated (the picture keeps 4 bytes a
-// pixel, so this is 800 MB).
-constexpr std::uint64_t kMaxPixels = 200'000'000;
-
 constexpr std::size_t kFileHeaderSize = 14;
 constexpr std::uint32_t kCoreHeaderSize = 12;
 constexpr std::uint32_t kInfoHeaderSize = 40;
@@ -218,7 +214,7 @@ BmpLayout readLayout(Bytes bytes, std::uint64_t fileSize) {
   }
   checkFormat(layout);
   if (static_cast<std::uint64_t>(layout.width) * static_cast<std::uint64_t>(layout.height) >
-      kMaxPixels)
+      kMaxPicturePixels)
     fail(kTooBig);
   if (layout.dataOffset > fileSize) fail(kTruncated);
 
