@@ -75,16 +75,6 @@ bool parseIniInteger(const std::string& text, long long& value) {
   return true;
 }
 
-std::optional<double> parseIniDecimal(std::string text) {
-  for (char& c : text)
-    if (c == ',') c = '.';
-  double value = 0;
-  const char* end = text.data() + text.size();
-  const auto result = std::from_chars(text.data(), end, value);
-  if (result.ec != std::errc() || result.ptr != end || !std::isfinite(value)) return std::nullopt;
-  return value;
-}
-
 IniFile IniFile::load(const std::string& path) {
   IniFile ini;
   std::ifstream in(path, std::ios::binary);

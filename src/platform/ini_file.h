@@ -34,7 +34,4 @@ bool parseIniInteger(const std::string& text, long long& value);
 // A decimal number with '.' or ',' as the decimal sign; nullopt when text is not one.
 std::optional<double> parseIniDecimal(std::string text);
 
-// A finite decimal number with '.' or ',' as the decimal sign; nothing when text is not one.
-std::optional<double> parseIniDecimal(std::string text);
-
 }  // namespace talvoren
