@@ -2,6 +2,7 @@
 // Weiter and Abbrechen (by Esc), with the windows answering all the while.
 
 #include <QLabel>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -83,6 +84,28 @@ TEST_F(MachinePanelTest, PausesResumesAndStopsSafelyWhileTheWindowsAnswer) {
   EXPECT_EQ(host->mainWindow().mitteilungLabel().text().toStdString(),
             "Übermittlung abgebrochen: Maschine angehalten, Werkzeug auf sicherer Höhe, Spindel "
             "aus");
+}
+
+TEST_F(MachinePanelTest, ADrillChangeAsksInABoxAndGoesOnAtOk) {
+  PlotBuffer& buffer = morvel().plotBuffer();
+  std::size_t n = 0;
+  for (const char* e :
+       {"SP1;", "PU;", "DSBohrer 1,0 mm einsetzen;", "WK;", "PA100,100;", "PD;", "PU;", "SP0;"})
+    buffer.set(n++, e);
+  buffer.set(n, "ENDE");
+  QString asked;
+  std::string stateWhenAsked;
+  host->dialogHook = [&](QDialog& dialog) {
+    auto& box = dynamic_cast<QMessageBox&>(dialog);
+    asked = box.text();
+    stateWhenAsked = machine_->state();
+    box.button(QMessageBox::Ok)->click();
+  };
+  action("MenuUbermittelnCNC").trigger();
+  EXPECT_TRUE(asked.startsWith("Bohrerwechsel: Bohrer 1,0 mm einsetzen")) << asked.toStdString();
+  EXPECT_EQ(stateWhenAsked, "Hold:0");
+  EXPECT_EQ(machine_->record().resumes, 1);
+  EXPECT_EQ(host->mainWindow().mitteilungLabel().text().toStdString(), "Übermittlung abgeschlosen");
 }
 
 TEST_F(MachinePanelTest, TheCheckRunMovesNothing) {

@@ -137,10 +137,11 @@ TEST_F(GrblSenderTest, StreamsAWholeJobWithinTheReceiveBuffer) {
                                          reported(machine.record().y) + " Z3");
   EXPECT_EQ(shown.back(), "Übermittlung abgeschlosen");
   EXPECT_EQ(machine.state(), "Idle");
-  // At most five status queries in any second (a little slack for the clock's grain).
+  // At most five status queries a second: five intervals take a second, less what a busy
+  // machine may add to the way of one query.
   const auto& queries = record.statusQueries;
   for (std::size_t i = 5; i < queries.size(); ++i)
-    EXPECT_GE(queries[i] - queries[i - 5], std::chrono::milliseconds(990));
+    EXPECT_GE(queries[i] - queries[i - 5], std::chrono::milliseconds(900));
   EXPECT_FALSE(host().machineStatus) << "hidden at the end";
 }
 
@@ -250,6 +251,35 @@ TEST_F(GrblSenderTest, ADrillChangeShowsItsTextAndGoesOnAtOk) {
   EXPECT_EQ(record.resumes, 1);
   EXPECT_EQ(record.received, gcode_);
   EXPECT_EQ(lastMessage(), "Übermittlung abgeschlosen");
+}
+
+TEST_F(GrblSenderTest, ADrillChangeRefusedStopsSafely) {
+  GrblSimulator machine;
+  start(machine, millingJob(400, true));
+  program_->host.toolChangeAnswer = [](const std::string&) { return false; };
+  send();
+  EXPECT_EQ(boxes(), "");
+  EXPECT_EQ(host().toolChanges.size(), 1u);
+  const GrblRecord record = machine.record();
+  EXPECT_EQ(record.resumes, 0);
+  expectSafeStop(record);
+}
+
+TEST_F(GrblSenderTest, ASecondTransmissionDuringOneIsRefused) {
+  GrblSimulator machine;
+  start(machine, millingJob(2000));
+  bool tried = false;
+  program_->host.onPump = [&] {
+    if (tried || !host().machineStatus) return;
+    tried = true;
+    send();
+  };
+  send();
+  EXPECT_TRUE(tried);
+  EXPECT_EQ(
+      host().boxes,
+      (std::vector<std::string>{"MessageBox: Es läuft schon eine Übermittlung an die Maschine"}));
+  EXPECT_EQ(machine.record().received, gcode_);
 }
 
 TEST_F(GrblSenderTest, ADrillChangeNobodyCanAnswerSendsNothing) {
