@@ -100,6 +100,7 @@ Deviation convertAndMeasure(const ShapeCase& c, double bound) {
       if (c.dark(x, y)) picture.setPixel(x, y, clBlack);
   PlotBuffer buffer(1'000'000);
   test::RecordingHost host;
+  host.keepLines = false;
   ConvertSettings settings;
   settings.MaxAbweichung = bound;
   if (c.converter == Converter::kOutline) {
