@@ -9,6 +9,7 @@
 #include "support/recording_host.h"
 #include "vector/drill_search.h"
 #include "vector/inline_vectorizer.h"
+#include "vector/isolation.h"
 #include "vector/outline_vectorizer.h"
 
 namespace talvoren {
@@ -43,11 +44,14 @@ double onePassSeconds() {
 }
 
 // Runs one converter on a fresh copy of the board per iteration; reports the entries written
-// and the time per conversion in memory passes.
-void runConverter(benchmark::State& state, const Converter& convert) {
+// and the time per conversion in memory passes. The follower's deviation bound is the default
+// unless given.
+void runConverter(benchmark::State& state, const Converter& convert,
+                  double maxDeviation = ConvertSettings{}.MaxAbweichung) {
   test::RecordingHost host;
   host.keepLines = false;
-  const ConvertSettings settings;
+  ConvertSettings settings;
+  settings.MaxAbweichung = maxDeviation;
   PlotBuffer& buffer = largeBuffer();
   const double pass = onePassSeconds();
   double converting = 0;
@@ -75,10 +79,32 @@ void BM_CentreLineVectorisation(benchmark::State& state) {
 }
 BENCHMARK(BM_CentreLineVectorisation)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same with the angle rule alone (MAXABWEICHUNG=0), the jobs of earlier versions.
+void BM_OutlineAngleRuleOnly(benchmark::State& state) {
+  runConverter(state, ScanOutLine, 0);
+}
+BENCHMARK(BM_OutlineAngleRuleOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_CentreLineAngleRuleOnly(benchmark::State& state) {
+  runConverter(state, ScanInLine, 0);
+}
+BENCHMARK(BM_CentreLineAngleRuleOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_DrillSearch(benchmark::State& state) {
   runConverter(state, ScanImg);
 }
 BENCHMARK(BM_DrillSearch)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Two passes of a 0.2 mm tool with 25 % overlap, at the board's 600 dpi (a tool of 4.7 pixels).
+void BM_Isolation(benchmark::State& state) {
+  IsolationSettings isolation;
+  isolation.pixelsPerMm = board().resolution()->xPerMm;
+  runConverter(state, [&](Progress& progress, PlotBuffer& buffer, Picture& picture,
+                          const ConvertSettings& settings) {
+    ScanIsolation(progress, buffer, picture, settings, isolation);
+  });
+}
+BENCHMARK(BM_Isolation)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The yardstick of the "passes" counters.
 void BM_OnePixelPass(benchmark::State& state) {

@@ -1,3 +1,7 @@
+# Installing (and so cpack) takes the build as it is: it never starts building, which would
+# rewrite the files that running tests read.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+
 # What an installation holds besides the programs (each program's own CMakeLists.txt installs
 # it into bin/), and the Debian package made from it by cpack -G DEB.
 
@@ -12,7 +16,7 @@ install(FILES ${CMAKE_SOURCE_DIR}/data/copyright DESTINATION ${doc_dir})
 
 # Manual pages and the change log are installed compressed, without a time stamp.
 set(packed_dir ${CMAKE_BINARY_DIR}/packed)
-foreach(file talvoren.1 talvoren-cli.1 changelog)
+foreach(file talvoren.1 talvoren-cli.1 talvoren-gerber.1 changelog)
   add_custom_command(OUTPUT ${packed_dir}/${file}.gz
     COMMAND ${CMAKE_COMMAND} -E make_directory ${packed_dir}
     COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/data/${file} ${packed_dir}/${file}
@@ -22,6 +26,7 @@ foreach(file talvoren.1 talvoren-cli.1 changelog)
 endforeach()
 add_custom_target(talvoren_packed ALL DEPENDS ${packed_files})
 install(FILES ${packed_dir}/talvoren.1.gz ${packed_dir}/talvoren-cli.1.gz
+              ${packed_dir}/talvoren-gerber.1.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${packed_dir}/changelog.gz DESTINATION ${doc_dir})
 

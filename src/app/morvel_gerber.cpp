@@ -72,9 +72,11 @@ std::optional<GerberReply> TMorvel::renderGerberLayer(const std::string& path,
     const long seconds = static_cast<long>(
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started)
             .count());
+    // The time is all there is to tell: the helper says nothing until it is done.
     if (seconds != shownSeconds) {
       shownSeconds = seconds;
       host_.setMitteilung("Lade Gerber: " + name + " " + std::to_string(seconds) + " s");
+      host_.setProgress({"Lade Gerber", seconds, gerberTimeLimitSeconds_});
     }
     host_.pump();
   };

@@ -11,13 +11,13 @@ namespace {
 
 constexpr std::string_view kMagic = "TALVOREN-GERBER 1";
 // Far beyond any limit, and small enough that width * height cannot overflow.
-constexpr double kMostPixelsAcross = 1e9;
+constexpr std::uint64_t kMostPixelsAcross = 1'000'000'000;
 
 std::uint64_t pixelsAcross(double length, double pixelsPerMm) {
   // A hair below a whole number of pixels counts as that number, not one more.
   const double pixels = std::ceil(length * pixelsPerMm - 1e-6);
   if (!(pixels > 0)) return 0;
-  return static_cast<std::uint64_t>(std::min(pixels, kMostPixelsAcross));
+  return static_cast<std::uint64_t>(std::min(pixels, static_cast<double>(kMostPixelsAcross)));
 }
 
 void appendNumber(std::string& out, double value) {

@@ -221,6 +221,31 @@ TEST(MorvelGerberTest, EveryFailureShowsTheReasonAndChangesNothing) {
   }
 }
 
+// While the helper works the program keeps pumping and shows the seconds; a command chosen
+// meanwhile (New) runs, and the layer then replaces its blank picture.
+TEST(MorvelGerberTest, ProgressShowsTheSecondsAndACommandChosenMeanwhileRuns) {
+  Program p;
+  const std::string helper =
+      script(p.dir, "slow", "sleep 1.2; exec " + binDir() + "/talvoren-gerber \"$@\"");
+  p.morvel->setGerberHelper(helper, 60);
+  bool newDone = false;
+  p.host.onPump = [&] {
+    if (newDone) return;
+    newDone = true;
+    p.morvel->run(&TMorvel::MenuNeuClick);
+  };
+  p.open(gerbvExample("hellboard/hellboard.front.gbr"));
+  EXPECT_TRUE(newDone);
+  EXPECT_TRUE(p.host.boxes.empty());
+  EXPECT_EQ(p.morvel->picture().format(), PixelFormat::Bits1);
+  for (const char* line : {"Mitteilung: Lade Gerber: hellboard.front.gbr 0 s",
+                           "Mitteilung: Lade Gerber: hellboard.front.gbr 1 s"})
+    EXPECT_NE(std::find(p.lines.begin(), p.lines.end(), line), p.lines.end()) << line;
+  EXPECT_NE(std::find(p.host.steps.begin(), p.host.steps.end(),
+                      RecordingHost::Step{"Lade Gerber", 1, 60}),
+            p.host.steps.end());
+}
+
 TEST(MorvelGerberTest, UnusableSettingsAreNamedBeforeAnythingRuns) {
   const std::string layer = gerbvExample("hellboard/hellboard.front.gbr");
   struct Case {

@@ -23,12 +23,13 @@ deb=$work/out/$name
 lintian --fail-on error "$deb" || fail "lintian meldet Fehler"
 
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$work/contents"
-for path in /usr/bin/talvoren /usr/bin/talvoren-cli \
+for path in /usr/bin/talvoren /usr/bin/talvoren-cli /usr/bin/talvoren-gerber \
   /usr/share/talvoren/Talvoren.ini /usr/share/talvoren/Talvoren.html \
   /usr/share/applications/talvoren.desktop \
   /usr/share/icons/hicolor/scalable/apps/talvoren.svg \
   /usr/share/icons/hicolor/48x48/apps/talvoren.png \
-  /usr/share/man/man1/talvoren-cli.1.gz /usr/share/doc/talvoren/copyright; do
+  /usr/share/man/man1/talvoren-cli.1.gz /usr/share/man/man1/talvoren-gerber.1.gz \
+  /usr/share/doc/talvoren/copyright; do
   grep -qx "$path" "$work/contents" || fail "$path fehlt im Paket"
 done
 if grep -Ev '^/usr/(bin|share/(talvoren|applications|icons/hicolor|man/man1|doc/talvoren))(/|$)|^/(usr/(share/((man|doc|icons)/)?)?)?$' \
@@ -36,6 +37,7 @@ if grep -Ev '^/usr/(bin|share/(talvoren|applications|icons/hicolor|man/man1|doc/
   fail "Dateien außerhalb der erwarteten Orte (oben)"
 fi
 dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' || fail "Depends ohne Qt-Bibliotheken"
+dpkg-deb -f "$deb" Depends | grep -q 'gerbv' || fail "Depends ohne gerbv (libgerbv)"
 
 root=$work/root
 dpkg -x "$deb" "$root"
@@ -44,7 +46,7 @@ for line in '^Name=Talvoren$' '^Comment=.*Fräs' '^Exec=talvoren %f$' '^Icon=tal
   '^MimeType=.*image/bmp;' '^MimeType=.*excellon' '^MimeType=.*hpgl' '^MimeType=.*gerber'; do
   grep -q "$line" "$desktop" || fail "talvoren.desktop: keine Zeile $line"
 done
-for program in talvoren talvoren-cli; do
+for program in talvoren talvoren-cli talvoren-gerber; do
   if ldd "$root/usr/bin/$program" | grep -q 'not found'; then fail "$program: Bibliothek fehlt"; fi
 done
 
@@ -54,6 +56,10 @@ mkdir -p "$home"
 info=$(cd "$work" && HOME=$home XDG_CONFIG_HOME=$home/.config "$root/usr/bin/talvoren-cli" info)
 echo "$info" | grep -qx "Einstellungen aus: $root/usr/share/talvoren/Talvoren.ini" ||
   fail "talvoren-cli liest nicht die mitgelieferte Talvoren.ini: $info"
+# A Gerber layer: the installed talvoren-cli finds the helper installed beside it.
+(cd "$work" && HOME=$home XDG_CONFIG_HOME=$home/.config "$root/usr/bin/talvoren-cli" \
+  open /usr/share/doc/gerbv/examples/hellboard/hellboard.front.gbr >/dev/null 2>&1) ||
+  fail "talvoren-cli öffnet keine Gerber-Lage mit dem mitgelieferten talvoren-gerber"
 cli_help=$("$root/usr/bin/talvoren-cli" --help) || true
 echo "$cli_help" | grep -q '^Aufruf: talvoren-cli' || fail "talvoren-cli --help"
 gui_help=$(QT_QPA_PLATFORM=offscreen "$root/usr/bin/talvoren" --help) || fail "talvoren --help"
@@ -61,7 +67,7 @@ echo "$gui_help" | grep -q '^Aufruf: talvoren ' || fail "talvoren --help gibt ke
 # Started without a display of its own, the program keeps running until it is ended.
 status=0
 HOME=$home XDG_CONFIG_HOME=$home/.config QT_QPA_PLATFORM=offscreen \
-  timeout 3 "$root/usr/bin/talvoren" >/dev/null 2>&1 || status=$?
+  timeout 5 "$root/usr/bin/talvoren" >/dev/null 2>&1 || status=$?
 [ "$status" -eq 124 ] || fail "talvoren endete beim Start mit $status"
 
 exit $failed
