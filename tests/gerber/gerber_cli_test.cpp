@@ -61,6 +61,10 @@ TEST(GerberCliTest, EveryPlungeOfTheBoardsDrillFileLiesOnAPadOfItsCopperLayer) {
                                " save nc drill.nc");
   ASSERT_EQ(r.status, 0) << r.err;
   const Picture copper = readBmpFile(dir.file("front.bmp"));
+  // Saved with the resolution it was rendered at: 39,390 pixels a metre.
+  ASSERT_TRUE(copper.resolution().has_value());
+  EXPECT_NEAR(copper.resolution()->xPerMm, 39.39, 0.001);
+  EXPECT_EQ(copper.format(), PixelFormat::Bits1);
   const auto plunges = plungesOf(readFile(dir.file("drill.nc")));
   std::size_t holeLines = 0;  // the file's own count of holes: its coordinate lines
   std::istringstream drill(readFile(gerbvExample("hellboard/hellboard.plated-drill.cnc")));
