@@ -1,3 +1,7 @@
+# Installing (and so cpack) takes the build as it is: it never starts building, which would
+# rewrite the files that running tests read.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+
 # What an installation holds besides the programs (each program's own CMakeLists.txt installs
 # it into bin/), and the Debian package made from it by cpack -G DEB.
 

@@ -1,19 +1,20 @@
 # Shared by run.sh and test.sh: the Debian packages the project needs, installed only when one
 # is missing, and the build into build/.
 
-# What the programs need to build and run: run.sh installs these alone. The Gerber helper's
-# library belongs here too.
+# What the programs need to build and run: run.sh installs these alone. gerbv brings the
+# library that talvoren-gerber links, whose headers want GTK 2's and cairo's.
 TALVOREN_PROGRAM_PACKAGES=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-translations-l10n
+  gerbv libgtk2.0-dev libcairo2-dev
 )
 
 # What the tests, benchmarks, fuzz runs and the package check add; test.sh installs both lists.
 TALVOREN_TEST_PACKAGES=(
   clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
-  imagemagick socat poppler-utils potrace hp2xx python3-ezdxf gerbv linuxcnc-uspace
-  libgtk2.0-dev libcairo2-dev qt6-gtk-platformtheme
+  imagemagick socat poppler-utils potrace hp2xx python3-ezdxf linuxcnc-uspace
+  qt6-gtk-platformtheme
   netpbm time
   clang libclang-rt-14-dev
   xvfb xauth
