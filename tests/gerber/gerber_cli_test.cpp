@@ -14,18 +14,28 @@
 namespace talvoren::test {
 namespace {
 
-TEST(GerberCliTest, ALayersOutlineGcodeSpansTheExtentGerbvDrawsOfIt) {
+TEST(GerberCliTest, TheShippedSettingsRenderALayerAtAbout1000Dpi) {
   TempDir dir;
-  const std::string layer = gerbvExample("ekf2/l1.grb");
-  const std::string gcode = dir.file("l1.nc");
-  // The shipped settings: FAKTOR 1, 39.39 px/mm.
-  const CommandResult r =
-      runCliIn(dir.path(), "open " + shellQuote(layer) + " outline save nc " + shellQuote(gcode));
+  const CommandResult r = runCliIn(dir.path(), "open " + shellQuote(gerbvExample("ekf2/l1.grb")));
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.err.find("geladen: l1.grb (197,4 × 137,7 mm, 1000,5 dpi)\n"), std::string::npos)
       << r.err;
+}
 
-  const Picture gerbv = gerbvRendering(layer, 39.39, dir);
+// At FAKTOR 2 (half the shipped resolution), so that the outline stays quick.
+TEST(GerberCliTest, ALayersOutlineGcodeSpansTheExtentGerbvDrawsOfIt) {
+  TempDir dir;
+  const std::string ini =
+      dir.write("half.ini", "[TALVOREN]\nPUFFERGROESSE=1000000\n[GERBER]\nFAKTOR=2\n");
+  const std::string layer = gerbvExample("ekf2/l1.grb");
+  const std::string gcode = dir.file("l1.nc");
+  const CommandResult r =
+      runCliIn(dir.path(), "--ini " + shellQuote(ini) + " open " + shellQuote(layer) +
+                               " outline save nc " + shellQuote(gcode));
+  ASSERT_EQ(r.status, 0) << r.err;
+
+  const double pixelsPerMm = 39.39 / 2;
+  const Picture gerbv = gerbvRendering(layer, pixelsPerMm, dir);
   const GcodeCheck check = checkGcode(readFile(gcode));
   EXPECT_TRUE(check.problems.empty()) << check.problems.front();
   ASSERT_FALSE(check.cutPoints.empty());
@@ -33,8 +43,8 @@ TEST(GerberCliTest, ALayersOutlineGcodeSpansTheExtentGerbvDrawsOfIt) {
                                           [](auto a, auto b) { return a.first < b.first; });
   auto [minY, maxY] = std::minmax_element(check.cutPoints.begin(), check.cutPoints.end(),
                                           [](auto a, auto b) { return a.second < b.second; });
-  EXPECT_NEAR(maxX->first - minX->first, gerbv.width() / 39.39, 0.1);
-  EXPECT_NEAR(maxY->second - minY->second, gerbv.height() / 39.39, 0.1);
+  EXPECT_NEAR(maxX->first - minX->first, gerbv.width() / pixelsPerMm, 0.1);
+  EXPECT_NEAR(maxY->second - minY->second, gerbv.height() / pixelsPerMm, 0.1);
 }
 
 // Where the drill goes down: the XY of the rapid move before each plunge below the surface.
