@@ -62,6 +62,7 @@ TEST_F(GuiTest, MenuHasEveryItemInItsOrderWithAccessLettersShortcutsAndTheCheckM
       "&Bild: &Konturen glätten",
       "&Konvert: &Bohr. suchen",
       "&Konvert: &Out-Line Vekt.",
+      "&Konvert: I&solieren",
       "&Konvert: &In-Line Vekt.",
       "&Konvert: &abtasten",
       "&Konvert: abtasten &neg.",
