@@ -22,19 +22,16 @@ TEST(GerberCliTest, TheShippedSettingsRenderALayerAtAbout1000Dpi) {
       << r.err;
 }
 
-// At FAKTOR 2 (half the shipped resolution), so that the outline stays quick.
+// The shipped settings: FAKTOR 1, 39.39 px/mm.
 TEST(GerberCliTest, ALayersOutlineGcodeSpansTheExtentGerbvDrawsOfIt) {
   TempDir dir;
-  const std::string ini =
-      dir.write("half.ini", "[TALVOREN]\nPUFFERGROESSE=1000000\n[GERBER]\nFAKTOR=2\n");
   const std::string layer = gerbvExample("ekf2/l1.grb");
   const std::string gcode = dir.file("l1.nc");
   const CommandResult r =
-      runCliIn(dir.path(), "--ini " + shellQuote(ini) + " open " + shellQuote(layer) +
-                               " outline save nc " + shellQuote(gcode));
+      runCliIn(dir.path(), "open " + shellQuote(layer) + " outline save nc " + shellQuote(gcode));
   ASSERT_EQ(r.status, 0) << r.err;
 
-  const double pixelsPerMm = 39.39 / 2;
+  const double pixelsPerMm = 39.39;
   const Picture gerbv = gerbvRendering(layer, pixelsPerMm, dir);
   const GcodeCheck check = checkGcode(readFile(gcode));
   EXPECT_TRUE(check.problems.empty()) << check.problems.front();
