@@ -26,6 +26,10 @@ ConvertSettings readConvertSettings(const IniFile& ini) {
   return s;
 }
 
+bool readUseResolution(const IniFile& ini) {
+  return ini.readInteger("BMPCONVERT", "AUFLOESUNG_NUTZEN", 0) == 1;
+}
+
 BufferCapacity readBufferCapacity(const IniFile& ini) {
   constexpr long long kMissing = -1;
   const long long value = ini.readInteger("TALVOREN", "PUFFERGROESSE", kMissing);

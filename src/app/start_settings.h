@@ -12,6 +12,10 @@ namespace talvoren {
 // The nine "BMPCONVERT" keys, each with its default, stored as their low 16 bits.
 ConvertSettings readConvertSettings(const IniFile& ini);
 
+// "AUFLOESUNG_NUTZEN" in "BMPCONVERT": whether an opened picture's own resolution sets the
+// factors and pixel sizes (1), or the settings stay as read (0, also when missing).
+bool readUseResolution(const IniFile& ini);
+
 // The plot buffer's capacity from "PUFFERGROESSE" in "TALVOREN".
 struct BufferCapacity {
   std::size_t entries = PlotBuffer::kDefaultCapacity;

@@ -58,6 +58,7 @@ TEST_F(GuiTest, MenuHasEveryItemInItsOrderWithAccessLettersShortcutsAndTheCheckM
       "&Bild: to &Monochrome",
       "&Bild: &Invertiere Farben",
       "&Bild: &Konturen glätten",
+      "&Bild: &Auflösung anpassen",
       "&Konvert: &Bohr. suchen",
       "&Konvert: &Out-Line Vekt.",
       "&Konvert: &In-Line Vekt.",
