@@ -28,8 +28,10 @@ int factorFor(double perMm) {
   return std::max(1, static_cast<int>(std::floor(kPlotUnitsPerMm / perMm + kSlack)));
 }
 
-// For each pixel of the new axis the old pixel whose area holds its centre.
-std::vector<int> nearestSources(int newSize, int oldSize, double oldPerNew) {
+// For each pixel of the new axis the old pixel whose area holds its centre, the two axes'
+// ends meeting.
+std::vector<int> nearestSources(int newSize, int oldSize) {
+  const double oldPerNew = static_cast<double>(oldSize) / newSize;
   std::vector<int> sources(static_cast<std::size_t>(newSize));
   for (int i = 0; i < newSize; ++i)
     sources[static_cast<std::size_t>(i)] =
@@ -60,8 +62,8 @@ std::optional<WholeFactors> AdjustResolution(Progress& progress, Picture& pictur
   }
 
   // Made in one pass without pumping, so that no nested command can change the picture under it.
-  const std::vector<int> columns = nearestSources(w, picture.width(), 1.0 / scaleX);
-  const std::vector<int> rows = nearestSources(h, picture.height(), 1.0 / scaleY);
+  const std::vector<int> columns = nearestSources(w, picture.width());
+  const std::vector<int> rows = nearestSources(h, picture.height());
   std::vector<Color> pixels = emptyPixelArray(static_cast<std::size_t>(count));
   pixels.resize(static_cast<std::size_t>(count));
   Color* out = pixels.data();
