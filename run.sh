@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds into build/ and starts the program.
+# Installs what the program needs, builds the programs (no tests, no benchmarks) into build/
+# and starts the program: ./run.sh [--ini DATEI] [DATEI]
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/common.sh
 
-install_missing_packages
-build_into build
+install_missing_packages program
+build_into build -DBUILD_TESTING=OFF
 if [ -x build/bin/talvoren ] && [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec build/bin/talvoren "$@"
 fi

@@ -37,7 +37,7 @@ run_suite() {
   return $status
 }
 
-build_into build
+build_into build -DBUILD_TESTING=ON
 run_suite build
 
 if [ "$mode" != --quick ]; then

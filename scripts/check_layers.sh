@@ -2,6 +2,7 @@
 # Fails on an include that the layering does not allow. Each folder of src/ may include its own
 # headers and those of the folders it depends on:
 #   platform <- plot <- {vector, raster, image, pathopt, output} <- app <- {gui, cli}
+# and platform <- gerber (talvoren-gerber, the helper that links libgerbv).
 # The five middle folders never include each other, and only gui/ includes Qt headers.
 #   scripts/check_layers.sh        checks the tracked sources
 set -euo pipefail
@@ -18,6 +19,7 @@ declare -A allowed=(
   [app]="platform plot vector raster image pathopt output app"
   [gui]="platform plot vector raster image pathopt output app gui"
   [cli]="platform plot vector raster image pathopt output app cli"
+  [gerber]="platform gerber"
 )
 
 faults=0

@@ -1,20 +1,33 @@
 # Shared by run.sh and test.sh: the Debian packages the project needs, installed only when one
 # is missing, and the build into build/.
 
-TALVOREN_PACKAGES=(
-  cmake g++ make pkg-config clang-format
-  libgtest-dev libgmock-dev libbenchmark-dev
+# What the programs need to build and run: run.sh installs these alone. gerbv brings the
+# library that talvoren-gerber links, whose headers want GTK 2's and cairo's.
+TALVOREN_PROGRAM_PACKAGES=(
+  cmake g++ make pkg-config
   qt6-base-dev qt6-translations-l10n
-  imagemagick socat poppler-utils potrace hp2xx python3-ezdxf gerbv linuxcnc-uspace
+  gerbv libgtk2.0-dev libcairo2-dev
+)
+
+# What the tests, benchmarks, fuzz runs and the package check add; test.sh installs both lists.
+TALVOREN_TEST_PACKAGES=(
+  clang-format
+  libgtest-dev libgmock-dev libbenchmark-dev
+  imagemagick socat poppler-utils potrace hp2xx python3-ezdxf linuxcnc-uspace
+  qt6-gtk-platformtheme
   netpbm time
   clang libclang-rt-14-dev
   xvfb xauth
+  lintian dpkg-dev fakeroot
 )
 
+# install_missing_packages [program]: every package, or with "program" only the programs' own.
 install_missing_packages() {
+  local wanted=("${TALVOREN_PROGRAM_PACKAGES[@]}")
+  [ "${1:-all}" = program ] || wanted+=("${TALVOREN_TEST_PACKAGES[@]}")
   local missing=()
   local p
-  for p in "${TALVOREN_PACKAGES[@]}"; do
+  for p in "${wanted[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   ((${#missing[@]} == 0)) && return 0

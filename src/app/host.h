@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/clipboard.h"
+#include "platform/machine_operator.h"
 #include "platform/print_job.h"
 #include "platform/progress.h"
 
@@ -27,9 +28,9 @@ struct InfoTexts {
 };
 
 // Everything the program's commands ask of a window system beyond a running command's progress:
-// the captions, the dialogs, the windows, the printer, the clipboard, quitting. Implementations:
-// the Qt window, the command-line tool and the tests' recording host.
-class Host : public Progress, public Clipboard {
+// the captions, the dialogs, the windows, the printer, the clipboard, the machine's operator,
+// quitting. Implementations: the Qt window, the command-line tool and the tests' recording host.
+class Host : public Progress, public Clipboard, public MachineOperator {
  public:
   // The two window captions.
   virtual void setMainCaption(const std::string& text) = 0;
@@ -41,6 +42,9 @@ class Host : public Progress, public Clipboard {
   virtual std::optional<FileChoice> runSaveDialog(const std::string& fileName, int filterIndex) = 0;
   // The print dialog; a job on the chosen printer, or nullptr on cancel.
   virtual std::unique_ptr<PrintJob> runPrintDialog() = 0;
+
+  // A file was opened and read whole; a desktop host remembers it among the recent files.
+  virtual void fileOpened(const std::string& path) { (void)path; }
 
   virtual void showInfo(const InfoTexts& texts) = 0;
   // Shows the help document (an existing HTML file).

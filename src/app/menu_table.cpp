@@ -13,6 +13,7 @@ constexpr MenuItem kDatei[] = {
     {"MenuSpeichernunter", "Speichern &unter...", "", &M::MenuSpeichernunterClick},
     {"MenuLeer1", "-", "", nullptr},
     {"MenuUbermittelnCNC", "Ü&bermitteln CNC", "", &M::MenuUbermittelnCNCClick},
+    {"MenuPruflauf", "&Prüflauf", "", &M::MenuPruflaufClick},
     {"MenuDrucken", "&Drucken", "Ctrl+P", &M::MenuDruckenClick},
     {"MenuLeer2", "-", "", nullptr},
     {"MenuBeenden", "&Beenden", "", &M::MenuBeendenClick},

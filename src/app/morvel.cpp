@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "app/data_files.h"
 #include "app/start_settings.h"
 #include "platform/file_io.h"
 #include "platform/ini_file.h"
@@ -17,7 +18,6 @@ namespace {
 
 constexpr int kStartPictureWidth = 984;
 constexpr int kStartPictureHeight = 728;
-constexpr const char* kHelpFileName = "Talvoren.html";
 
 std::string previewCaption(const std::string& documentName) {
   const std::string name = fileNamePart(documentName);
@@ -38,8 +38,12 @@ void TMorvel::start() {
 }
 
 void TMorvel::run(Handler handler) {
+  run([this, handler] { (this->*handler)(); });
+}
+
+void TMorvel::run(const std::function<void()>& command) {
   try {
-    (this->*handler)();
+    command();
   } catch (const IoError& error) {
     host_.errorBox(error.what());
   }
@@ -48,7 +52,8 @@ void TMorvel::run(Handler handler) {
 void TMorvel::Init() {
   host_.setMainCaption("Talvoren");
   if (exeDir_.empty()) exeDir_ = executableDirectory();
-  if (iniPath_.empty()) iniPath_ = exeDir_ + "Talvoren.ini";
+  if (iniPath_.empty()) iniPath_ = findSettingsFile(exeDir_);
+  if (gerberHelper_.empty()) gerberHelper_ = exeDir_ + "talvoren-gerber";
   const IniFile ini = IniFile::load(iniPath_);
   settings_ = readConvertSettings(ini);
   iniSettings_ = settings_;
@@ -80,7 +85,7 @@ void TMorvel::MenuBeendenClick() {
 }
 
 void TMorvel::MenuHilfeThemenClick() {
-  const std::string path = exeDir_ + kHelpFileName;
+  const std::string path = findHelpFile(exeDir_);
   std::error_code error;
   if (!std::filesystem::is_regular_file(path, error)) {
     host_.messageBox("Hilfedatei nicht gefunden: " + path);
@@ -95,7 +100,10 @@ void TMorvel::MenuInfoClick() {
   texts.productName = "Talvoren";
   texts.version = "V0.01 vom Sept 1999";
   texts.notice = "Werkzeug für Leiterplatten auf der CNC-Fräse";
-  texts.comments = "Fragen und Hinweise bitte an die Entwickler von Talvoren.";
+  std::error_code error;
+  texts.comments = std::filesystem::is_regular_file(iniPath_, error)
+                       ? "Einstellungen aus: " + iniPath_
+                       : "Keine Talvoren.ini gefunden: eingebaute Einstellungen";
   const double kilobytes = static_cast<double>(totalPhysicalMemory()) / 1024.0;
   texts.memory = "Arbeitsspeicher gesamt:  " +
                  withThousandsSeparator(static_cast<std::uint64_t>(std::llround(kilobytes))) +

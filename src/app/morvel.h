@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 
+#include "app/gerber_layer.h"
 #include "app/host.h"
 #include "platform/picture.h"
 #include "plot/convert_settings.h"
@@ -13,7 +15,9 @@
 
 namespace talvoren {
 
+struct CncLink;
 class FileReader;
+enum class GrblMode;
 
 // Where the program finds its files; empty fields mean "beside the program".
 struct StartOptions {
@@ -34,6 +38,7 @@ class TMorvel {
   // Runs one command as the application's top-level handler does: an IoError ends it in the
   // host's error box.
   void run(Handler handler);
+  void run(const std::function<void()>& command);
 
   // Start-up, settings and the application's own commands.
   void Init();
@@ -50,6 +55,8 @@ class TMorvel {
 
   // Files.
   void MenuOffnenClick();
+  // Opens the file at path as Open does with the name chosen in its dialog.
+  void openFile(const std::string& path);
   void MenuSpeichernClick();
   void MenuSpeichernunterClick();
   void SaveData(const std::string& fileName);
@@ -77,6 +84,7 @@ class TMorvel {
 
   // Output devices.
   void MenuUbermittelnCNCClick();
+  void MenuPruflaufClick();
   void MenuDruckenClick();
   void MenuKopierenClick();
   void MenuEinfgenClick();
@@ -110,18 +118,33 @@ class TMorvel {
   // The serial device named on the command line, in place of the INI file's; empty for none.
   void setSerialDevice(std::string device) { serialDevice_ = std::move(device); }
   const std::string& serialDevice() const { return serialDevice_; }
+  // The program that renders Gerber layers (default: talvoren-gerber in ExeDir) and how long it
+  // may take for one.
+  void setGerberHelper(std::string path, int timeLimitSeconds) {
+    gerberHelper_ = std::move(path);
+    gerberTimeLimitSeconds_ = timeLimitSeconds;
+  }
 
  private:
   void openPicture(const std::string& path, const std::string& name);
+  void openCommandFile(const std::string& path, const std::string& name, FileReader& file);
   void takeSettingsFromResolution(const std::string& done);
   DrillFile readDrillFileOrCloseJob(FileReader& file);
   void openDrillFile(const std::string& name, const DrillFile& drill);
   void writeSaveKind(const std::string& path);
   void saveAsGcode(const std::string& path);
+  // False, with nothing done, when the file is a drill file named like a layer.
+  bool openGerberLayer(const std::string& path, const std::string& name);
+  std::optional<GerberReply> renderGerberLayer(const std::string& path, const std::string& name,
+                                               const GerberSettings& settings,
+                                               std::optional<DesignPoint> corner);
+  void sendGcode(const CncLink& link, GrblMode mode);
 
   Host& host_;
   std::string iniPath_;
   std::string exeDir_;
+  std::string gerberHelper_;
+  int gerberTimeLimitSeconds_ = 60;
   PlotBuffer buffer_;
   Picture picture_;
   ConvertSettings settings_;
@@ -134,6 +157,7 @@ class TMorvel {
   bool previewChecked_ = true;
   std::optional<DesignFrame> designFrame_;
   std::string serialDevice_;
+  bool machineBusy_ = false;
 };
 
 }  // namespace talvoren

@@ -1,15 +1,65 @@
 #include "app/morvel.h"
 #include "output/clipboard_exchange.h"
 #include "output/cnc_transmission.h"
+#include "output/gcode_settings.h"
+#include "output/gcode_writer.h"
+#include "output/grbl_sender.h"
 #include "output/print_picture.h"
+#include "platform/ini_file.h"
 
 namespace talvoren {
 
 void TMorvel::MenuUbermittelnCNCClick() {
   host_.setMitteilung("Übermittlung läuft");
   const CncLink link = readCncLink(iniPath_, serialDevice_);
+  if (!link.error.empty()) {
+    host_.messageBox(link.error);
+    return;
+  }
+  if (link.protocol == CncProtocol::Grbl) {
+    sendGcode(link, GrblMode::Stream);
+    return;
+  }
   transmitPlotBuffer(host_, buffer_, link);
   host_.setMitteilung("Übermittlung abgeschlosen");
+}
+
+void TMorvel::MenuPruflaufClick() {
+  const CncLink link = readCncLink(iniPath_, serialDevice_);
+  if (!link.error.empty()) {
+    host_.messageBox(link.error);
+    return;
+  }
+  if (link.protocol != CncProtocol::Grbl) {
+    host_.messageBox("Der Prüflauf braucht eine GRBL-Maschine: PROTOKOLL=GRBL in [COMCNC]");
+    return;
+  }
+  host_.setMitteilung("Prüflauf läuft");
+  sendGcode(link, GrblMode::Check);
+}
+
+// The machine gets the G-code that Save as writes, with the settings read now. One job at a
+// time: a send chosen while one runs (the window stays usable) is refused.
+void TMorvel::sendGcode(const CncLink& link, GrblMode mode) {
+  if (machineBusy_) {
+    host_.messageBox("Es läuft schon eine Übermittlung an die Maschine");
+    return;
+  }
+  const GcodeSettingsResult result = readGcodeSettings(IniFile::load(iniPath_));
+  if (!result.settings) {
+    host_.messageBox(result.error);
+    return;
+  }
+  const std::string gcode = gcodeFromJob(buffer_, *result.settings);
+  machineBusy_ = true;
+  try {
+    sendToGrbl(host_, host_, link, gcode, result.settings->safeHeight, mode);
+  } catch (...) {
+    machineBusy_ = false;
+    host_.hideMachineStatus();
+    throw;
+  }
+  machineBusy_ = false;
 }
 
 void TMorvel::MenuDruckenClick() {

@@ -77,7 +77,10 @@ std::string slotNotice(int slots) {
 void TMorvel::MenuOffnenClick() {
   const std::optional<FileChoice> choice = host_.runOpenDialog(documentName_);
   if (!choice) return;
-  const std::string path = choice->path;
+  openFile(choice->path);
+}
+
+void TMorvel::openFile(const std::string& path) {
   const std::string name = fileNamePart(path);
   documentName_ = path;
   // Read access alone, so that read-only files open too.
@@ -89,19 +92,27 @@ void TMorvel::MenuOffnenClick() {
   host_.setMitteilung("Lade: " + name);
   if (isPictureName(path)) {
     openPicture(path, name);
-    return;
+  } else if (isGerberName(path) && openGerberLayer(path, name)) {
+    return;  // it closes with its own message or its error box
   } else {
-    host_.setMainCaption(captionFor(name));
-    const DrillFile drill = readDrillFileOrCloseJob(file);
-    if (drill.declared) {
-      openDrillFile(name, drill);
-      return;
-    }
-    // Read once more from the start, token by token as the old machine's files are.
-    FileReader again(path);
-    readPlotFile(host_, buffer_, sourceOf(again));
-    DrawImg();
+    openCommandFile(path, name, file);
   }
+  host_.fileOpened(path);
+}
+
+// A drill file that says how to read it goes in at true size; any other file is read token by
+// token, as the old machine's files are.
+void TMorvel::openCommandFile(const std::string& path, const std::string& name, FileReader& file) {
+  host_.setMainCaption(captionFor(name));
+  const DrillFile drill = readDrillFileOrCloseJob(file);
+  if (drill.declared) {
+    openDrillFile(name, drill);
+    return;
+  }
+  // Read once more from the start.
+  FileReader again(path);
+  readPlotFile(host_, buffer_, sourceOf(again));
+  DrawImg();
   host_.setMitteilung("geladen: " + name);
 }
 

@@ -145,4 +145,18 @@ void CliHost::setClipboardPicture(const Picture& picture) {
   clipboard_ = picture;
 }
 
+MachineRequest CliHost::takeMachineRequest() {
+  return machineRequests ? machineRequests() : MachineRequest::None;
+}
+
+bool CliHost::canConfirmToolChange() {
+  return static_cast<bool>(toolChangeAnswer);
+}
+
+bool CliHost::confirmToolChange(const std::string& text) {
+  clearRunning();
+  trace("ToolChange: " + text);
+  return toolChangeAnswer && toolChangeAnswer(text);
+}
+
 }  // namespace talvoren

@@ -24,6 +24,10 @@ class CliHost final : public Host {
   std::function<std::unique_ptr<PrintJob>()> printDialog;
   // Mouse presses over the picture, one delivered per pump.
   std::deque<Point> clicks;
+  // While a job streams to a machine: the operator's stop (Ctrl+C), and who answers a drill
+  // change (--yes or Enter on a terminal); without it nobody can.
+  std::function<MachineRequest()> machineRequests;
+  std::function<bool(const std::string& text)> toolChangeAnswer;
 
   // What the steps came to.
   std::optional<InfoTexts> info;
@@ -58,6 +62,9 @@ class CliHost final : public Host {
   bool clipboardHasPicture() override;
   std::optional<Picture> clipboardPicture() override;
   void setClipboardPicture(const Picture& picture) override;
+  MachineRequest takeMachineRequest() override;
+  bool canConfirmToolChange() override;
+  bool confirmToolChange(const std::string& text) override;
 
  private:
   void trace(const std::string& line);

@@ -1,6 +1,11 @@
 #include "cli/cli_steps.h"
 
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
+#include <csignal>
 #include <filesystem>
 #include <iostream>
 
@@ -108,14 +113,96 @@ bool isStepName(const std::string& word) {
   return false;
 }
 
-// "send DEVICE" names the device; a following step's name is the next step, not a device.
+bool isSendOption(const std::string& word) {
+  return word == "--check" || word == "--yes";
+}
+
+// "send [--check] [--yes] [DEVICE]": a following step's name is the next step, not a device.
 std::size_t sendArity(std::span<const std::string> following) {
-  return !following.empty() && !isStepName(following[0]) ? 1 : 0;
+  std::size_t n = 0;
+  while (n < following.size() && isSendOption(following[n]))
+    ++n;
+  if (n < following.size() && !isStepName(following[n]) && following[n].rfind("--", 0) != 0) ++n;
+  return n;
+}
+
+bool sendAccepts(std::span<const std::string> args) {
+  // Only the last word may be a device.
+  for (std::size_t i = 0; i + 1 < args.size(); ++i)
+    if (!isSendOption(args[i])) return false;
+  return true;
+}
+
+volatile std::sig_atomic_t interruptSignal = 0;
+
+void onInterrupt(int) {
+  interruptSignal = 1;
+}
+
+// Ctrl+C asks the running transmission to stop safely; a second one ends the program at once.
+class InterruptAsStop {
+ public:
+  InterruptAsStop() {
+    struct sigaction action {};
+    action.sa_handler = onInterrupt;
+    action.sa_flags = static_cast<int>(SA_RESETHAND);
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGINT, &action, &previous_);
+  }
+  ~InterruptAsStop() { ::sigaction(SIGINT, &previous_, nullptr); }
+  InterruptAsStop(const InterruptAsStop&) = delete;
+  InterruptAsStop& operator=(const InterruptAsStop&) = delete;
+
+ private:
+  struct sigaction previous_ {};
+};
+
+// Shows the drill change's text and waits for Enter on the terminal; false at end of input or
+// at Ctrl+C.
+bool waitForEnter(const std::string& text) {
+  std::cerr << "\n" << text << "\nWeiter mit Enter, Abbruch mit Strg+C: " << std::flush;
+  for (;;) {
+    if (interruptSignal != 0) return false;
+    pollfd p{STDIN_FILENO, POLLIN, 0};
+    if (::poll(&p, 1, 100) <= 0) continue;
+    char c = 0;
+    const ssize_t n = ::read(STDIN_FILENO, &c, 1);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    if (c == '\n') return true;
+  }
 }
 
 void send(CliContext& c, std::span<const std::string> args) {
-  c.morvel.setSerialDevice(args.empty() ? std::string() : args[0]);
-  c.morvel.run(&TMorvel::MenuUbermittelnCNCClick);
+  bool check = false;
+  bool yes = false;
+  std::string device;
+  for (const std::string& word : args) {
+    if (word == "--check") {
+      check = true;
+    } else if (word == "--yes") {
+      yes = true;
+    } else {
+      device = word;
+    }
+  }
+  c.morvel.setSerialDevice(device);
+  interruptSignal = 0;
+  const InterruptAsStop interrupts;
+  c.host.machineRequests = [] {
+    return interruptSignal != 0 ? MachineRequest::Stop : MachineRequest::None;
+  };
+  if (yes) {
+    c.host.toolChangeAnswer = [](const std::string& text) {
+      std::cerr << "\n" << text << " (--yes: weiter)\n";
+      return true;
+    };
+  } else if (::isatty(STDIN_FILENO) != 0) {
+    c.host.toolChangeAnswer = waitForEnter;
+  }
+  c.morvel.run(check ? &TMorvel::MenuPruflaufClick : &TMorvel::MenuUbermittelnCNCClick);
+  c.host.machineRequests = nullptr;
+  c.host.toolChangeAnswer = nullptr;
 }
 
 // The print dialog answers with a job that writes the page into a PDF file.
@@ -128,7 +215,7 @@ void print(CliContext& c, std::span<const std::string> args) {
 constexpr CliStep kSteps[] = {
     {"new", "", "Neu: leerer Auftrag, weißes Bild 800 x 600", none,
      command<&TMorvel::MenuNeuClick>},
-    {"open", "DATEI", "Öffnen: BMP-Bild, HP-GL- oder Excellon-Datei", one, open},
+    {"open", "DATEI", "Öffnen: BMP-Bild, Gerber-Lage, HP-GL- oder Excellon-Datei", one, open},
     {"save", "[plt|bmp|dxf|nc DATEI]", "Speichern, oder Speichern unter in der gewählten Art",
      saveArity, save},
     {"dump", "", "Plot-Puffer bis einschließlich ENDE auf die Standardausgabe", none, dump},
@@ -148,11 +235,18 @@ constexpr CliStep kSteps[] = {
     {"scale", "X1 Y1 X2 Y2", "Skalieren: zwei Klickpunkte 100 mm auseinander", four, scale,
      allIntegers},
     {"optimise", "", "Weg-Optimierung", none, command<&TMorvel::MenuWegOptClick>},
-    {"send", "[PORT]", "Übermitteln CNC; PORT: Gerät statt PORT aus Talvoren.ini", sendArity, send},
+    {"send", "[--check] [--yes] [PORT]",
+     "Übermitteln CNC; PORT: Gerät statt PORT aus Talvoren.ini; bei GRBL: --check Prüflauf, "
+     "--yes bestätigt Bohrerwechsel, Strg+C hält sicher an",
+     sendArity, send, sendAccepts},
     {"print", "DATEI.pdf", "Drucken: das Bild als Seite in eine PDF-Datei", one, print},
 };
 
 }  // namespace
+
+bool interruptedByUser() {
+  return interruptSignal != 0;
+}
 
 std::span<const CliStep> cliSteps() {
   return kSteps;

@@ -30,4 +30,7 @@ struct CliStep {
 
 std::span<const CliStep> cliSteps();
 
+// Whether Ctrl+C stopped the last transmission.
+bool interruptedByUser();
+
 }  // namespace talvoren

@@ -18,7 +18,7 @@ constexpr int kExitUsage = 2;
 void printUsage(std::ostream& out) {
   out << "Aufruf: talvoren-cli [--ini DATEI] [--trace] SCHRITT...\n"
          "Führt die Schritte nacheinander aus wie Menübefehle auf einem Zustand.\n\n"
-         "  --ini DATEI  Einstellungen aus DATEI statt Talvoren.ini neben dem Programm\n"
+         "  --ini DATEI  Einstellungen aus DATEI statt der gesuchten Talvoren.ini\n"
          "  --trace      jede Änderung von Beschriftungen und jede Meldung auf stderr\n\n"
          "Schritte:\n";
   for (const CliStep& step : cliSteps()) {
@@ -96,6 +96,10 @@ int runCli(int argc, char** argv) {
     const bool dialogUnanswered = host.dialogUnanswered;
     host.endStep();
     if (boxShown) return kExitFailure;
+    if (interruptedByUser()) {
+      std::cerr << "talvoren-cli: " << p.step->name << " mit Strg+C abgebrochen\n";
+      return kExitFailure;
+    }
     // A dialog that nobody on the command line answered: the command did nothing.
     if (dialogUnanswered) {
       std::cerr << "talvoren-cli: " << p.step->name

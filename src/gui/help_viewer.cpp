@@ -1,5 +1,6 @@
 #include "gui/help_viewer.h"
 
+#include <QKeyEvent>
 #include <QUrl>
 
 namespace talvoren {
@@ -22,6 +23,14 @@ void HelpViewer::showDocument(const QString& path) {
   show();
   raise();
   activateWindow();
+}
+
+void HelpViewer::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    close();
+    return;
+  }
+  QTextBrowser::keyPressEvent(event);
 }
 
 }  // namespace talvoren

@@ -13,6 +13,10 @@ class HelpViewer : public QTextBrowser {
 
   // Opens the document at its start and brings the window forward.
   void showDocument(const QString& path);
+
+ protected:
+  // Esc closes the window.
+  void keyPressEvent(QKeyEvent* event) override;
 };
 
 }  // namespace talvoren

@@ -42,6 +42,17 @@ void fitOnOneLine(QLabel& label) {
   label.setFont(font);
 }
 
+// A text too long for the label's lines (a deep path) loses its middle; the tooltip keeps it.
+void showWithin(QLabel& label, const QString& text) {
+  label.setToolTip(text);
+  label.setText(text);
+  int keep = static_cast<int>(text.size());
+  while (keep > 8 && label.heightForWidth(label.width()) > label.height()) {
+    keep -= 4;
+    label.setText(text.left(keep / 2) + QString::fromUtf8("…") + text.right(keep / 2));
+  }
+}
+
 }  // namespace
 
 InfoBox::InfoBox(QWidget* parent)
@@ -92,7 +103,7 @@ void InfoBox::present(const InfoTexts& texts) {
   version_->setText(QString::fromStdString(texts.version));
   notice_->setText(QString::fromStdString(texts.notice));
   fitOnOneLine(*notice_);
-  comments_->setText(QString::fromStdString(texts.comments));
+  showWithin(*comments_, QString::fromStdString(texts.comments));
   memory_->setText(QString::fromStdString(texts.memory));
   show();
   raise();

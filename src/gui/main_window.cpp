@@ -15,6 +15,7 @@ namespace {
 
 constexpr const char* kPreviewItem = "MenuVorschau";
 constexpr const char* kViewMenu = "Ansicht";
+constexpr const char* kOpenItem = "MenuOffnen";
 constexpr int kMargin = 8;
 constexpr int kMessageLeft = 128;
 constexpr int kMessageTop = 112;
@@ -88,6 +89,35 @@ void MainWindow::buildMenus() {
     }
     if (QString(menu.name) == kViewMenu) addViewItems(*qmenu);
   }
+  // After the table's items, so that the submenu follows "Öffnen..." wherever that stands.
+  QAction* open = findChild<QAction*>(kOpenItem);
+  if (open != nullptr) {
+    auto* file = qobject_cast<QMenu*>(open->parent());
+    const QList<QAction*> items = file->actions();
+    const qsizetype at = items.indexOf(open);
+    addRecentMenu(*file, at + 1 < items.size() ? items[at + 1] : nullptr);
+  }
+}
+
+void MainWindow::addRecentMenu(QMenu& menu, QAction* before) {
+  recent_ = new QMenu(QString::fromUtf8("&Zuletzt geöffnet"), &menu);
+  recent_->setObjectName("MenuZuletzt");
+  menu.insertMenu(before, recent_);
+  setRecentFiles({});
+}
+
+void MainWindow::setRecentFiles(const QStringList& paths) {
+  recent_->clear();
+  for (qsizetype i = 0; i < paths.size(); ++i) {
+    const QString& path = paths[i];
+    QAction* item = recent_->addAction(QString("&%1 %2").arg(i + 1).arg(path));
+    item->setData(path);
+    connect(item, &QAction::triggered, this, [this, path] {
+      if (onOpenRecent) onOpenRecent(path);
+    });
+  }
+  // Nothing to choose from yet: the submenu says so by being greyed.
+  recent_->setEnabled(!paths.isEmpty());
 }
 
 void MainWindow::addViewItems(QMenu& menu) {

@@ -44,6 +44,11 @@ class MainWindow : public QMainWindow {
     QAction* toolpath;  // "Fräsbahnen zeigen", checked
   };
   const ViewItems& viewItems() const { return viewItems_; }
+
+  // "Zuletzt geöffnet" in "Datei", after "Öffnen...": one item per file, the newest first.
+  void setRecentFiles(const QStringList& paths);
+  QMenu& recentMenu() { return *recent_; }
+  std::function<void(const QString& path)> onOpenRecent;
   QLabel& mitteilungLabel() { return *mitteilung_; }
   QLabel& buffNutzLabel() { return *buffNutz_; }
   QProgressBar& progressBar() { return *progress_; }
@@ -56,6 +61,7 @@ class MainWindow : public QMainWindow {
  private:
   void buildMenus();
   void addViewItems(QMenu& menu);
+  void addRecentMenu(QMenu& menu, QAction* before);
   QLabel* addLabel(const char* name, const char* text, int left, int top);
   void placeWithClientSize();
   void makeRoomBelowMessage(int extra);
@@ -68,6 +74,7 @@ class MainWindow : public QMainWindow {
   QAction* preview_ = nullptr;
   int extraHeight_ = 0;
   ViewItems viewItems_{};
+  QMenu* recent_ = nullptr;
 };
 
 }  // namespace talvoren

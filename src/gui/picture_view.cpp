@@ -11,6 +11,7 @@ namespace talvoren {
 namespace {
 
 constexpr int kCutWidth = 2;
+constexpr int kTravelAlpha = 110;
 constexpr double kDrillRadius = 4.0;  // screen pixels
 
 bool overlaps(const PathLine& line, const QRectF& area) {
@@ -104,7 +105,10 @@ void PictureView::paintToolpath(QPainter& painter, const QRectF& visible) {
   // Cosmetic pens keep their width in screen pixels at any zoom.
   QPen cut(QColor(kToolpathColor), kCutWidth);
   cut.setCosmetic(true);
-  QPen travel(QColor(kToolpathColor), 1, Qt::DashLine);
+  // Travel is there to be seen when looked for, not to hide the cuts of a dense board.
+  QColor travelColor(kToolpathColor);
+  travelColor.setAlpha(kTravelAlpha);
+  QPen travel(travelColor, 1, Qt::DashLine);
   travel.setCosmetic(true);
   const QRectF area = visible.adjusted(-1, -1, 1, 1);
   const auto drawVisible = [&](const std::vector<PathLine>& lines, const QPen& pen) {

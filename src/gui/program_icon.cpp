@@ -26,9 +26,15 @@ void drawBoard(QPainter& painter, const QRectF& area) {
 }  // namespace
 
 QPixmap programIcon() {
-  QPixmap pixmap = transparentCanvas();
-  QPainter painter(&pixmap);
+  return QPixmap::fromImage(programIconImage(kSize));
+}
+
+QImage programIconImage(int size) {
+  QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
   painter.setRenderHint(QPainter::Antialiasing);
+  painter.scale(static_cast<double>(size) / kSize, static_cast<double>(size) / kSize);
   drawBoard(painter, QRectF(1.5, 1.5, 29, 29));
   // Two tracks between pads.
   painter.setPen(QPen(kCopper, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
@@ -48,7 +54,7 @@ QPixmap programIcon() {
   painter.setBrush(Qt::white);
   for (const QPointF& hole : {QPointF(8, 8), QPointF(24, 24), QPointF(8, 24), QPointF(16, 24)})
     painter.drawEllipse(hole, 1.2, 1.2);
-  return pixmap;
+  return image;
 }
 
 QPixmap cutterIcon() {

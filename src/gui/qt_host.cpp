@@ -16,9 +16,11 @@
 #include <utility>
 
 #include "app/file_dialogs.h"
+#include "gui/file_drop.h"
 #include "gui/file_filters.h"
 #include "gui/help_viewer.h"
 #include "gui/info_box.h"
+#include "gui/machine_panel.h"
 #include "gui/main_window.h"
 #include "gui/picture_image.h"
 #include "gui/picture_view.h"
@@ -45,7 +47,9 @@ QtHost::QtHost(StartOptions options)
     : morvel_(*this, std::move(options)),
       main_(std::make_unique<MainWindow>([this](TMorvel::Handler h) { runCommand(h); })),
       picture_(std::make_unique<PictureWindow>()),
-      info_(std::make_unique<InfoBox>()) {
+      info_(std::make_unique<InfoBox>()),
+      machine_(std::make_unique<MachinePanel>()),
+      drop_(std::make_unique<FileDrop>([this](const QString& path) { openFile(path); })) {
   connectWindows();
   sinceRefresh_.start();
 }
@@ -54,6 +58,10 @@ QtHost::~QtHost() = default;
 
 void QtHost::connectWindows() {
   main_->onClose = [this] { closeWindows(); };
+  main_->onOpenRecent = [this](const QString& path) { openFile(path); };
+  main_->setRecentFiles(remembered_.recent());
+  drop_->watch(*main_);
+  drop_->watch(*picture_);
   picture_->onShown = [this] { morvel_.FormPaint(); };
   picture_->onClosedByUser = [this] { runCommand(&TMorvel::DispClose); };
   // Esc ends a wait of the running command; with none running there is nothing to end, and an
@@ -80,8 +88,22 @@ void QtHost::start() {
 }
 
 void QtHost::runCommand(TMorvel::Handler handler) {
+  runStep([this, handler] { morvel_.run(handler); });
+}
+
+void QtHost::openFile(const QString& path) {
+  const std::string file = path.toStdString();
+  runStep([this, &file] { morvel_.run([this, &file] { morvel_.openFile(file); }); });
+}
+
+void QtHost::fileOpened(const std::string& path) {
+  remembered_.opened(qt(path));
+  main_->setRecentFiles(remembered_.recent());
+}
+
+void QtHost::runStep(const std::function<void()>& step) {
   ++runningCommands_;
-  morvel_.run(handler);
+  step();
   if (--runningCommands_ == 0) cancelRequested_ = false;
   main_->showProgress(std::nullopt);
   main_->setPreviewChecked(morvel_.previewChecked());
@@ -156,6 +178,9 @@ std::optional<FileChoice> QtHost::runOpenDialog(const std::string& fileName) {
 }
 
 std::optional<FileChoice> QtHost::runSaveDialog(const std::string& fileName, int filterIndex) {
+  // Nothing saved yet in this run: the filter chosen the last time, in an earlier run too.
+  const int remembered = remembered_.saveFilter();
+  if (fileName.empty() && remembered > 0) filterIndex = remembered;
   return runFileDialog(true, fileName, filterIndex);
 }
 
@@ -175,12 +200,17 @@ std::optional<FileChoice> QtHost::runFileDialog(bool save, const std::string& fi
     const QFileInfo file(qt(fileName));
     dialog.setDirectory(file.absolutePath());
     dialog.selectFile(file.fileName());
+  } else if (const QString folder = remembered_.lastFolder(); QFileInfo(folder).isDir()) {
+    dialog.setDirectory(folder);
   }
   if (execDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
     return std::nullopt;
   const qsizetype chosen = filters.indexOf(dialog.selectedNameFilter());
-  return FileChoice{dialog.selectedFiles().front().toStdString(),
-                    chosen < 0 ? 1 : static_cast<int>(chosen) + 1};
+  const FileChoice choice{dialog.selectedFiles().front().toStdString(),
+                          chosen < 0 ? 1 : static_cast<int>(chosen) + 1};
+  remembered_.setLastFolderOf(qt(choice.path));
+  if (save) remembered_.setSaveFilter(choice.filterIndex);
+  return choice;
 }
 
 std::unique_ptr<PrintJob> QtHost::runPrintDialog() {
@@ -211,8 +241,10 @@ void QtHost::quit() {
 }
 
 // The program ends with its main window: the other windows go with it, and the event loop ends
-// as soon as the running command has returned to it.
+// as soon as the running command has returned to it; a job streaming to the machine stops safely
+// first.
 void QtHost::closeWindows() {
+  machine_->requestStop();
   picture_->hide();
   info_->hide();
   if (help_) help_->hide();
@@ -257,6 +289,38 @@ std::optional<Picture> QtHost::clipboardPicture() {
 
 void QtHost::setClipboardPicture(const Picture& picture) {
   QGuiApplication::clipboard()->setImage(toQImage(picture));
+}
+
+void QtHost::showMachineStatus(const MachineStatus& status) {
+  if (!machine_->isVisible()) {
+    const QRect mainFrame = main_->frameGeometry();
+    machine_->move(mainFrame.x(), mainFrame.y() + mainFrame.height() + kPictureWindowGap);
+  }
+  machine_->showStatus(status);
+}
+
+void QtHost::hideMachineStatus() {
+  machine_->hide();
+  machine_->takeRequest();
+}
+
+// The panel's buttons and Esc there, and Esc in the picture window, which stops as well.
+MachineRequest QtHost::takeMachineRequest() {
+  const MachineRequest request = machine_->takeRequest();
+  if (request != MachineRequest::None) return request;
+  return takeCancelRequest() ? MachineRequest::Stop : MachineRequest::None;
+}
+
+bool QtHost::canConfirmToolChange() {
+  return true;
+}
+
+bool QtHost::confirmToolChange(const std::string& text) {
+  QMessageBox box(QMessageBox::Information, "Talvoren",
+                  qt(text + "\n\nOK setzt fort, Abbrechen hält die Maschine an."),
+                  QMessageBox::Ok | QMessageBox::Cancel, main_.get());
+  box.setObjectName("Bohrerwechsel");
+  return execDialog(box) == QMessageBox::Ok;
 }
 
 }  // namespace talvoren

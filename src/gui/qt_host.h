@@ -6,13 +6,16 @@
 
 #include "app/host.h"
 #include "app/morvel.h"
+#include "gui/remembered_files.h"
 
 class QDialog;
 
 namespace talvoren {
 
+class FileDrop;
 class HelpViewer;
 class InfoBox;
+class MachinePanel;
 class MainWindow;
 class PictureWindow;
 
@@ -27,11 +30,14 @@ class QtHost final : public Host {
   void start();
   // Runs one command as its menu item does; a command chosen while another pumps runs nested.
   void runCommand(TMorvel::Handler handler);
+  // Opens a file as Open does with it chosen: from the command line, a drop or the recent files.
+  void openFile(const QString& path);
 
   TMorvel& morvel() { return morvel_; }
   MainWindow& mainWindow() { return *main_; }
   PictureWindow& pictureWindow() { return *picture_; }
   InfoBox& infoBox() { return *info_; }
+  MachinePanel& machinePanel() { return *machine_; }
   // The help window, once help was shown.
   HelpViewer* helpViewer() { return help_.get(); }
 
@@ -53,6 +59,7 @@ class QtHost final : public Host {
   std::optional<FileChoice> runOpenDialog(const std::string& fileName) override;
   std::optional<FileChoice> runSaveDialog(const std::string& fileName, int filterIndex) override;
   std::unique_ptr<PrintJob> runPrintDialog() override;
+  void fileOpened(const std::string& path) override;
   void showInfo(const InfoTexts& texts) override;
   void showHelp(const std::string& path) override;
   void quit() override;
@@ -61,9 +68,16 @@ class QtHost final : public Host {
   bool clipboardHasPicture() override;
   std::optional<Picture> clipboardPicture() override;
   void setClipboardPicture(const Picture& picture) override;
+  void showMachineStatus(const MachineStatus& status) override;
+  void hideMachineStatus() override;
+  MachineRequest takeMachineRequest() override;
+  bool canConfirmToolChange() override;
+  bool confirmToolChange(const std::string& text) override;
 
  private:
   void connectWindows();
+  // Runs a command of the core with the window bookkeeping that every command gets.
+  void runStep(const std::function<void()>& step);
   void placePictureWindow();
   // Shows the picture's changed rows, and restarts the repaint clock.
   void refreshPicture();
@@ -77,7 +91,10 @@ class QtHost final : public Host {
   std::unique_ptr<MainWindow> main_;
   std::unique_ptr<PictureWindow> picture_;
   std::unique_ptr<InfoBox> info_;
+  std::unique_ptr<MachinePanel> machine_;
   std::unique_ptr<HelpViewer> help_;
+  std::unique_ptr<FileDrop> drop_;
+  RememberedFiles remembered_;
   QElapsedTimer sinceRefresh_;
   // What the shown toolpath was built from: the job's revision and the two factors.
   struct ToolpathSource {

@@ -11,6 +11,14 @@ namespace {
 
 constexpr const char* kSection = "COMCNC";
 constexpr std::size_t kLinesPerBlock = 500;
+constexpr long long kHpglBaud = 9600;
+constexpr long long kGrblBaud = 115200;
+
+std::string upperCase(std::string text) {
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return text;
+}
 
 }  // namespace
 
@@ -30,7 +38,14 @@ CncLink readCncLink(const std::string& iniPath, const std::string& deviceOverrid
   // The reader lives for this one transmission; the file is read afresh each time.
   const IniFile ini = IniFile::load(iniPath);
   CncLink link;
-  link.line.baudRate = ini.readInteger(kSection, "BAUD", 9600);
+  const std::string protocol = ini.readString(kSection, "PROTOKOLL", "HPGL");
+  if (upperCase(protocol) == "GRBL") {
+    link.protocol = CncProtocol::Grbl;
+  } else if (upperCase(protocol) != "HPGL") {
+    link.error = "Ungültige Einstellung PROTOKOLL = " + protocol + " (HPGL oder GRBL)";
+  }
+  const bool grbl = link.protocol == CncProtocol::Grbl;
+  link.line.baudRate = ini.readInteger(kSection, "BAUD", grbl ? kGrblBaud : kHpglBaud);
   link.line.dataBits = static_cast<int>(ini.readInteger(kSection, "BITS", 8) & 0xFF);
   link.device = deviceOverride.empty()
                     ? serialDeviceForPort(ini.readString(kSection, "PORT", "COM1"))

@@ -8,19 +8,24 @@
 
 namespace talvoren {
 
+// How the machine takes the job: the HP-GL lines blind, or G-code to GRBL, which answers.
+enum class CncProtocol { Hpgl, Grbl };
+
 // Where and how the job goes to the machine: section "COMCNC" of the INI file.
 struct CncLink {
   std::string device;
   SerialLine line;
+  CncProtocol protocol = CncProtocol::Hpgl;
+  std::string error;  // the German message for an unusable "PROTOKOLL", else empty
 };
 
 // The device for a port name: "COM1" is the first serial port (/dev/ttyS0), "COMn" the n-th;
 // any other name is a device path as it stands.
 std::string serialDeviceForPort(const std::string& portName);
 
-// Reads "BAUD" (9600), "BITS" (8, low byte used) and "PORT" (COM1) from "COMCNC" of the INI file
-// at iniPath, now; a deviceOverride that is not empty (named on the command line) replaces
-// "PORT".
+// Reads "PROTOKOLL" (HPGL or GRBL, HPGL when absent), "BAUD" (9600, for GRBL 115200), "BITS" (8,
+// low byte used) and "PORT" (COM1) from "COMCNC" of the INI file at iniPath, now; a
+// deviceOverride that is not empty (named on the command line) replaces "PORT".
 CncLink readCncLink(const std::string& iniPath, const std::string& deviceOverride);
 
 // Sends the job from entry 0 up to its end marker, one write per line, over the serial link;

@@ -1,24 +1,10 @@
 #include "output/gcode_settings.h"
 
-#include <charconv>
-#include <cmath>
-
 namespace talvoren {
 
 namespace {
 
 constexpr const char* kSection = "GCODE";
-
-// A decimal number with '.' or ',' as the decimal sign.
-std::optional<double> parseDecimal(std::string text) {
-  for (char& c : text)
-    if (c == ',') c = '.';
-  double value = 0;
-  const char* end = text.data() + text.size();
-  const auto result = std::from_chars(text.data(), end, value);
-  if (result.ec != std::errc() || result.ptr != end || !std::isfinite(value)) return std::nullopt;
-  return value;
-}
 
 // Reads one key into value; false (and error set) when it is there but unusable.
 template <typename Valid>
@@ -26,7 +12,7 @@ bool readKey(const IniFile& ini, const char* key, double& value, Valid valid, co
              std::string& error) {
   const std::string text = ini.readString(kSection, key, "");
   if (text.empty()) return true;
-  const std::optional<double> parsed = parseDecimal(text);
+  const std::optional<double> parsed = parseIniDecimal(text);
   if (!parsed || !valid(*parsed)) {
     error = std::string("Ungültige Einstellung ") + key + " = " + text + " (" + rule + ")";
     return false;

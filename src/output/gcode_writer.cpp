@@ -44,7 +44,9 @@ std::optional<PlotPoint> parseMove(std::string_view entry) {
   return PlotPoint{*x, *y};
 }
 
-// Comments hold plain ASCII without parentheses; German letters are spelt out.
+// Comments hold plain ASCII without parentheses and without GRBL's real-time characters, which
+// act wherever they stand (a '!' in a comment would hold the machine); German letters are
+// spelt out.
 std::string commentText(std::string_view text) {
   std::string out;
   for (unsigned char c : text) {
@@ -72,10 +74,13 @@ std::string commentText(std::string_view text) {
         break;
       case '(':
       case ')':
+      case '!':
+      case '~':
+      case '?':
         out += ' ';
         break;
       default:
-        out += (c >= 0x20 && c < 0x7F) ? static_cast<char>(c) : '?';
+        out += (c >= 0x20 && c < 0x7F) ? static_cast<char>(c) : '_';
     }
   }
   return out;

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <optional>
 #include <span>
@@ -21,10 +22,6 @@ const char* const kInvalid = "Bitmap ist ungültig";
 const char* const kUnsupported = "Bitmap-Format wird nicht unterstützt";
 const char* const kTruncated = "Bitmap-Datei ist unvollständig";
 const char* const kTooBig = "Bitmap ist zu groß";
-
-// More pixels than this are refused before anything is allocated (the picture keeps 4 bytes a
-// pixel, so this is 800 MB).
-constexpr std::uint64_t kMaxPixels = 200'000'000;
 
 constexpr std::size_t kFileHeaderSize = 14;
 constexpr std::uint32_t kCoreHeaderSize = 12;
@@ -217,7 +214,7 @@ BmpLayout readLayout(Bytes bytes, std::uint64_t fileSize) {
   }
   checkFormat(layout);
   if (static_cast<std::uint64_t>(layout.width) * static_cast<std::uint64_t>(layout.height) >
-      kMaxPixels)
+      kMaxPicturePixels)
     fail(kTooBig);
   if (layout.dataOffset > fileSize) fail(kTruncated);
 
@@ -354,31 +351,43 @@ std::vector<Color> decodeRows(StoredRows& rows, const BmpLayout& layout, RowDeco
   return pixels;
 }
 
+// For every byte of 1- or 4-bit pixel data, the colours of its PerByte pixels, the first from the
+// byte's top bits.
+template <std::size_t PerByte>
+std::vector<std::array<Color, PerByte>> pixelsOfEveryByte(const std::array<Color, 256>& colors) {
+  constexpr unsigned kBits = 8 / PerByte;
+  constexpr unsigned kMask = (1u << kBits) - 1;
+  std::vector<std::array<Color, PerByte>> table(256);
+  for (unsigned byte = 0; byte < 256; ++byte)
+    for (unsigned i = 0; i < PerByte; ++i)
+      table[byte][i] = colors[(byte >> (8 - kBits * (i + 1))) & kMask];
+  return table;
+}
+
 std::vector<Color> decodeIndexed(StoredRows& rows, const BmpLayout& layout) {
   const std::array<Color, 256> colors = indexColors(layout);
   const int width = layout.width;
   switch (layout.bitCount) {
-    case 1:
+    case 1: {
+      // Each byte's eight pixels from a table of all 256 bytes, copied at once.
+      const auto eights = pixelsOfEveryByte<8>(colors);
       return decodeRows(rows, layout, [&](const unsigned char* s, Color* d) {
-        // Eight pixels from each byte, with no table look-up: a board is mostly 1-bit files.
-        const Color off = colors[0];
-        const Color on = colors[1];
         int x = 0;
         for (; x + 8 <= width; x += 8, ++s)
-          for (int bit = 0; bit < 8; ++bit)
-            d[x + bit] = ((*s >> (7 - bit)) & 1) != 0 ? on : off;
+          std::memcpy(d + x, eights[*s].data(), sizeof eights[*s]);
         for (int bit = 0; x < width; ++x, ++bit)
-          d[x] = ((*s >> (7 - bit)) & 1) != 0 ? on : off;
+          d[x] = eights[*s][static_cast<std::size_t>(bit)];
       });
-    case 4:
+    }
+    case 4: {
+      const auto pairs = pixelsOfEveryByte<2>(colors);
       return decodeRows(rows, layout, [&](const unsigned char* s, Color* d) {
         int x = 0;
-        for (; x + 1 < width; x += 2) {
-          d[x] = colors[s[x >> 1] >> 4];
-          d[x + 1] = colors[s[x >> 1] & 0x0F];
-        }
-        if (x < width) d[x] = colors[s[x >> 1] >> 4];
+        for (; x + 2 <= width; x += 2, ++s)
+          std::memcpy(d + x, pairs[*s].data(), sizeof pairs[*s]);
+        if (x < width) d[x] = pairs[*s][0];
       });
+    }
     default:
       return decodeRows(rows, layout, [&](const unsigned char* s, Color* d) {
         for (int x = 0; x < width; ++x)
@@ -548,17 +557,12 @@ class PaletteIndex {
     return slotFor(written_[i]).index == i ? written_[i] : kOutside;
   }
 
-  // The last two colours are kept: artwork alternates between a few colours, and a 1-bit
-  // picture between two, so most pixels cost no table look-up.
   unsigned indexOf(Color c) {
-    // Written so that the compiler can choose between the two without a jump.
-    const bool second = c == recent_[1].color;
-    if (second || c == recent_[0].color) return second ? recent_[1].index : recent_[0].index;
+    // Most colours sit in their first slot: one load and a compare that is rarely wrong.
+    const Slot& first = slots_[slotOf(c)];
+    if (first.color == c) return first.index;
     const Slot& slot = slotFor(c);
-    Slot& older = recent_[older_];
-    older = {c, slot.color == c ? slot.index : static_cast<unsigned char>(nearest(c))};
-    older_ ^= 1;
-    return older.index;
+    return slot.color == c ? slot.index : nearest(c);
   }
 
  private:
@@ -570,8 +574,9 @@ class PaletteIndex {
   static constexpr std::size_t kSlots = 512;
 
   // The slot holding c, or the free slot where it would go.
+  static std::size_t slotOf(Color c) { return (c * 0x9E3779B1u) >> 23; }
   Slot& slotFor(Color c) {
-    std::size_t i = (c * 0x9E3779B1u) >> 23;
+    std::size_t i = slotOf(c);
     while (slots_[i].color != c && slots_[i].color != kOutside)
       i = (i + 1) % kSlots;
     return slots_[i];
@@ -586,8 +591,6 @@ class PaletteIndex {
   std::vector<Color> written_;
   Picture probe_;  // matches colours against the written entries
   std::array<Slot, kSlots> slots_;
-  std::array<Slot, 2> recent_{{{kOutside, 0}, {kOutside, 0}}};
-  std::size_t older_ = 0;
 };
 
 // Packs one picture row into the stored row of its depth.

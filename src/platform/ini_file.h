@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 
 namespace talvoren {
@@ -30,5 +31,7 @@ class IniFile {
 
 // Reads an integer as the INI reader does; false when text is not one.
 bool parseIniInteger(const std::string& text, long long& value);
+// A decimal number with '.' or ',' as the decimal sign; nullopt when text is not one.
+std::optional<double> parseIniDecimal(std::string text);
 
 }  // namespace talvoren

@@ -167,9 +167,20 @@ void Picture::resetToWhite(int width, int height) {
 }
 
 void Picture::convertTo4Bit() {
+  // An indexed picture holds only its palette's colours: when all of them are among the 16, no
+  // pixel changes (a black-and-white board), and the pixels need not be visited.
+  const bool pixelsStay =
+      isIndexed(format_) && std::all_of(palette_.begin(), palette_.end(), [](Color c) {
+        return std::find(std::begin(kStandardPalette16), std::end(kStandardPalette16), c) !=
+               std::end(kStandardPalette16);
+      });
   format_ = PixelFormat::Bits4;
   palette_ = standardPalette(PixelFormat::Bits4);
   lastWanted_ = kOutside;
+  if (pixelsStay) {
+    markAllDirty();
+    return;
+  }
   // Artwork comes in runs of a few alternating colours: the last two matches are kept, so a run
   // costs no palette search. Stored colours keep 24 bits, so kOutside marks an empty slot.
   Color wanted[2] = {kOutside, kOutside};

@@ -21,6 +21,9 @@ constexpr bool isIndexed(PixelFormat f) {
   return static_cast<int>(f) <= 8;
 }
 
+// The most pixels a picture may have: 800 MB, as a picture keeps 4 bytes a pixel.
+inline constexpr std::uint64_t kMaxPicturePixels = 200'000'000;
+
 struct Point {
   int x = 0;
   int y = 0;

@@ -1,6 +1,7 @@
 #include "platform/serial_port.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -49,9 +50,10 @@ std::optional<tcflag_t> sizeFor(int dataBits) {
 
 }  // namespace
 
-SerialPort::SerialPort(const std::string& device) {
+SerialPort::SerialPort(const std::string& device, SerialAccess access) : access_(access) {
   // Non-blocking only for the open itself, so that a line without carrier does not hang it.
-  fd_ = ::open(device.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  const int mode = access == SerialAccess::ReadWrite ? O_RDWR : O_WRONLY;
+  fd_ = ::open(device.c_str(), mode | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd_ < 0) throw IoError::fromErrno(errno);
   const int flags = ::fcntl(fd_, F_GETFL);
   if (flags < 0 || ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) < 0) {
@@ -86,15 +88,44 @@ bool applyLineSettings(termios& settings, const SerialLine& line) {
   return speedSet && size.has_value();
 }
 
+void applyRawInput(termios& settings) {
+  settings.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
+                                             ICRNL | IXON | IXOFF | IXANY);
+  settings.c_cflag |= CREAD;
+  // A read returns what has arrived; waiting is done with poll and its timeout.
+  settings.c_cc[VMIN] = 1;
+  settings.c_cc[VTIME] = 0;
+}
+
 bool SerialPort::configure(const SerialLine& line) {
   termios settings{};
   if (::tcgetattr(fd_, &settings) != 0) return false;
   const bool accepted = applyLineSettings(settings, line);
+  if (access_ == SerialAccess::ReadWrite) applyRawInput(settings);
   return ::tcsetattr(fd_, TCSANOW, &settings) == 0 && accepted;
 }
 
 void SerialPort::write(std::string_view bytes) {
   writeAll(fd_, bytes);
+}
+
+bool SerialPort::readSome(std::string& out, int timeoutMs) {
+  pollfd p{fd_, POLLIN, 0};
+  const int ready = ::poll(&p, 1, timeoutMs);
+  if (ready < 0) {
+    if (errno == EINTR) return false;
+    throw IoError::fromErrno(errno);
+  }
+  if (ready == 0) return false;
+  char chunk[512];
+  const ssize_t n = ::read(fd_, chunk, sizeof chunk);
+  if (n > 0) {
+    out.append(chunk, static_cast<std::size_t>(n));
+    return true;
+  }
+  if (n < 0 && errno == EINTR) return false;
+  // Readable but nothing to read: the other end is gone.
+  throw IoError::fromErrno(n < 0 ? errno : EIO);
 }
 
 void SerialPort::close() {

@@ -8,6 +8,10 @@ namespace talvoren {
 // The directory of the running program file, with its final '/'.
 std::string executableDirectory();
 
+// The user's folder for settings: $XDG_CONFIG_HOME, else ~/.config; with its final '/', empty
+// when neither is known.
+std::string userConfigDirectory();
+
 // The machine's total physical memory in bytes (0 when the OS does not tell).
 std::uint64_t totalPhysicalMemory();
 

@@ -31,7 +31,11 @@ TEST_F(GuiTest, OpenDialogOffersTheProgramsFiltersAndReportsTheChosenEntry) {
   };
   const std::optional<FileChoice> choice = host->runOpenDialog("");
   EXPECT_EQ(seen.title, "Talvoren öffnen");
-  EXPECT_EQ(seen.filters, (QStringList{"BMP (*.bmp)", "HP-GL (*.plt)", "Excellon (*.drl)"}));
+  EXPECT_EQ(seen.filters,
+            (QStringList{"BMP (*.bmp)", "HP-GL (*.plt)", "Excellon (*.drl)",
+                         "Gerber (*.gbr *.gbx *.grb *.gtl *.gbl *.gto *.gbo *.gts *.gbs *.gko "
+                         "*.gm1 *.art *.pho)",
+                         "Alle Dateien (*)"}));
   EXPECT_EQ(seen.selectedFilter, "BMP (*.bmp)");
   ASSERT_TRUE(choice.has_value());
   EXPECT_EQ(choice->path, plt);

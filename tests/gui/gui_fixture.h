@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QSettings>
 #include <memory>
 #include <string>
 
@@ -16,6 +17,8 @@ namespace talvoren::test {
 class GuiTest : public ::testing::Test {
  protected:
   void startWithIni(const std::string& ini) {
+    // Every case starts as on a first run: nothing remembered from an earlier one.
+    QSettings().clear();
     if (!ini.empty()) dir.write("Talvoren.ini", ini);
     StartOptions options;
     options.exeDir = dir.path() + "/";

@@ -36,10 +36,12 @@ TEST_F(GuiTest, MenuHasEveryItemInItsOrderWithAccessLettersShortcutsAndTheCheckM
   const std::vector<std::string> expected = {
       "&Datei: &Neu [Ctrl+N]",
       "&Datei: Ö&ffnen... [Ctrl+O]",
+      "&Datei: &Zuletzt geöffnet DISABLED",
       "&Datei: &Speichern [Ctrl+S]",
       "&Datei: Speichern &unter...",
       "&Datei: -",
       "&Datei: Ü&bermitteln CNC",
+      "&Datei: &Prüflauf",
       "&Datei: &Drucken [Ctrl+P]",
       "&Datei: -",
       "&Datei: &Beenden",

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "gui/german_translations.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -12,6 +13,9 @@ class QtEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The user's settings of these runs (recent files, the dialogs' folder, a Talvoren.ini in
+    // the settings folder) stay in a folder of their own, never in the real user's.
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(config_.path()));
     application_ = std::make_unique<QApplication>(argc_, argv_);
     QApplication::setApplicationName("Talvoren");
     ASSERT_TRUE(talvoren::installGermanQtTranslations(*application_));
@@ -22,6 +26,7 @@ class QtEnvironment : public ::testing::Environment {
   int argc_ = 1;
   char name_[9] = "gui_test";
   char* argv_[2] = {name_, nullptr};
+  talvoren::test::TempDir config_;
   std::unique_ptr<QApplication> application_;
 };
 

@@ -65,6 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
         EntryCase{{"DS Bitte Bohrer: 2mm einlegen", "WK;"},
                   "M5\n(MSG, Bitte Bohrer: 2mm einlegen)\nM0\nM3 S10000\n"},
         EntryCase{{"DS Leiterplatte (oben) fr\xe4sen;"}, "(Leiterplatte  oben  fraesen)\n"},
+        // GRBL acts on '!', '~' and '?' even inside a comment
+        EntryCase{{"DS Bohrer wechseln! Fertig?~;"}, "(Bohrer wechseln  Fertig  )\n"},
         EntryCase{{"SP1;"}, "(Stift 1)\n"}, EntryCase{{"WK;"}, ""},
         EntryCase{{"PA-100,-5;"}, "G0 X-1 Y0.05\n"},
         EntryCase{{"PA12,;"}, "(Bewegung nicht lesbar: PA12,;)\n"},

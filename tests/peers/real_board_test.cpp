@@ -29,6 +29,8 @@ class RealBoardTest : public testing::Test {
     const auto r = test::runCommand(render);
     ASSERT_EQ(r.status, 0) << r.err;
     dir_.write("big.ini", "[TALVOREN]\nSTARTMSG=Bereit\nPUFFERGROESSE=250000\n");
+    // Without PUFFERGROESSE: the built-in default (the shipped file raises it).
+    dir_.write("plain.ini", "[TALVOREN]\nSTARTMSG=Bereit\n");
   }
 
   test::CommandResult cli(const std::string& args) { return test::runCliIn(dir_.path(), args); }
@@ -45,7 +47,7 @@ class RealBoardTest : public testing::Test {
 };
 
 TEST_F(RealBoardTest, TheDefaultBufferCutsTheJobAndSaysHowToMakeItFit) {
-  const auto r = cli("--trace open board.bmp outline");
+  const auto r = cli("--ini plain.ini --trace open board.bmp outline");
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("BuffNutz: 100 %\nMessageBox: Puffer voll (50000 Einträge): der Auftrag "
                        "wurde gekürzt. PUFFERGROESSE in Talvoren.ini erhöhen.\n"),

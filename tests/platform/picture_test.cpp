@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace talvoren {
@@ -89,6 +90,50 @@ TEST(PictureTest, ConvertTo4BitOfAnEightBitPictureMatchesFromItsColours) {
   EXPECT_EQ(p.pixel(0, 0), clWhite);
   EXPECT_EQ(p.pixel(1, 0), clGreen);
 }
+
+// Palette pictures: with every palette colour among the 16 the pixels keep their colours; with
+// one that is not, its pixels take the nearest of the 16.
+struct IndexedTo4BitCase {
+  const char* name;
+  PixelFormat format;
+  std::vector<Color> palette;
+  std::vector<Color> expected;  // the pixels after, for pixels of palette entries 0, 1, 0, 1
+};
+
+class IndexedTo4BitTest : public testing::TestWithParam<IndexedTo4BitCase> {};
+
+TEST_P(IndexedTo4BitTest, PixelsTakeTheNearestOfTheSixteen) {
+  const IndexedTo4BitCase& c = GetParam();
+  Picture p(4, 1, c.format, c.palette);
+  for (int x = 0; x < 4; ++x)
+    p.setPixel(x, 0, c.palette[static_cast<std::size_t>(x % 2)]);
+  p.takeDirtyRows();
+  p.convertTo4Bit();
+  EXPECT_EQ(p.format(), PixelFormat::Bits4);
+  EXPECT_EQ(p.palette(),
+            std::vector<Color>(std::begin(kStandardPalette16), std::end(kStandardPalette16)));
+  EXPECT_EQ(p.pixels(), c.expected);
+  EXPECT_EQ(p.takeDirtyRows().bottom, 1);
+}
+
+const IndexedTo4BitCase kIndexedTo4BitCases[] = {
+    {"BlackAndWhite", PixelFormat::Bits1, {clBlack, clWhite}, {clBlack, clWhite, clBlack, clWhite}},
+    {"TwoOfTheSixteen",
+     PixelFormat::Bits1,
+     {clNavy, clYellow},
+     {clNavy, clYellow, clNavy, clYellow}},
+    {"OneNotAmongThem",
+     PixelFormat::Bits1,
+     {clNavy, rgb(250, 250, 250)},
+     {clNavy, clWhite, clNavy, clWhite}},
+    {"FourBitsOwnPalette",
+     PixelFormat::Bits4,
+     {rgb(130, 0, 0), clLime},
+     {clMaroon, clLime, clMaroon, clLime}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Palettes, IndexedTo4BitTest, testing::ValuesIn(kIndexedTo4BitCases),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST(PictureTest, SetSizeKeepsTheTopLeftAndFillsTheRestWhite) {
   Picture p(3, 3);

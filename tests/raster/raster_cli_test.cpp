@@ -150,7 +150,10 @@ TEST(RasterCliTest, ARaisedBufferHoldsALongScanThatSavesAndReadsBackAsTheSameJob
 
 TEST(RasterCliTest, TheDefaultBufferCutsTheSameScanAndSaysSo) {
   test::TempDir dir;
-  const auto r = cli("open " + shellQuote(stripes(dir)) + " scan dump");
+  // Settings without PUFFERGROESSE: the built-in default (the shipped file raises it).
+  const std::string ini = dir.write("plain.ini", "[TALVOREN]\nSTARTMSG=Bereit\n");
+  const auto r =
+      cli("--ini " + shellQuote(ini) + " open " + shellQuote(stripes(dir)) + " scan dump");
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("MessageBox: Puffer voll (50000 Einträge): der Auftrag wurde gekürzt."),
             std::string::npos)

@@ -136,4 +136,26 @@ void RecordingHost::setClipboardPicture(const Picture& picture) {
   clipboard = picture;
 }
 
+void RecordingHost::showMachineStatus(const MachineStatus& status) {
+  machineStatus = status;
+}
+
+void RecordingHost::hideMachineStatus() {
+  machineStatus.reset();
+}
+
+MachineRequest RecordingHost::takeMachineRequest() {
+  return machineRequests ? machineRequests() : MachineRequest::None;
+}
+
+bool RecordingHost::canConfirmToolChange() {
+  return static_cast<bool>(toolChangeAnswer);
+}
+
+bool RecordingHost::confirmToolChange(const std::string& text) {
+  toolChanges.push_back(text);
+  record("ToolChange: " + text);
+  return toolChangeAnswer && toolChangeAnswer(text);
+}
+
 }  // namespace talvoren::test

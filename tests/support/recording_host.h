@@ -40,6 +40,10 @@ class RecordingHost : public Host {
   // Runs at every pump, after a queued click was delivered: tests start nested commands here.
   std::function<void()> onPump;
   std::optional<Picture> clipboard;
+  // Answers a drill change; without it nobody can, and a job with one is not sent.
+  std::function<bool(const std::string& text)> toolChangeAnswer;
+  // The operator's pause, resume and stop while a job streams; none by default.
+  std::function<MachineRequest()> machineRequests;
 
   // What the core showed. Benchmarks and fuzz targets, which run a command many times over, keep
   // no lines and steps.
@@ -57,8 +61,10 @@ class RecordingHost : public Host {
   int repaints = 0;
   std::optional<InfoTexts> info;
   std::string helpPath;
-  std::vector<std::string> boxes;    // message and error boxes, as their lines
-  std::vector<std::string> notices;  // notice boxes, as their lines ("MessageBox: ...")
+  std::vector<std::string> boxes;              // message and error boxes, as their lines
+  std::vector<std::string> notices;            // notice boxes, as their lines ("MessageBox: ...")
+  std::vector<std::string> toolChanges;        // the texts of the drill changes shown
+  std::optional<MachineStatus> machineStatus;  // the last one shown, while shown
   // The last opened dialog arguments, for tests of what the core passes.
   std::string lastSaveDialogName;
   int lastSaveDialogFilter = 0;
@@ -92,6 +98,11 @@ class RecordingHost : public Host {
   bool clipboardHasPicture() override;
   std::optional<Picture> clipboardPicture() override;
   void setClipboardPicture(const Picture& picture) override;
+  void showMachineStatus(const MachineStatus& status) override;
+  void hideMachineStatus() override;
+  MachineRequest takeMachineRequest() override;
+  bool canConfirmToolChange() override;
+  bool confirmToolChange(const std::string& text) override;
 
  private:
   void record(const std::string& line);

@@ -1,0 +1,101 @@
+#include <chrono>
+#include <cstdio>
+
+#include "app/gerber_layer.h"
+#include "app/morvel.h"
+#include "platform/file_io.h"
+
+namespace talvoren {
+
+namespace {
+
+// Room for the largest picture's bits and the header.
+constexpr std::size_t kMostReplyBytes = kMaxPicturePixels / 8 + 65536;
+
+std::string decimalComma(double value, int decimals) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  std::string s(text);
+  for (char& c : s)
+    if (c == '.') c = ',';
+  return s;
+}
+
+std::string layerSummary(const GerberReply& reply, const GerberSettings& settings) {
+  const LayerExtent& e = reply.extent;
+  return decimalComma(e.maxX - e.minX, 1) + " × " + decimalComma(e.maxY - e.minY, 1) + " mm, " +
+         decimalComma(settings.pixelsPerMm() * 25.4, 1) + " dpi";
+}
+
+}  // namespace
+
+// The layer is rendered by talvoren-gerber in a process of its own; the picture, the job, the
+// settings and the frame change only once a complete, checked reply is in.
+bool TMorvel::openGerberLayer(const std::string& path, const std::string& name) {
+  const GerberSettingsResult settings = readGerberSettings(IniFile::load(iniPath_));
+  if (!settings.settings) {
+    host_.messageBox(settings.error);
+    return true;
+  }
+  std::optional<DesignPoint> corner;
+  if (designFrame_) corner = DesignPoint{designFrame_->x0, designFrame_->y0};
+  std::optional<GerberReply> reply = renderGerberLayer(path, name, *settings.settings, corner);
+  if (!reply) return true;
+  if (reply->kind == GerberReply::Kind::DrillFile) return false;
+
+  const double pixelsPerMm = settings.settings->pixelsPerMm();
+  picture_ = std::move(reply->picture);
+  picture_.setResolution(Resolution{pixelsPerMm, pixelsPerMm});
+  designFrameFor(DesignFrame{reply->placement.corner.x, reply->placement.corner.y});
+  settings_.BmpXFaktor = settings_.BmpYFaktor =
+      static_cast<std::uint16_t>(settings.settings->factor);
+  host_.setMainCaption("Talvoren - " + name);
+  host_.setPictureCaption("Talvoren - " + name);
+  host_.repaintPicture();
+  host_.setMitteilung("geladen: " + name + " (" + layerSummary(*reply, *settings.settings) + ")");
+  host_.fileOpened(path);
+  const LayerExtent& e = reply->extent;
+  if (corner && (e.minX < corner->x || e.maxY > corner->y))
+    host_.noticeBox("Die Lage " + name +
+                    " ragt links oder oben über den Rahmen der zuerst geöffneten Datei hinaus; "
+                    "dieser Teil fehlt im Bild");
+  return true;
+}
+
+std::optional<GerberReply> TMorvel::renderGerberLayer(const std::string& path,
+                                                      const std::string& name,
+                                                      const GerberSettings& settings,
+                                                      std::optional<DesignPoint> corner) {
+  const auto started = std::chrono::steady_clock::now();
+  long shownSeconds = -1;
+  auto whileWaiting = [&] {
+    const long seconds = static_cast<long>(
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started)
+            .count());
+    // The time is all there is to tell: the helper says nothing until it is done.
+    if (seconds != shownSeconds) {
+      shownSeconds = seconds;
+      host_.setMitteilung("Lade Gerber: " + name + " " + std::to_string(seconds) + " s");
+      host_.setProgress({"Lade Gerber", seconds, gerberTimeLimitSeconds_});
+    }
+    host_.pump();
+  };
+  const ProgramOutcome outcome =
+      runProgram(gerberHelperCommand(gerberHelper_, path, settings, corner),
+                 std::chrono::seconds(gerberTimeLimitSeconds_), kMostReplyBytes, whileWaiting);
+
+  std::string reason = helperFailureReason(outcome, gerberTimeLimitSeconds_);
+  GerberReply reply;
+  if (reason.empty()) {
+    reply = parseGerberReply(outcome.output, kMaxPicturePixels);
+    if (reply.kind == GerberReply::Kind::Failed) reason = reply.reason;
+    if (reply.kind == GerberReply::Kind::TooBig) reason = tooBigReason(reply, settings, corner);
+  }
+  if (!reason.empty()) {
+    host_.errorBox("Gerber-Datei kann nicht gelesen werden: " + name + " (" + reason + ")");
+    return std::nullopt;
+  }
+  return reply;
+}
+
+}  // namespace talvoren

@@ -1,0 +1,246 @@
+// talvoren-gerber: renders one Gerber layer into black and white pixels for the main programs,
+// which start it for every layer they open. It is a program of its own because the library it
+// uses draws with GDK 2, changes the process-wide locale, keeps global state and ends the whole
+// process on some malformed files; whatever happens here, the main programs carry on.
+//
+//   talvoren-gerber --pixels-per-mm P --margin-mm M --max-pixels N [--corner X Y] FILE
+//
+// The reply (platform/gerber_reply.h) goes to the standard output the program was started with;
+// everything the library prints goes to standard error.
+
+#include <cairo.h>
+#include <gerbv.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/file_io.h"
+#include "platform/gerber_reply.h"
+#include "platform/io_error.h"
+
+namespace talvoren {
+namespace {
+
+constexpr double kMmPerInch = 25.4;
+// Rendered in tiles of at most this many pixels a side: cairo's image surfaces stop at 32,767,
+// and a band at a time keeps the memory small whatever the picture's size.
+constexpr std::uint64_t kTile = 4096;
+
+struct Request {
+  double pixelsPerMm = 0;
+  double marginMm = 0;
+  std::uint64_t maxPixels = 0;
+  std::optional<DesignPoint> corner;
+  std::string file;
+};
+
+bool parseNumber(const char* text, double& value) {
+  const std::string_view s(text);
+  const auto result = std::from_chars(s.data(), s.data() + s.size(), value);
+  return result.ec == std::errc() && result.ptr == s.data() + s.size() && std::isfinite(value);
+}
+
+bool parseCount(const char* text, std::uint64_t& value) {
+  const std::string_view s(text);
+  const auto result = std::from_chars(s.data(), s.data() + s.size(), value);
+  return result.ec == std::errc() && result.ptr == s.data() + s.size();
+}
+
+std::optional<Request> parseRequest(int argc, char** argv) {
+  Request r;
+  int i = 1;
+  for (; i + 1 < argc; ++i) {
+    const std::string_view option(argv[i]);
+    bool ok = false;
+    if (option == "--pixels-per-mm") {
+      ok = parseNumber(argv[++i], r.pixelsPerMm) && r.pixelsPerMm > 0;
+    } else if (option == "--margin-mm") {
+      ok = parseNumber(argv[++i], r.marginMm) && r.marginMm >= 0;
+    } else if (option == "--max-pixels") {
+      ok = parseCount(argv[++i], r.maxPixels);
+    } else if (option == "--corner" && i + 2 < argc) {
+      DesignPoint c;
+      ok = parseNumber(argv[i + 1], c.x) && parseNumber(argv[i + 2], c.y);
+      r.corner = c;
+      i += 2;
+    } else if (option == "--") {
+      ++i;
+      break;
+    } else {
+      break;
+    }
+    if (!ok) return std::nullopt;
+  }
+  if (i != argc - 1 || r.pixelsPerMm <= 0 || r.maxPixels == 0) return std::nullopt;
+  r.file = argv[i];
+  return r;
+}
+
+// One band of rows of the picture, as packed bits, rendered tile by tile.
+class BandRenderer {
+ public:
+  BandRenderer(gerbv_fileinfo_t* layer, const LayerPlacement& placement, double pixelsPerMm)
+      : layer_(layer), placement_(placement), pixelsPerMm_(pixelsPerMm) {}
+
+  // Rows [top, top + rows) into bits (rows * rowBytes, cleared by the caller).
+  bool render(std::uint64_t top, std::uint64_t rows, std::vector<unsigned char>& bits) const {
+    for (std::uint64_t left = 0; left < placement_.width; left += kTile) {
+      const std::uint64_t columns = std::min(kTile, placement_.width - left);
+      if (!renderTile(left, top, columns, rows, bits)) return false;
+    }
+    return true;
+  }
+
+ private:
+  bool renderTile(std::uint64_t left, std::uint64_t top, std::uint64_t columns, std::uint64_t rows,
+                  std::vector<unsigned char>& bits) const {
+    const int w = static_cast<int>(columns);
+    const int h = static_cast<int>(rows);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+      cairo_surface_destroy(surface);
+      return false;
+    }
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+
+    // The tile's lower-left corner in inches, the library's unit, y pointing up.
+    gerbv_render_info_t info{};
+    info.scaleFactorX = info.scaleFactorY = pixelsPerMm_ * kMmPerInch;
+    info.lowerLeftX = (placement_.corner.x + static_cast<double>(left) / pixelsPerMm_) / kMmPerInch;
+    info.lowerLeftY =
+        (placement_.corner.y - static_cast<double>(top + rows) / pixelsPerMm_) / kMmPerInch;
+    info.renderType = GERBV_RENDER_TYPE_CAIRO_NORMAL;
+    info.displayWidth = w;
+    info.displayHeight = h;
+    gerbv_render_layer_to_cairo_target(cr, layer_, &info);
+    cairo_surface_flush(surface);
+
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const auto stride = static_cast<std::size_t>(cairo_image_surface_get_stride(surface));
+    const std::size_t rowBytes = gerberRowBytes(placement_.width);
+    for (std::size_t y = 0; y < rows; ++y) {
+      const unsigned char* coverage = data + y * stride;
+      unsigned char* out = bits.data() + y * rowBytes;
+      for (std::size_t x = 0; x < columns; ++x) {
+        if (coverage[x] < 128) continue;
+        const std::size_t px = left + x;
+        out[px >> 3] = static_cast<unsigned char>(out[px >> 3] | (0x80u >> (px & 7)));
+      }
+    }
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    return true;
+  }
+
+  gerbv_fileinfo_t* layer_;
+  LayerPlacement placement_;
+  double pixelsPerMm_;
+};
+
+// The layer's extent in mm; nullopt when it has nothing drawn.
+std::optional<LayerExtent> extentOf(const gerbv_image_t& image) {
+  const gerbv_image_info_t& i = *image.info;
+  if (!(i.min_x <= i.max_x && i.min_y <= i.max_y) || !std::isfinite(i.min_x) ||
+      !std::isfinite(i.max_x) || !std::isfinite(i.min_y) || !std::isfinite(i.max_y))
+    return std::nullopt;
+  return LayerExtent{i.min_x * kMmPerInch, i.min_y * kMmPerInch, i.max_x * kMmPerInch,
+                     i.max_y * kMmPerInch};
+}
+
+void send(int out, std::string_view bytes) {
+  writeAll(out, bytes);
+}
+
+struct ProjectDeleter {
+  void operator()(gerbv_project_t* project) const { gerbv_destroy_project(project); }
+};
+using Project = std::unique_ptr<gerbv_project_t, ProjectDeleter>;
+
+// Why the parsed layer cannot be used; empty when it can.
+std::string refusalOf(const gerbv_fileinfo_t* layer) {
+  if (layer == nullptr || layer->image == nullptr ||
+      layer->image->layertype != GERBV_LAYERTYPE_RS274X)
+    return "keine RS-274X-Daten in der Datei";
+  // A file cut short still draws what it has; without its end code the rest of the board
+  // would be lost without a word.
+  const gerbv_stats_t* stats = layer->image->gerbv_stats;
+  if (stats != nullptr && stats->M2 == 0)
+    return "die Datei ist unvollständig, ihr Endbefehl M02 fehlt";
+  if (!extentOf(*layer->image)) return "die Datei zeichnet nichts";
+  return {};
+}
+
+void renderLayer(const Request& request, int out) {
+  const Project project(gerbv_create_project());
+  gerbv_open_layer_from_filename(project.get(), request.file.c_str());
+  gerbv_fileinfo_t* layer = project->file[0];
+  if (layer != nullptr && layer->image != nullptr &&
+      layer->image->layertype == GERBV_LAYERTYPE_DRILL) {
+    send(out, gerberDrillFileReply());
+    return;
+  }
+  const std::string refusal = refusalOf(layer);
+  if (!refusal.empty()) {
+    send(out, gerberFailureReply(refusal));
+    return;
+  }
+  const LayerExtent extent = *extentOf(*layer->image);
+  const LayerPlacement placement =
+      placeLayer(extent, request.pixelsPerMm, request.marginMm, request.corner);
+  if (placement.width == 0 || placement.height == 0) {
+    send(out, gerberFailureReply("die Lage liegt ganz links oder oberhalb des Rahmens"));
+    return;
+  }
+  const bool tooBig = placement.pixels() > request.maxPixels;
+  send(out, gerberReplyHeader(extent, placement, tooBig));
+  if (tooBig) return;
+
+  layer->alpha = 0xFFFF;
+  const BandRenderer renderer(layer, placement, request.pixelsPerMm);
+  const std::size_t rowBytes = gerberRowBytes(placement.width);
+  std::vector<unsigned char> bits;
+  for (std::uint64_t top = 0; top < placement.height; top += kTile) {
+    const std::uint64_t rows = std::min(kTile, placement.height - top);
+    bits.assign(rowBytes * rows, 0);
+    // A tile cairo cannot make leaves the reply short, which the reader refuses.
+    if (!renderer.render(top, rows, bits)) return;
+    send(out, {reinterpret_cast<const char*>(bits.data()), bits.size()});
+  }
+}
+
+int run(int argc, char** argv) {
+  const std::optional<Request> request = parseRequest(argc, argv);
+  if (!request) {
+    std::fputs(
+        "Aufruf: talvoren-gerber --pixels-per-mm P --margin-mm M --max-pixels N "
+        "[--corner X Y] DATEI\n",
+        stderr);
+    return 2;
+  }
+  // The reply gets a descriptor of its own; whatever the library prints on standard output
+  // goes to standard error instead, so that it can never corrupt the reply.
+  const int out = ::dup(STDOUT_FILENO);
+  if (out < 0 || ::dup2(STDERR_FILENO, STDOUT_FILENO) < 0) return 1;
+  try {
+    renderLayer(*request, out);
+    return 0;
+  } catch (const IoError&) {
+    return 1;  // the reader has gone: nobody is left to tell
+  }
+}
+
+}  // namespace
+}  // namespace talvoren
+
+int main(int argc, char** argv) {
+  return talvoren::run(argc, argv);
+}

@@ -1,0 +1,228 @@
+#include "platform/gerber_reply.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <vector>
+
+namespace talvoren {
+
+namespace {
+
+constexpr std::string_view kMagic = "TALVOREN-GERBER 1";
+// Far beyond any limit, and small enough that width * height cannot overflow.
+constexpr std::uint64_t kMostPixelsAcross = 1'000'000'000;
+
+std::uint64_t pixelsAcross(double length, double pixelsPerMm) {
+  // A hair below a whole number of pixels counts as that number, not one more.
+  const double pixels = std::ceil(length * pixelsPerMm - 1e-6);
+  if (!(pixels > 0)) return 0;
+  return static_cast<std::uint64_t>(std::min(pixels, static_cast<double>(kMostPixelsAcross)));
+}
+
+void appendNumber(std::string& out, double value) {
+  char text[32];
+  const auto result = std::to_chars(text, text + sizeof text, value);
+  out.append(text, result.ptr);
+}
+
+void appendNumber(std::string& out, std::uint64_t value) {
+  out += std::to_string(value);
+}
+
+// A cursor over the reply: every read takes exactly what the format allows or fails.
+class ReplyReader {
+ public:
+  explicit ReplyReader(std::string_view bytes) : rest_(bytes) {}
+
+  // The next line without its '\n'; nullopt when there is no complete line.
+  std::optional<std::string_view> line() {
+    const std::size_t end = rest_.find('\n');
+    if (end == std::string_view::npos) return std::nullopt;
+    std::string_view l = rest_.substr(0, end);
+    rest_.remove_prefix(end + 1);
+    return l;
+  }
+  std::string_view rest() const { return rest_; }
+
+ private:
+  std::string_view rest_;
+};
+
+// Splits "KEY a b c" into its words; exactly count numbers must follow the key.
+bool splitLine(std::string_view line, std::string_view key, std::size_t count,
+               std::vector<std::string_view>& words) {
+  words.clear();
+  if (line.substr(0, key.size()) != key) return false;
+  line.remove_prefix(key.size());
+  while (!line.empty()) {
+    if (line.front() != ' ') return false;
+    line.remove_prefix(1);
+    const std::size_t end = std::min(line.find(' '), line.size());
+    if (end == 0) return false;
+    words.push_back(line.substr(0, end));
+    line.remove_prefix(end);
+  }
+  return words.size() == count;
+}
+
+bool readDouble(std::string_view text, double& value) {
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+  return result.ec == std::errc() && result.ptr == text.data() + text.size() &&
+         std::isfinite(value);
+}
+
+bool readCount(std::string_view text, std::uint64_t& value) {
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+  return result.ec == std::errc() && result.ptr == text.data() + text.size();
+}
+
+template <std::size_t N>
+bool readDoubles(std::optional<std::string_view> line, std::string_view key, double (&values)[N]) {
+  std::vector<std::string_view> words;
+  if (!line || !splitLine(*line, key, N, words)) return false;
+  for (std::size_t i = 0; i < N; ++i)
+    if (!readDouble(words[i], values[i])) return false;
+  return true;
+}
+
+GerberReply failed(std::string reason) {
+  GerberReply reply;
+  reply.reason = std::move(reason);
+  return reply;
+}
+
+// Unpacks rows of bits, 1 for copper, into black and white pixels.
+Picture unpackBits(std::string_view bits, int width, int height) {
+  const std::size_t rowBytes = gerberRowBytes(static_cast<std::uint64_t>(width));
+  std::vector<Color> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  Color* out = pixels.data();
+  for (int y = 0; y < height; ++y) {
+    const auto* row = reinterpret_cast<const unsigned char*>(bits.data()) +
+                      static_cast<std::size_t>(y) * rowBytes;
+    for (int x = 0; x < width; ++x) {
+      const auto byte = row[static_cast<unsigned>(x) >> 3];
+      *out++ = (byte >> (7 - (x & 7))) & 1 ? clBlack : clWhite;
+    }
+  }
+  return Picture::fromMatchedPixels(width, height, PixelFormat::Bits1,
+                                    standardPalette(PixelFormat::Bits1), std::move(pixels));
+}
+
+}  // namespace
+
+LayerPlacement placeLayer(const LayerExtent& extent, double pixelsPerMm, double marginMm,
+                          std::optional<DesignPoint> corner) {
+  LayerPlacement placement;
+  if (corner) {
+    placement.corner = *corner;
+    placement.width = pixelsAcross(extent.maxX + marginMm - corner->x, pixelsPerMm);
+    placement.height = pixelsAcross(corner->y - (extent.minY - marginMm), pixelsPerMm);
+    return placement;
+  }
+  const std::uint64_t margin = pixelsAcross(marginMm, pixelsPerMm);
+  const double marginAsDrawn = static_cast<double>(margin) / pixelsPerMm;
+  placement.width = 2 * margin + pixelsAcross(extent.maxX - extent.minX, pixelsPerMm);
+  placement.height = 2 * margin + pixelsAcross(extent.maxY - extent.minY, pixelsPerMm);
+  // The grid starts at the lower-left corner, where the layer's own coordinates start.
+  placement.corner = {
+      extent.minX - marginAsDrawn,
+      extent.minY - marginAsDrawn + static_cast<double>(placement.height) / pixelsPerMm};
+  return placement;
+}
+
+std::size_t gerberRowBytes(std::uint64_t width) {
+  return static_cast<std::size_t>((width + 7) / 8);
+}
+
+std::string gerberReplyHeader(const LayerExtent& extent, const LayerPlacement& placement,
+                              bool tooBig) {
+  std::string out(kMagic);
+  out += "\nEXTENT";
+  for (double v : {extent.minX, extent.minY, extent.maxX, extent.maxY}) {
+    out += ' ';
+    appendNumber(out, v);
+  }
+  out += "\nCORNER ";
+  appendNumber(out, placement.corner.x);
+  out += ' ';
+  appendNumber(out, placement.corner.y);
+  out += "\nSIZE ";
+  appendNumber(out, placement.width);
+  out += ' ';
+  appendNumber(out, placement.height);
+  out += '\n';
+  if (tooBig) {
+    out += "ZU-GROSS\n";
+  } else {
+    out += "BITS ";
+    appendNumber(out, gerberRowBytes(placement.width) * placement.height);
+    out += '\n';
+  }
+  return out;
+}
+
+std::string gerberFailureReply(const std::string& reason) {
+  return std::string(kMagic) + "\nFEHLER " + reason + "\n";
+}
+
+std::string gerberDrillFileReply() {
+  return std::string(kMagic) + "\nBOHRDATEI\n";
+}
+
+GerberReply parseGerberReply(std::string_view bytes, std::uint64_t maxPixels) {
+  const char* kMalformed = "unvollständige oder fehlerhafte Antwort des Hilfsprogramms";
+  ReplyReader reader(bytes);
+  if (reader.line() != kMagic) return failed(kMalformed);
+
+  const std::optional<std::string_view> second = reader.line();
+  if (second == "BOHRDATEI" && reader.rest().empty()) {
+    GerberReply reply;
+    reply.kind = GerberReply::Kind::DrillFile;
+    return reply;
+  }
+  if (second && second->starts_with("FEHLER ") && reader.rest().empty()) {
+    const std::string_view reason = second->substr(7);
+    // The helper's reason is shown to the user: printable text only, and not a page of it.
+    const bool printable = !reason.empty() && reason.size() <= 500 &&
+                           std::all_of(reason.begin(), reason.end(), [](char c) {
+                             return static_cast<unsigned char>(c) >= 0x20;
+                           });
+    return failed(printable ? std::string(reason) : kMalformed);
+  }
+
+  GerberReply reply;
+  double extent[4];
+  double corner[2];
+  std::vector<std::string_view> size;
+  if (!readDoubles(second, "EXTENT", extent) || !readDoubles(reader.line(), "CORNER", corner))
+    return failed(kMalformed);
+  const std::optional<std::string_view> sizeLine = reader.line();
+  if (!sizeLine || !splitLine(*sizeLine, "SIZE", 2, size) ||
+      !readCount(size[0], reply.placement.width) || !readCount(size[1], reply.placement.height) ||
+      reply.placement.width > kMostPixelsAcross || reply.placement.height > kMostPixelsAcross)
+    return failed(kMalformed);
+  reply.extent = {extent[0], extent[1], extent[2], extent[3]};
+  reply.placement.corner = {corner[0], corner[1]};
+
+  const std::optional<std::string_view> body = reader.line();
+  if (body == "ZU-GROSS" && reader.rest().empty()) {
+    reply.kind = GerberReply::Kind::TooBig;
+    return reply;
+  }
+  std::vector<std::string_view> count;
+  std::uint64_t bitBytes = 0;
+  const std::uint64_t pixels = reply.placement.pixels();
+  if (!body || !splitLine(*body, "BITS", 1, count) || !readCount(count[0], bitBytes) ||
+      reply.placement.width == 0 || reply.placement.height == 0 ||
+      bitBytes != gerberRowBytes(reply.placement.width) * reply.placement.height ||
+      reader.rest().size() != bitBytes)
+    return failed(kMalformed);
+  if (pixels > maxPixels) return failed("Bild größer als erlaubt");
+  reply.picture = unpackBits(reader.rest(), static_cast<int>(reply.placement.width),
+                             static_cast<int>(reply.placement.height));
+  reply.kind = GerberReply::Kind::Rendered;
+  return reply;
+}
+
+}  // namespace talvoren

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/picture.h"
+
+namespace talvoren {
+
+// Design coordinates in millimetres as the layer file has them: x to the right, y up.
+struct DesignPoint {
+  double x = 0;
+  double y = 0;
+};
+
+// The box a layer's copper covers, in design millimetres.
+struct LayerExtent {
+  double minX = 0;
+  double minY = 0;
+  double maxX = 0;
+  double maxY = 0;
+};
+
+// Where a layer's picture lies: pixel (px, py) covers the design square whose top-left corner is
+// (corner.x + px / pixelsPerMm, corner.y - py / pixelsPerMm).
+struct LayerPlacement {
+  DesignPoint corner;
+  std::uint64_t width = 0;
+  std::uint64_t height = 0;
+  std::uint64_t pixels() const { return width * height; }
+};
+
+// The picture of a layer with margin millimetres on every side. Without a corner the picture
+// starts a whole number of pixels left of and below the extent, so that its pixel grid is the
+// grid of the extent's lower-left corner; with one (a frame set by an earlier file) it starts there
+// and reaches the extent's right and bottom edges plus the margin. Zero width or height when the
+// layer lies wholly left of or above the corner.
+LayerPlacement placeLayer(const LayerExtent& extent, double pixelsPerMm, double marginMm,
+                          std::optional<DesignPoint> corner);
+
+// What talvoren-gerber writes on standard output, a text header and the pixels:
+//   TALVOREN-GERBER 1
+//   EXTENT minX minY maxX maxY          (mm)
+//   CORNER x y                          (mm, the picture's top-left corner)
+//   SIZE width height                   (pixels)
+// then either "BITS n" and n bytes, height rows of (width + 7) / 8 bytes from the top, the
+// leftmost pixel in the highest bit, 1 for copper; or "ZU-GROSS" when the picture would pass the
+// limit it was given. A file it cannot read gives "TALVOREN-GERBER 1" and "FEHLER reason"; a
+// drill file, as some design programs name them like layers, "TALVOREN-GERBER 1" and "BOHRDATEI".
+struct GerberReply {
+  enum class Kind { Rendered, TooBig, DrillFile, Failed };
+  Kind kind = Kind::Failed;
+  LayerExtent extent;
+  LayerPlacement placement;
+  std::string reason;  // Failed: the helper's or the reader's German reason
+  Picture picture;     // Rendered: copper black on white, 1 bit a pixel
+};
+
+// The header lines up to and including "BITS n" or "ZU-GROSS".
+std::string gerberReplyHeader(const LayerExtent& extent, const LayerPlacement& placement,
+                              bool tooBig);
+std::string gerberFailureReply(const std::string& reason);
+std::string gerberDrillFileReply();
+std::size_t gerberRowBytes(std::uint64_t width);
+
+// Reads a reply, trusting nothing: a reply that is not exactly of the form above, or whose
+// picture has more than maxPixels pixels, comes back as Failed with a German reason.
+GerberReply parseGerberReply(std::string_view bytes, std::uint64_t maxPixels);
+
+}  // namespace talvoren

@@ -1,0 +1,68 @@
+// Gerber layers through the menu of the real windows, run with the GTK 3 platform theme named
+// (where it is installed): the program links no GDK 2, so the theme cannot clash with it.
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+#include "gui/picture_view.h"
+#include "gui/picture_window.h"
+#include "gui_fixture.h"
+#include "support/test_paths.h"
+
+namespace talvoren::test {
+namespace {
+
+const QString kGerberFilter =
+    "Gerber (*.gbr *.gbx *.grb *.gtl *.gbl *.gto *.gbo *.gts *.gbs *.gko *.gm1 *.art *.pho)";
+
+class GerberGuiTest : public GuiTest {
+ protected:
+  void SetUp() override {
+    GuiTest::SetUp();
+    morvel().setGerberHelper(binDir() + "/talvoren-gerber", 60);
+  }
+  // Answers the Open dialog with path under the Gerber entry and every box with OK, noting the
+  // boxes' texts.
+  void openThroughTheMenu(const std::string& path) {
+    host->dialogHook = [this, path](QDialog& dialog) {
+      if (auto* files = dynamic_cast<QFileDialog*>(&dialog)) {
+        files->selectNameFilter(kGerberFilter);
+        files->selectFile(QString::fromStdString(path));
+      } else if (auto* box = dynamic_cast<QMessageBox*>(&dialog)) {
+        boxes << box->text();
+      }
+      dialog.accept();
+    };
+    action("MenuOffnen").trigger();
+  }
+  QStringList boxes;
+};
+
+TEST_F(GerberGuiTest, ALayerOpensThroughTheMenuAndIsShownInThePictureWindow) {
+  openThroughTheMenu("/usr/share/doc/gerbv/examples/hellboard/hellboard.front.gbr");
+  EXPECT_TRUE(boxes.isEmpty()) << boxes.join("\n").toStdString();
+  EXPECT_EQ(host->mainWindow().windowTitle(), "Talvoren - hellboard.front.gbr");
+  EXPECT_EQ(host->pictureWindow().windowTitle(), "Talvoren - hellboard.front.gbr");
+  const Picture& picture = morvel().picture();
+  const QImage& shown = host->pictureWindow().view().image();
+  ASSERT_EQ(shown.size(), QSize(picture.width(), picture.height()));
+  EXPECT_EQ(shown.pixel(0, 0), qRgb(255, 255, 255));  // the margin
+}
+
+TEST_F(GerberGuiTest, ALayerThatMakesTheHelperAbortShowsTheErrorBoxAndTheProgramGoesOn) {
+  const std::string layer =
+      dir.write("makro.gbr", "%FSLAX24Y24*%\n%MOIN*%\n%ADD10MISSING*%\nD10*\nX0Y0D03*\nM02*\n");
+  const QImage before = host->pictureWindow().view().image();
+  openThroughTheMenu(layer);
+  EXPECT_EQ(boxes, QStringList{"Gerber-Datei kann nicht gelesen werden: makro.gbr (das "
+                               "Hilfsprogramm ist mit Signal 5 abgestürzt)"});
+  EXPECT_EQ(host->pictureWindow().view().image(), before);
+
+  boxes.clear();
+  openThroughTheMenu("/usr/share/doc/gerbv/examples/hellboard/hellboard.front.gbr");
+  EXPECT_TRUE(boxes.isEmpty());
+  EXPECT_EQ(morvel().picture().format(), PixelFormat::Bits1);
+}
+
+}  // namespace
+}  // namespace talvoren::test

@@ -1,0 +1,115 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace talvoren::test {
+
+// How the simulated machine behaves; times are short so that tests run quickly.
+struct GrblSimulatorOptions {
+  bool resetOnOpen = true;      // opening the port resets the board (most boards do)
+  int bannerDelayMs = 5;        // from the port's opening (a board reset) to the banner
+  double msPerMove = 0.2;       // the planner's time for one motion line
+  int holdDecelerationMs = 30;  // Hold:1 until Hold:0
+  std::size_t plannerBlocks = 15;
+  bool startInAlarm = false;               // the machine wants homing or $X after its reset
+  std::map<std::size_t, int> errorAtLine;  // job line (1-based, $ lines not counted) -> error N
+  std::optional<std::pair<int, int>> alarmAfterMs;  // {ms after the first motion, N}
+  std::size_t resetAfterLine = 0;   // the board resets itself after this job line (0: never)
+  std::size_t hangUpAfterLine = 0;  // the line goes dead after this job line (0: never)
+  int replyDelayUs = 0;  // every answer reaches the program this late (a USB adapter's latency)
+};
+
+// What the machine saw and did.
+struct GrblRecord {
+  std::string received;            // every byte taken into the receive buffer, in order
+  std::string realtime;            // the real-time bytes, in order
+  std::vector<std::string> lines;  // the lines it executed (or answered), without line ends
+  std::size_t peakBuffered = 0;    // most bytes ever waiting in the receive buffer
+  std::size_t dropped = 0;         // bytes lost because the buffer was full
+  std::vector<std::chrono::steady_clock::time_point> statusQueries;
+  std::vector<std::string> statesReported;  // the state of every status report
+  int softResets = 0;
+  std::vector<int> alarms;  // ALARM:N sent
+  std::vector<int> errors;  // error:N sent
+  bool spindleOn = false;
+  double x = 0, y = 0, z = 0;  // where the machine is
+  int holds = 0;               // '!' taken while moving or idle
+  int resumes = 0;             // '~' taken in a hold
+};
+
+// A GRBL 1.1 machine on a pseudo terminal, written from GRBL's documented serial protocol: it
+// runs in a thread of its own from construction until the object goes.
+class GrblSimulator {
+ public:
+  explicit GrblSimulator(GrblSimulatorOptions options = {});
+  ~GrblSimulator();
+  GrblSimulator(const GrblSimulator&) = delete;
+  GrblSimulator& operator=(const GrblSimulator&) = delete;
+
+  // The terminal device the program opens.
+  const std::string& device() const { return device_; }
+  GrblRecord record() const;
+  // The state as a status report gives it ("Idle", "Hold:0", ...).
+  std::string state() const;
+  // The line goes dead now (unplugged).
+  void hangUp();
+
+ private:
+  enum class State { Idle, Run, Hold0, Hold1, Alarm, Check };
+  struct Move {
+    double x, y, z;
+  };
+  using Clock = std::chrono::steady_clock;
+
+  void loop();
+  void connect();
+  void takeByte(char c);
+  void advance(Clock::time_point now);
+  void executeLines();
+  bool executeLine(const std::string& line);  // false while the line must wait
+  void softReset(bool boardReset);
+  void send(const std::string& text);
+  void writeNow(const std::string& text);
+  void flushDueReplies(Clock::time_point now);
+  void statusReport();
+  std::string stateName() const;
+  void closeMaster();
+
+  GrblSimulatorOptions options_;
+  int master_ = -1;
+  std::string device_;
+  std::thread thread_;
+  std::atomic<bool> stopping_{false};
+  mutable std::mutex mutex_;
+
+  // Guarded by mutex_.
+  GrblRecord record_;
+  State state_ = State::Idle;
+  bool connected_ = false;
+  bool dead_ = false;
+  std::optional<Clock::time_point> bootAt_;
+  std::string buffer_;                  // the receive buffer
+  std::optional<std::string> current_;  // the line being executed, out of the buffer
+  std::vector<Move> planner_;
+  std::deque<std::pair<Clock::time_point, std::string>> replies_;  // delayed answers
+  Clock::time_point moveEndsAt_{};
+  Clock::time_point holdRestsAt_{};
+  std::optional<Clock::time_point> firstMotionAt_;
+  bool alarmFired_ = false;
+  bool inProgramPause_ = false;
+  bool resumeAfterHold_ = false;
+  std::size_t jobLines_ = 0;
+  Move target_{0, 0, 0};    // where the lines so far lead
+  Move position_{0, 0, 0};  // where the machine is
+};
+
+}  // namespace talvoren::test
