@@ -91,6 +91,7 @@ Picture makeBoardPicture(int width, int height) {
       box(p, x, y, x + 30 + random.next(30), y + 14 + random.next(20), clBlack);
     }
   }
+  p.setResolution(Resolution{600 / 25.4, 600 / 25.4});
   return p;
 }
 

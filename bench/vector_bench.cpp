@@ -9,6 +9,7 @@
 #include "support/recording_host.h"
 #include "vector/drill_search.h"
 #include "vector/inline_vectorizer.h"
+#include "vector/isolation.h"
 #include "vector/outline_vectorizer.h"
 
 namespace talvoren {
@@ -79,6 +80,17 @@ void BM_DrillSearch(benchmark::State& state) {
   runConverter(state, ScanImg);
 }
 BENCHMARK(BM_DrillSearch)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Two passes of a 0.2 mm tool with 25 % overlap, at the board's 600 dpi (a tool of 4.7 pixels).
+void BM_Isolation(benchmark::State& state) {
+  IsolationSettings isolation;
+  isolation.pixelsPerMm = board().resolution()->xPerMm;
+  runConverter(state, [&](Progress& progress, PlotBuffer& buffer, Picture& picture,
+                          const ConvertSettings& settings) {
+    ScanIsolation(progress, buffer, picture, settings, isolation);
+  });
+}
+BENCHMARK(BM_Isolation)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The yardstick of the "passes" counters.
 void BM_OnePixelPass(benchmark::State& state) {

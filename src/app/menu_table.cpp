@@ -36,6 +36,7 @@ constexpr MenuItem kBild[] = {
 constexpr MenuItem kKonvert[] = {
     {"MenuBMPBohrsuchen", "&Bohr. suchen", "", &M::MenuBMPBohrsuchenClick},
     {"MenuBMPOutLineVekt", "&Out-Line Vekt.", "", &M::MenuBMPOutLineVektClick},
+    {"MenuBMPIsolieren", "I&solieren", "", &M::MenuBMPIsolierenClick},
     {"MenuBMPInLineVekt", "&In-Line Vekt.", "", &M::MenuBMPInLineVektClick},
     {"Menuabtasten", "&abtasten", "", &M::MenuabtastenClick},
     {"Menuabtastenneg", "abtasten &neg.", "", &M::MenuabtastennegClick},

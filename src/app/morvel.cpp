@@ -63,6 +63,7 @@ void TMorvel::Init() {
   buffer_ = PlotBuffer(capacity.entries);
   host_.setMitteilung(ini.readString("TALVOREN", "STARTMSG", "Ini-Datei fehlt"));
   if (!capacity.valid) host_.setMitteilung(invalidCapacityText());
+  if (!readMaxAbweichung(ini).valid) host_.setMitteilung(invalidMaxAbweichungText());
   ShowBufferUsage(host_, buffer_, 0);
 }
 

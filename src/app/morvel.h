@@ -64,6 +64,7 @@ class TMorvel {
   // Vectorisation.
   void MenuBMPBohrsuchenClick();
   void MenuBMPOutLineVektClick();
+  void MenuBMPIsolierenClick();
   void MenuBMPInLineVektClick();
 
   // Raster milling.

@@ -1,9 +1,38 @@
+#include <cmath>
+#include <optional>
+
+#include "app/isolation_settings.h"
 #include "app/morvel.h"
+#include "output/gcode_settings.h"
+#include "plot/setting_check.h"
 #include "vector/drill_search.h"
 #include "vector/inline_vectorizer.h"
+#include "vector/isolation.h"
 #include "vector/outline_vectorizer.h"
 
 namespace talvoren {
+
+namespace {
+
+// Pixels per mm: the picture's own resolution, else PIXPROMM. The distances are measured in
+// square pixels, so a picture whose two resolutions differ is refused.
+std::optional<double> isolationScale(Host& host, const Picture& picture,
+                                     const ConvertSettings& settings) {
+  const std::optional<Resolution>& r = picture.resolution();
+  if (!r) {
+    if (!settingUsable(host, "PIXPROMM", settings.PixProMM)) return std::nullopt;
+    return settings.PixProMM;
+  }
+  if (std::fabs(r->xPerMm - r->yPerMm) > 0.005 * r->xPerMm) {
+    host.messageBox("Isolieren braucht quadratische Bildpunkte: das Bild hat " +
+                    std::to_string(std::lround(r->xPerMm * 25.4)) + " x " +
+                    std::to_string(std::lround(r->yPerMm * 25.4)) + " dpi");
+    return std::nullopt;
+  }
+  return r->xPerMm;
+}
+
+}  // namespace
 
 void TMorvel::MenuBMPBohrsuchenClick() {
   ScanImg(host_, buffer_, picture_, settings_);
@@ -11,6 +40,27 @@ void TMorvel::MenuBMPBohrsuchenClick() {
 
 void TMorvel::MenuBMPOutLineVektClick() {
   ScanOutLine(host_, buffer_, picture_, settings_);
+}
+
+// The settings are read at each run, so that a changed tool needs no restart. The passes turn
+// the way the G-code will have them: its Y convention decides which side is the right one.
+void TMorvel::MenuBMPIsolierenClick() {
+  const IniFile ini = IniFile::load(iniPath_);
+  IsolationSettingsResult isolation = readIsolationSettings(ini);
+  if (!isolation.settings) {
+    host_.messageBox(isolation.error);
+    return;
+  }
+  const GcodeSettingsResult gcode = readGcodeSettings(ini);
+  if (!gcode.settings) {
+    host_.messageBox(gcode.error);
+    return;
+  }
+  const std::optional<double> pixelsPerMm = isolationScale(host_, picture_, settings_);
+  if (!pixelsPerMm) return;
+  isolation.settings->pixelsPerMm = *pixelsPerMm;
+  isolation.settings->machineYUp = gcode.settings->flipY;
+  ScanIsolation(host_, buffer_, picture_, settings_, *isolation.settings);
 }
 
 void TMorvel::MenuBMPInLineVektClick() {

@@ -1,5 +1,7 @@
 #include "app/start_settings.h"
 
+#include <charconv>
+
 namespace talvoren {
 
 namespace {
@@ -23,11 +25,27 @@ ConvertSettings readConvertSettings(const IniFile& ini) {
   s.WinkelDiff = low16(ini.readInteger(section, "WinkelDiff", 3));
   s.PixProLinie = low16(ini.readInteger(section, "PIXPROLINIE", 1));
   s.PixProMM = low16(ini.readInteger(section, "PIXPROMM", 4));
+  s.MaxAbweichung = readMaxAbweichung(ini).pixels;
   return s;
 }
 
 bool readUseResolution(const IniFile& ini) {
   return ini.readInteger("BMPCONVERT", "AUFLOESUNG_NUTZEN", 0) == 1;
+}
+
+DeviationSetting readMaxAbweichung(const IniFile& ini) {
+  const std::string text = ini.readString("BMPCONVERT", "MAXABWEICHUNG", "");
+  if (text.empty()) return {};
+  const std::optional<double> pixels = parseIniDecimal(text);
+  if (!pixels || *pixels < 0 || *pixels > kMaxAbweichungLimit)
+    return {DeviationSetting{}.pixels, false};
+  return {*pixels, true};
+}
+
+std::string invalidMaxAbweichungText() {
+  char number[32];
+  const auto end = std::to_chars(number, number + sizeof number, DeviationSetting{}.pixels).ptr;
+  return "MAXABWEICHUNG ungültig, " + std::string(number, end) + " verwendet";
 }
 
 BufferCapacity readBufferCapacity(const IniFile& ini) {

@@ -9,12 +9,26 @@
 
 namespace talvoren {
 
-// The nine "BMPCONVERT" keys, each with its default, stored as their low 16 bits.
+// The nine integer "BMPCONVERT" keys, each with its default, stored as their low 16 bits, and
+// the deviation bound "MAXABWEICHUNG".
 ConvertSettings readConvertSettings(const IniFile& ini);
 
 // "AUFLOESUNG_NUTZEN" in "BMPCONVERT": whether an opened picture's own resolution sets the
 // factors and pixel sizes (1), or the settings stay as read (0, also when missing).
 bool readUseResolution(const IniFile& ini);
+
+// The contour follower's deviation bound from "MAXABWEICHUNG" in "BMPCONVERT": pixels, a decimal
+// with point or comma, 0 to 10.
+struct DeviationSetting {
+  double pixels = ConvertSettings{}.MaxAbweichung;
+  bool valid = true;  // false when the key held something unusable and the default was taken
+};
+DeviationSetting readMaxAbweichung(const IniFile& ini);
+
+inline constexpr double kMaxAbweichungLimit = 10.0;
+
+// The message start-up shows after the start message when "MAXABWEICHUNG" was unusable.
+std::string invalidMaxAbweichungText();
 
 // The plot buffer's capacity from "PUFFERGROESSE" in "TALVOREN".
 struct BufferCapacity {

@@ -222,6 +222,8 @@ constexpr CliStep kSteps[] = {
     {"info", "", "Die Texte der Info-Box", none, info},
     {"drill", "", "Bohrungen suchen", none, command<&TMorvel::MenuBMPBohrsuchenClick>},
     {"outline", "", "Out-Line-Vektorisierung", none, command<&TMorvel::MenuBMPOutLineVektClick>},
+    {"isolate", "", "Isolieren: Bahnen im Abstand des Werkzeugs um das Kupfer", none,
+     command<&TMorvel::MenuBMPIsolierenClick>},
     {"inline", "", "In-Line-Vektorisierung", none, command<&TMorvel::MenuBMPInLineVektClick>},
     {"scan", "", "Abtasten der dunklen Flächen", none, command<&TMorvel::MenuabtastenClick>},
     {"scan-neg", "", "Abtasten der hellen Flächen", none, command<&TMorvel::MenuabtastennegClick>},

@@ -33,6 +33,11 @@ class PlotWriter {
   void markCut() { cut_ = true; }
   // The index of the next free entry.
   std::size_t next() const { return next_; }
+  // Takes back the entries from index on (never forward), for a converter that writes its last
+  // path anew.
+  void rewind(std::size_t index) {
+    if (index < next_) next_ = index;
+  }
 
   // Writes the closing entries and "ENDE" (they always fit), shows the usage for the index of
   // "ENDE", and tells the user in a message box when the job was cut.

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "plot/buffer_usage.h"
+#include "vector/deviation_bound.h"
 #include "vector/point_entry.h"
 
 namespace talvoren {
@@ -63,63 +64,133 @@ int GetAngel(int x1, int y1, int x2, int y2) {
   return directionOf(dx, dy);
 }
 
-std::size_t ScanWurm(Progress& progress, PlotWriter& writer, Picture& picture,
-                     const ConvertSettings& settings, int x, int y) {
-  // The scans call the follower on the green pixels of earlier paths too; they stay as they are.
-  if (picture.pixel(x, y) != clGreen) picture.setPixel(x, y, clGreen);
-  int ax = x;
-  int ay = y;
-  int cycles = 0;
-  int reference = 0;
-  bool open = false;
-  for (;;) {
-    // Each neighbour is taken relative to the position reached so far in this cycle, so one
-    // cycle can make up to eight moves.
-    int moves = 0;
-    for (const Step& step : kNeighbourOrder) {
-      if (picture.pixel(x + step.dx, y + step.dy) != clRed) continue;
-      x += step.dx;
-      y += step.dy;
-      picture.setPixel(x, y, clGreen);
-      ++moves;
+namespace {
+
+// One call of the follower: its position, its anchor, and the entries of its path.
+struct Trace {
+  Trace(Progress& p, PlotWriter& w, const ConvertSettings& s, int startX, int startY)
+      : progress(p), writer(w), settings(s), x(startX), y(startY), ax(startX), ay(startY) {}
+
+  // Writes "PU;", the start and "PD;"; false (and the writer marked cut) when the path, with
+  // its closing, has no room.
+  bool open() {
+    if (writer.full(kPathOpening)) {
+      writer.markCut();
+      return false;
     }
-    // A contour running down enters rows that the cache has not seen; ask for the row after the
-    // next early, so that its load overlaps this cycle's work. After a move (x, y) was red, so it
-    // lies inside the picture.
-    if (moves > 0 && y + 2 < picture.height()) __builtin_prefetch(picture.row(y + 2) + x);
-    ++cycles;
-    if (cycles == 2) reference = GetAngel(x, y, ax, ay);
-    if (!open && moves > 0) {
-      if (writer.full(kPathOpening)) {
-        writer.markCut();
-        return writer.next();
-      }
-      writer.put("PU;");
-      writer.put(PointEntry(ax, ay, settings).text());
-      writer.put("PD;");
-      open = true;
-    }
-    if (cycles > 2 && std::abs(reference - GetAngel(x, y, ax, ay)) > settings.WinkelDiff) {
-      // No room for another bend: the path ends here, where the bend would have been.
-      if (writer.full(1 + kPathClosing)) {
-        writer.markCut();
-        break;
-      }
-      writer.put(PointEntry(x, y, settings).text());
-      ax = x;
-      ay = y;
-      cycles = 0;
-      if (writer.next() % kPumpEvery == 0) {
-        progress.pump();
-        ShowBufferUsage(progress, writer.buffer(), writer.next());
-      }
-    }
-    if (moves == 0) break;
+    writer.put("PU;");
+    writer.put(PointEntry(ax, ay, settings).text());
+    writer.put("PD;");
+    opened = true;
+    return true;
   }
-  if (open) {
+
+  // Writes the current position as a bend point and makes it the anchor (the caller restarts the
+  // deviation bound there); false (and the writer
+  // marked cut) when there is no room for another bend: the path then ends here.
+  bool bend() {
+    if (writer.full(1 + kPathClosing)) {
+      writer.markCut();
+      return false;
+    }
+    writer.put(PointEntry(x, y, settings).text());
+    ax = x;
+    ay = y;
+    cycles = 0;
+    if (writer.next() % kPumpEvery == 0) {
+      progress.pump();
+      ShowBufferUsage(progress, writer.buffer(), writer.next());
+    }
+    return true;
+  }
+
+  // Writes the end point and "PU;" of an open path.
+  void close() {
+    if (!opened) return;
     writer.put(PointEntry(x, y, settings).text());
     writer.put("PU;");
   }
+
+  Progress& progress;
+  PlotWriter& writer;
+  const ConvertSettings& settings;
+  int x;
+  int y;
+  int ax;
+  int ay;
+  int cycles = 0;  // cycles since the anchor was set
+  bool opened = false;
+};
+
+bool hasRedNeighbour(const Picture& picture, int x, int y) {
+  for (const Step& step : kNeighbourOrder)
+    if (picture.pixel(x + step.dx, y + step.dy) == clRed) return true;
+  return false;
+}
+
+enum class CycleEnd { kMoved, kStill, kCut };
+
+// One cycle of moves; each neighbour is taken relative to the position reached so far, so one
+// cycle can make up to eight moves. Before a move whose chord from the anchor would break the
+// deviation bound, the position reached becomes a bend point.
+CycleEnd moveCycle(Trace& t, DeviationBound& bound, Picture& picture) {
+  // The position stays in locals: the picture's writes cannot touch them.
+  int x = t.x;
+  int y = t.y;
+  int moves = 0;
+#pragma GCC unroll 8
+  for (const Step& step : kNeighbourOrder) {
+    const int nx = x + step.dx;
+    const int ny = y + step.dy;
+    if (picture.pixel(nx, ny) != clRed) continue;
+    if (!bound.admits(nx, ny)) {
+      t.x = x;
+      t.y = y;
+      // Only a second move can break the bound, so a move has been made and opens the path.
+      if ((!t.opened && !t.open()) || !t.bend()) return CycleEnd::kCut;
+      bound.restart(x, y);
+    }
+    bound.pass(nx, ny);
+    x = nx;
+    y = ny;
+    picture.setPixel(x, y, clGreen);
+    ++moves;
+  }
+  t.x = x;
+  t.y = y;
+  // A contour running down enters rows that the cache has not seen; ask for the row after the
+  // next early, so that its load overlaps this cycle's work. After a move (x, y) was red, so it
+  // lies inside the picture.
+  if (moves > 0 && y + 2 < picture.height()) __builtin_prefetch(picture.row(y + 2) + x);
+  return moves > 0 ? CycleEnd::kMoved : CycleEnd::kStill;
+}
+
+}  // namespace
+
+std::size_t ScanWurm(Progress& progress, PlotWriter& writer, Picture& picture,
+                     const ConvertSettings& settings, int x, int y, double maxDeviation) {
+  // The scans call the follower on the green pixels of earlier paths too; they stay as they are.
+  if (picture.pixel(x, y) != clGreen) picture.setPixel(x, y, clGreen);
+  // Most calls come to a pixel with nothing left to follow: a first cycle without a move.
+  if (!hasRedNeighbour(picture, x, y)) return writer.next();
+  Trace t(progress, writer, settings, x, y);
+  DeviationBound bound(maxDeviation);
+  bound.restart(x, y);
+  int reference = 0;
+  for (;;) {
+    const CycleEnd end = moveCycle(t, bound, picture);
+    if (end == CycleEnd::kCut) break;
+    ++t.cycles;
+    if (t.cycles == 2) reference = GetAngel(t.x, t.y, t.ax, t.ay);
+    if (!t.opened && end == CycleEnd::kMoved && !t.open()) return writer.next();
+    if (t.cycles > 2 &&
+        std::abs(reference - GetAngel(t.x, t.y, t.ax, t.ay)) > settings.WinkelDiff) {
+      if (!t.bend()) break;
+      bound.restart(t.x, t.y);
+    }
+    if (end == CycleEnd::kStill) break;
+  }
+  t.close();
   return writer.next();
 }
 

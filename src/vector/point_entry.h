@@ -1,7 +1,10 @@
 #pragma once
 
 #include <charconv>
+#include <optional>
 #include <string_view>
+
+#include "platform/picture.h"
 
 #include "plot/convert_settings.h"
 
@@ -23,6 +26,22 @@ class PointEntry {
   }
 
   std::string_view text() const { return {text_, length_}; }
+
+  // The pixel of an entry this class wrote; nullopt for any other text. Both factors must be
+  // above 0.
+  static std::optional<Point> pixelOf(std::string_view entry, const ConvertSettings& settings) {
+    if (entry.size() < 5 || entry.substr(0, 2) != "PA" || entry.back() != ';') return std::nullopt;
+    const char* end = entry.data() + entry.size() - 1;
+    long long x = 0;
+    long long y = 0;
+    auto r = std::from_chars(entry.data() + 2, end, x);
+    if (r.ec != std::errc() || r.ptr == end || *r.ptr != ',') return std::nullopt;
+    r = std::from_chars(r.ptr + 1, end, y);
+    if (r.ec != std::errc() || r.ptr != end) return std::nullopt;
+    if (x % settings.BmpXFaktor != 0 || y % settings.BmpYFaktor != 0) return std::nullopt;
+    return Point{static_cast<int>(x / settings.BmpXFaktor),
+                 static_cast<int>(y / settings.BmpYFaktor)};
+  }
 
  private:
   char* end() { return text_ + sizeof text_ - 1; }

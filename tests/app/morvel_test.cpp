@@ -79,6 +79,38 @@ INSTANTIATE_TEST_SUITE_P(
                     CapacityCase{"10000001", 50000, true}, CapacityCase{"-5", 50000, true},
                     CapacityCase{"viel", 50000, true}));
 
+struct DeviationCase {
+  const char* line;  // the line in [BMPCONVERT], empty for none
+  double pixels;
+  bool complains;
+};
+
+void PrintTo(const DeviationCase& c, std::ostream* os) {
+  *os << c.line;
+}
+
+class MaxAbweichungTest : public testing::TestWithParam<DeviationCase> {};
+
+TEST_P(MaxAbweichungTest, TakesTheKeyOrTheDefaultAndSaysSo) {
+  Started s(std::string("[TALVOREN]\nSTARTMSG=Bereit\n[BMPCONVERT]\n") + GetParam().line + "\n");
+  EXPECT_EQ(s.morvel->settings().MaxAbweichung, GetParam().pixels);
+  EXPECT_EQ(s.host.mitteilung,
+            GetParam().complains ? "MAXABWEICHUNG ungültig, 1 verwendet" : "Bereit");
+}
+
+INSTANTIATE_TEST_SUITE_P(DeviationTable, MaxAbweichungTest,
+                         testing::Values(DeviationCase{"", 1, false},
+                                         DeviationCase{"MAXABWEICHUNG=", 1, false},
+                                         DeviationCase{"MAXABWEICHUNG=0", 0, false},
+                                         DeviationCase{"maxabweichung=1,5", 1.5, false},
+                                         DeviationCase{"MAXABWEICHUNG=0.25", 0.25, false},
+                                         DeviationCase{"MAXABWEICHUNG=10", 10, false},
+                                         DeviationCase{"MAXABWEICHUNG=10.01", 1, true},
+                                         DeviationCase{"MAXABWEICHUNG=-0.5", 1, true},
+                                         DeviationCase{"MAXABWEICHUNG=1.5.1", 1, true},
+                                         DeviationCase{"MAXABWEICHUNG=eins", 1, true},
+                                         DeviationCase{"MAXABWEICHUNG=nan", 1, true}));
+
 TEST(NewTest, EmptiesTheJobAndMakesAWhite800By600Picture) {
   Started s("[TALVOREN]\nSTARTMSG=Bereit\n");
   s.morvel->plotBuffer().set(0, "PU;");

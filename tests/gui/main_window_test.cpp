@@ -63,6 +63,7 @@ TEST_F(GuiTest, MenuHasEveryItemInItsOrderWithAccessLettersShortcutsAndTheCheckM
       "&Bild: &Auflösung anpassen",
       "&Konvert: &Bohr. suchen",
       "&Konvert: &Out-Line Vekt.",
+      "&Konvert: I&solieren",
       "&Konvert: &In-Line Vekt.",
       "&Konvert: &abtasten",
       "&Konvert: abtasten &neg.",

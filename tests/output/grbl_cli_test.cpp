@@ -113,8 +113,10 @@ bool waitUntil(const std::function<bool()>& done) {
 
 TEST_F(GrblCliTest, StreamsTheBoardsJobWithNoLineLost) {
   GrblSimulator machine;
-  writeIni(machine);
-  const test::CommandResult run = cli("open board.bmp outline save nc job.nc send --yes");
+  // The device named on the command line, as a user of a USB adapter does.
+  dir_.write("Talvoren.ini", "[COMCNC]\nPROTOKOLL=GRBL\n");
+  const test::CommandResult run =
+      cli("open board.bmp outline save nc job.nc send --yes " + machine.device());
   EXPECT_EQ(run.status, 0) << run.err;
   const std::string gcode = savedJob();
   const GrblRecord record = machine.record();

@@ -67,7 +67,7 @@ echo "$gui_help" | grep -q '^Aufruf: talvoren ' || fail "talvoren --help gibt ke
 # Started without a display of its own, the program keeps running until it is ended.
 status=0
 HOME=$home XDG_CONFIG_HOME=$home/.config QT_QPA_PLATFORM=offscreen \
-  timeout 3 "$root/usr/bin/talvoren" >/dev/null 2>&1 || status=$?
+  timeout 5 "$root/usr/bin/talvoren" >/dev/null 2>&1 || status=$?
 [ "$status" -eq 124 ] || fail "talvoren endete beim Start mit $status"
 
 exit $failed

@@ -9,25 +9,19 @@
 #include <vector>
 
 #include "plot/buffer_usage.h"
+#include "support/board_render.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
 
 namespace talvoren {
 namespace {
 
-constexpr const char* kLayer = "/usr/share/doc/gerbv/examples/ekf2/l1.grb";
-
 class RealBoardTest : public testing::Test {
  protected:
   void SetUp() override {
-    const std::string render =
-        "zcat -f " + test::shellQuote(kLayer) + " > " + test::shellQuote(dir_.file("l1.grb")) +
-        " && gerbv -x png -D 600 -b '#ffffff' -f '#000000' -o " +
-        test::shellQuote(dir_.file("l1.png")) + " " + test::shellQuote(dir_.file("l1.grb")) +
-        " && convert " + test::shellQuote(dir_.file("l1.png")) +
-        " -threshold 50% -type bilevel BMP3:" + test::shellQuote(dir_.file("board.bmp"));
-    const auto r = test::runCommand(render);
-    ASSERT_EQ(r.status, 0) << r.err;
+    std::string error;
+    ASSERT_EQ(test::renderBoardBmp(dir_, test::kEkf2Layer1, 600, error), dir_.file("board.bmp"))
+        << error;
     dir_.write("big.ini", "[TALVOREN]\nSTARTMSG=Bereit\nPUFFERGROESSE=250000\n");
     // Without PUFFERGROESSE: the built-in default (the shipped file raises it).
     dir_.write("plain.ini", "[TALVOREN]\nSTARTMSG=Bereit\n");

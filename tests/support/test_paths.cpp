@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <sstream>
 
 #include "support/temp_dir.h"
 
@@ -52,6 +53,14 @@ CommandResult runCliIn(const std::string& dir, const std::string& args) {
 
 bool haveProgram(const std::string& name) {
   return runCommand("command -v " + shellQuote(name)).status == 0;
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    lines.push_back(line);
+  return lines;
 }
 
 }  // namespace talvoren::test

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace talvoren::test {
 
@@ -26,5 +27,8 @@ std::string shellQuote(const std::string& word);
 
 // True when the program is on PATH.
 bool haveProgram(const std::string& name);
+
+// The lines of a program's output, without their line ends.
+std::vector<std::string> linesOf(const std::string& text);
 
 }  // namespace talvoren::test

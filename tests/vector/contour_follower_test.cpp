@@ -151,21 +151,34 @@ TEST(FollowTest, ATLeavesItsStemForLaterCalls) {
   EXPECT_EQ(trace(8, 6), (Entries{"PU;", "PA240,180;", "PD;", "PA240,330;", "PU;"}));
 }
 
-TEST(FollowTest, AWiderToleranceDropsTheBend) {
-  Picture picture(20, 20);
-  for (Point p : join(run({2, 5}, {10, 5}), run({10, 6}, {10, 15})))
-    picture.setPixel(p.x, p.y, clRed);
-  PlotBuffer buffer;
-  test::RecordingHost host;
-  PlotWriter writer(buffer, kJobClosingEntries);
-  ConvertSettings settings;
-  settings.BmpXFaktor = 10;
-  settings.BmpYFaktor = 100;
-  // The direction to the anchor at (2, 5) falls from 500 to 166 at (10, 6) and to 64 at the end.
-  settings.WinkelDiff = 500;
-  EXPECT_EQ(ScanWurm(host, writer, picture, settings, 2, 5), 5u);
-  EXPECT_EQ(buffer.at(1), "PA20,500;");
-  EXPECT_EQ(buffer.at(3), "PA100,1500;");
+TEST(FollowTest, AWiderToleranceDropsTheBendUnlessTheDeviationBoundKeepsIt) {
+  auto trace = [](double maxDeviation) {
+    Picture picture(20, 20);
+    for (Point p : join(run({2, 5}, {10, 5}), run({10, 6}, {10, 15})))
+      picture.setPixel(p.x, p.y, clRed);
+    PlotBuffer buffer;
+    test::RecordingHost host;
+    PlotWriter writer(buffer, kJobClosingEntries);
+    ConvertSettings settings;
+    settings.BmpXFaktor = 10;
+    settings.BmpYFaktor = 100;
+    // The direction to the anchor at (2, 5) falls from 500 to 166 at (10, 6) and to 64 at the
+    // end.
+    settings.WinkelDiff = 500;
+    const std::size_t next = ScanWurm(host, writer, picture, settings, 2, 5, maxDeviation);
+    Entries written;
+    for (std::size_t i = 0; i < next; ++i)
+      written.emplace_back(buffer.at(i));
+    return written;
+  };
+  EXPECT_EQ(trace(0), (Entries{"PU;", "PA20,500;", "PD;", "PA100,1500;", "PU;"}));
+  // The chord from (2, 5) to (10, 7) would pass (10, 5) 16 / sqrt(68) = 1.94 pixels off, so
+  // (10, 6), the last pixel whose chord keeps within one pixel, becomes a bend point.
+  const Entries bounded = trace(1);
+  ASSERT_EQ(bounded.size(), 6u);
+  EXPECT_EQ(bounded[1], "PA20,500;");
+  EXPECT_EQ(bounded[3], "PA100,600;");
+  EXPECT_EQ(bounded[4], "PA100,1500;");
 }
 
 // A zig-zag bends at every peak and valley; the follower must stop before the closing entries'

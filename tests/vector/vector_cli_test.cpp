@@ -140,5 +140,28 @@ TEST(VectorCliTest, AnOutlineLargerThanTheBufferEndsWithTheBufferFullMessage) {
       << r.err;
 }
 
+// Two pads 5 pixels apart in a 1270-dpi picture (50 pixels a mm): a 0.2 mm tool does not fit
+// between them. The notice is traced, and the run goes on to save the job.
+TEST(VectorCliTest, IsolateTellsOfTheNarrowPlaceAndTheRunGoesOnToSaveTheJob) {
+  test::TempDir dir;
+  const std::string pads = dir.file("pads.bmp");
+  ASSERT_EQ(test::runCommand("convert -size 130x100 xc:white -fill black -draw 'rectangle 30,35 "
+                             "59,64' -draw 'rectangle 65,35 94,64' -density 1270 -units "
+                             "PixelsPerInch -type bilevel BMP3:" +
+                             test::shellQuote(pads))
+                .status,
+            0);
+  const auto r = cli("--trace open " + test::shellQuote(pads) + " isolate save nc " +
+                     test::shellQuote(dir.file("pads.nc")));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("Mitteilung: Isolieren beendet\n"
+                       "MessageBox: Isolation unvollständig: 1 Stelle enger als 0,20 mm\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_TRUE(r.err.ends_with("Mitteilung: gespeichert: pads.nc\n")) << r.err;
+  EXPECT_TRUE(test::runCommand("grep -q '^G1 X' " + test::shellQuote(dir.file("pads.nc"))).status ==
+              0);
+}
+
 }  // namespace
 }  // namespace talvoren

@@ -1,0 +1,78 @@
+#include "app/isolation_settings.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace talvoren {
+
+namespace {
+
+constexpr const char* kSection = "ISOLATION";
+constexpr int kMaxPasses = 20;
+
+std::string upperCase(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return text;
+}
+
+std::string invalid(const std::string& key, const std::string& text, const std::string& rule) {
+  return "Ungültige Einstellung " + key + " = " + text + " (" + rule + ")";
+}
+
+// A decimal with '.' or ',' as its decimal sign, accepted by valid; a missing key keeps value.
+bool readDecimal(const IniFile& ini, const std::string& key, double& value, bool (*valid)(double),
+                 const std::string& rule, std::string& error) {
+  const std::string text = ini.readString(kSection, key, "");
+  if (text.empty()) return true;
+  const std::optional<double> parsed = parseIniDecimal(text);
+  if (!parsed || !valid(*parsed)) {
+    error = invalid(key, text, rule);
+    return false;
+  }
+  value = *parsed;
+  return true;
+}
+
+bool readPasses(const IniFile& ini, int& passes, std::string& error) {
+  const std::string text = ini.readString(kSection, "DURCHGAENGE", "");
+  if (text.empty()) return true;
+  long long value = 0;
+  if (!parseIniInteger(text, value) || value < 1 || value > kMaxPasses) {
+    error = invalid("DURCHGAENGE", text, "1 bis " + std::to_string(kMaxPasses));
+    return false;
+  }
+  passes = static_cast<int>(value);
+  return true;
+}
+
+bool readDirection(const IniFile& ini, bool& climb, std::string& error) {
+  const std::string text = ini.readString(kSection, "RICHTUNG", "");
+  if (text.empty()) return true;
+  const std::string word = upperCase(text);
+  if (word != "GLEICHLAUF" && word != "GEGENLAUF") {
+    error = invalid("RICHTUNG", text, "GLEICHLAUF oder GEGENLAUF");
+    return false;
+  }
+  climb = word == "GLEICHLAUF";
+  return true;
+}
+
+}  // namespace
+
+IsolationSettingsResult readIsolationSettings(const IniFile& ini) {
+  IsolationSettings s;
+  std::string error;
+  const bool ok = readDecimal(
+                      ini, "WERKZEUG_MM", s.toolMm, [](double v) { return v > 0 && v <= 10; },
+                      "Millimeter, > 0 und <= 10", error) &&
+                  readPasses(ini, s.passes, error) &&
+                  readDecimal(
+                      ini, "UEBERLAPPUNG", s.overlap, [](double v) { return v >= 0 && v <= 0.9; },
+                      "Anteil, 0 bis 0,9", error) &&
+                  readDirection(ini, s.climb, error);
+  if (!ok) return {std::nullopt, error};
+  return {s, {}};
+}
+
+}  // namespace talvoren

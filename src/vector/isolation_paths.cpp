@@ -1,0 +1,212 @@
+#include "vector/isolation_paths.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+
+#include "plot/buffer_usage.h"
+#include "vector/contour_follower.h"
+#include "vector/point_entry.h"
+
+namespace talvoren {
+
+namespace {
+
+void progressStep(Progress& progress, PlotWriter& writer, const std::string& phase, int row,
+                  int height) {
+  progress.pump();
+  ShowBufferUsage(progress, writer.buffer(), writer.next());
+  progress.showStep({phase, row, height}, "%");
+}
+
+// Paints red, on the scratch picture, every pixel at reach or farther that has a side
+// neighbour nearer than reach, and lists them in row order. The scratch picture is ours: nothing
+// else changes it during a pump, so its rows may be written in place.
+void paintBorder(Progress& progress, PlotWriter& writer, PassWorkspace& work,
+                 const DistanceField& field, float limit, const std::string& phase) {
+  work.border.clear();
+  const int w = field.width;
+  const int h = field.height;
+  for (int y = 0; y < h; ++y) {
+    const float* row =
+        field.squared.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
+    const float* up = y > 0 ? row - w : nullptr;
+    const float* down = y + 1 < h ? row + w : nullptr;
+    Color* paint = nullptr;
+    for (int x = 0; x < w; ++x) {
+      if (row[x] < limit) continue;
+      const bool beside = (x > 0 && row[x - 1] < limit) || (x + 1 < w && row[x + 1] < limit) ||
+                          (up != nullptr && up[x] < limit) || (down != nullptr && down[x] < limit);
+      if (!beside) continue;
+      if (paint == nullptr) paint = work.scratch.mutableRow(y);
+      paint[x] = clRed;
+      work.border.push_back(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
+                            static_cast<std::size_t>(x));
+    }
+    progressStep(progress, writer, phase, y, h);
+  }
+}
+
+// The squared distance at (x, y); outside the picture nothing is near.
+float distanceAt(const DistanceField& field, int x, int y) {
+  if (x < 0 || y < 0 || x >= field.width || y >= field.height) return DistanceField::kFar;
+  return field.at(x, y);
+}
+
+// True when, along the path, the copper lies mostly on the right of the travel in machine
+// coordinates: every segment compares the distance one pixel to either side of its middle,
+// weighted by its length.
+bool copperOnRight(const std::vector<Point>& points, const DistanceField& field, bool yUp) {
+  double vote = 0;
+  for (std::size_t i = 1; i < points.size(); ++i) {
+    const double dx = points[i].x - points[i - 1].x;
+    const double dy = points[i].y - points[i - 1].y;
+    const double length = std::hypot(dx, dy);
+    if (length == 0) continue;
+    // The right-hand normal in picture coordinates (y down): turned one way when the machine's
+    // Y points up the picture, the other way when the machine sees the picture mirrored.
+    const double nx = (yUp ? -dy : dy) / length;
+    const double ny = (yUp ? dx : -dx) / length;
+    const double mx = (points[i].x + points[i - 1].x) / 2.0;
+    const double my = (points[i].y + points[i - 1].y) / 2.0;
+    const float right = distanceAt(field, static_cast<int>(std::lround(mx + nx)),
+                                   static_cast<int>(std::lround(my + ny)));
+    const float left = distanceAt(field, static_cast<int>(std::lround(mx - nx)),
+                                  static_cast<int>(std::lround(my - ny)));
+    if (right < left) vote += length;
+    if (right > left) vote -= length;
+  }
+  return vote >= 0;
+}
+
+// Appends the points of the path in entries [begin, end): "PU;", start, "PD;", points, "PU;".
+bool readPath(const PlotBuffer& buffer, std::size_t begin, std::size_t end,
+              const ConvertSettings& settings, std::vector<Point>& points) {
+  for (std::size_t i = begin + 1; i + 1 < end; ++i) {
+    if (i == begin + 2) continue;  // "PD;"
+    const auto p = PointEntry::pixelOf(buffer.at(i), settings);
+    if (!p) return false;
+    points.push_back(*p);
+  }
+  return true;
+}
+
+bool beside(Point a, Point b) {
+  return !(a == b) && std::abs(a.x - b.x) <= 1 && std::abs(a.y - b.y) <= 1;
+}
+
+bool hasRedNeighbour(const Picture& picture, Point p) {
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -1; dx <= 1; ++dx)
+      if (picture.pixel(p.x + dx, p.y + dy) == clRed) return true;
+  return false;
+}
+
+// Where the rest of a ring goes on after the follower's first moves turned off it at a corner:
+// the start, or a pixel entered beside it, that still has a red neighbour.
+std::optional<Point> restOfRing(const Picture& scratch, Point start) {
+  if (hasRedNeighbour(scratch, start)) return start;
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -1; dx <= 1; ++dx) {
+      const Point p{start.x + dx, start.y + dy};
+      if (scratch.pixel(p.x, p.y) == clGreen && hasRedNeighbour(scratch, p)) return p;
+    }
+  return std::nullopt;
+}
+
+// Traces the ring from its start pixel; when the path does not come back beside its start, the
+// rest of the ring is traced from there too and put in front, reversed, so that the ring comes
+// out as one path. The points go into points.
+bool traceRing(Progress& progress, PlotWriter& writer, Picture& scratch,
+               const ConvertSettings& settings, Point start, std::vector<Point>& points) {
+  points.clear();
+  const std::size_t begin = writer.next();
+  ScanWurm(progress, writer, scratch, settings, start.x, start.y, kRingDeviation);
+  if (writer.next() == begin) return false;
+  if (!readPath(writer.buffer(), begin, writer.next(), settings, points)) return false;
+  if (beside(points.back(), start)) return true;
+  const std::optional<Point> rest = restOfRing(scratch, start);
+  if (!rest) return true;
+  const std::size_t first = points.size();
+  const std::size_t restBegin = writer.next();
+  ScanWurm(progress, writer, scratch, settings, rest->x, rest->y, kRingDeviation);
+  if (writer.next() == restBegin) return true;
+  if (!readPath(writer.buffer(), restBegin, writer.next(), settings, points)) return false;
+  // points: start, a1 .. an, rest, b1 .. bm; wanted: bm .. b1, rest, start, a1 .. an (the rest
+  // point only when it is not the start itself).
+  std::vector<Point> joined(points.rbegin(),
+                            points.rend() - static_cast<long>(first) - (*rest == start ? 1 : 0));
+  joined.insert(joined.end(), points.begin(), points.begin() + static_cast<long>(first));
+  points = std::move(joined);
+  return true;
+}
+
+// True when every point lies within a box of size pixels.
+bool smallerThan(const std::vector<Point>& points, int size) {
+  const auto [left, right] =
+      std::minmax_element(points.begin(), points.end(), [](Point a, Point b) { return a.x < b.x; });
+  const auto [top, bottom] =
+      std::minmax_element(points.begin(), points.end(), [](Point a, Point b) { return a.y < b.y; });
+  return right->x - left->x < size && bottom->y - top->y < size;
+}
+
+// True when the ring ends beside its start, or two pixels off it with a traced pixel between.
+bool comesBack(const Picture& scratch, Point end, Point start) {
+  if (beside(end, start)) return true;
+  if (std::abs(end.x - start.x) > 2 || std::abs(end.y - start.y) > 2) return false;
+  return scratch.pixel((end.x + start.x) / 2, (end.y + start.y) / 2) == clGreen;
+}
+
+// Writes the traced ring anew from begin: closed when it came back to its start, and turned
+// round when the copper lies on the wrong side.
+void writeRing(PlotWriter& writer, std::size_t begin, const Picture& scratch,
+               const ConvertSettings& settings, PathSide side, const DistanceField& field,
+               std::vector<Point>& points) {
+  if (comesBack(scratch, points.back(), points.front())) points.push_back(points.front());
+  if (copperOnRight(points, field, side.machineYUp) != side.copperOnRight)
+    std::reverse(points.begin(), points.end());
+  writer.rewind(begin);
+  if (points.size() > 2 && points.front() == points.back() &&
+      smallerThan(points, side.smallestRing))
+    return;
+  // The ring takes no more entries than the follower wrote for it, but the closing point.
+  if (!writer.putAll({"PU;", PointEntry(points[0].x, points[0].y, settings).text(), "PD;"})) return;
+  for (std::size_t i = 1; i < points.size(); ++i)
+    if (writer.full(2) || !writer.put(PointEntry(points[i].x, points[i].y, settings).text())) {
+      writer.markCut();
+      break;
+    }
+  writer.put("PU;");
+}
+
+}  // namespace
+
+void traceIsolationPass(Progress& progress, PlotWriter& writer, PassWorkspace& work,
+                        const DistanceField& field, double reach, const ConvertSettings& settings,
+                        PathSide side, const std::string& phase) {
+  const float limit = static_cast<float>(reach * reach);
+  paintBorder(progress, writer, work, field, limit, phase + "suchen ");
+  const std::size_t w = static_cast<std::size_t>(field.width);
+  int row = -1;
+  for (const std::size_t i : work.border) {
+    if (writer.cut()) break;
+    const int x = static_cast<int>(i % w);
+    const int y = static_cast<int>(i / w);
+    if (y != row) {
+      row = y;
+      progressStep(progress, writer, phase + "bilden ", row, field.height);
+    }
+    // Pixels entered by an earlier path are green now; a red one starts a path of its own.
+    if (work.scratch.pixel(x, y) != clRed) continue;
+    const std::size_t begin = writer.next();
+    if (traceRing(progress, writer, work.scratch, settings, {x, y}, work.points) &&
+        work.points.size() >= 2)
+      writeRing(writer, begin, work.scratch, settings, side, field, work.points);
+  }
+  // The scratch picture is white again for the next pass.
+  for (const std::size_t i : work.border)
+    work.scratch.mutableRow(static_cast<int>(i / w))[i % w] = clWhite;
+}
+
+}  // namespace talvoren

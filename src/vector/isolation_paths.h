@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "platform/picture.h"
+#include "platform/progress.h"
+#include "plot/convert_settings.h"
+#include "plot/plot_writer.h"
+#include "vector/distance_field.h"
+
+namespace talvoren {
+
+// How far a ring's lines may stray from the pixels they pass, whatever MAXABWEICHUNG the other
+// commands use: the passes are traced that much farther out.
+inline constexpr double kRingDeviation = 0.5;
+
+// Which side of its travel the copper is to lie on, seen from above in machine coordinates.
+struct PathSide {
+  bool copperOnRight = true;  // true: climb milling with a clockwise spindle
+  bool machineYUp = true;     // true when the machine's Y is the picture's y turned upwards
+  // A closed ring smaller than this (pixels, both ways) encloses only a pocket far from the
+  // copper, where no tool is needed (such as a corner of the picture): it is left out.
+  int smallestRing = 0;
+};
+
+// What the passes share: a white picture of the working picture's size to trace on, and the
+// lists the tracing reuses.
+struct PassWorkspace {
+  explicit PassWorkspace(int width, int height) : scratch(width, height, PixelFormat::Bits32) {}
+  Picture scratch;
+  std::vector<std::size_t> border;
+  std::vector<Point> points;
+};
+
+// One pass: traces the border of the pixels closer than reach to copper (the pixels just
+// outside it, so no traced pixel is nearer) with the contour follower, closes every path that
+// comes back beside its start, and turns each path so that the copper lies on the given side.
+// After each row: pump, buffer usage and phase followed by the percentage and "%".
+void traceIsolationPass(Progress& progress, PlotWriter& writer, PassWorkspace& work,
+                        const DistanceField& field, double reach, const ConvertSettings& settings,
+                        PathSide side, const std::string& phase);
+
+}  // namespace talvoren

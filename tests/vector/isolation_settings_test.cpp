@@ -1,0 +1,85 @@
+// The command "Isolieren" on the program's own state: its settings from section "ISOLATION" of
+// Talvoren.ini, read at each run; settings that cannot work are refused and change nothing.
+
+#include <gtest/gtest.h>
+
+#include "app/morvel.h"
+#include "job_lines.h"
+#include "support/started_program.h"
+
+namespace talvoren {
+namespace {
+
+// Two 30 x 30 pads 12 pixels apart.
+Picture twoPads() {
+  Picture picture(140, 100);
+  test::paintRect(picture, 30, 35, 59, 64, clBlack);
+  test::paintRect(picture, 72, 35, 101, 64, clBlack);
+  return picture;
+}
+
+struct RefusalCase {
+  const char* name;
+  const char* ini;
+  const char* box;
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class IsolationRefusalTest : public testing::TestWithParam<RefusalCase> {};
+
+TEST_P(IsolationRefusalTest, NamesTheSettingAndChangesNothing) {
+  test::StartedProgram program(GetParam().ini);
+  program.morvel->picture() = twoPads();
+  program.morvel->run(&TMorvel::MenuBMPIsolierenClick);
+  EXPECT_EQ(program.lines, std::vector<std::string>{std::string("MessageBox: ") + GetParam().box});
+  EXPECT_EQ(test::jobEntries(program.morvel->plotBuffer()), std::vector<std::string>{"ENDE"});
+  EXPECT_EQ(program.morvel->picture().pixels(), twoPads().pixels());
+  EXPECT_EQ(program.morvel->picture().format(), PixelFormat::Bits24);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, IsolationRefusalTest,
+    testing::Values(
+        RefusalCase{"NoTool", "[BMPCONVERT]\nPIXPROMM=50\n[ISOLATION]\nWERKZEUG_MM=0\n",
+                    "Ungültige Einstellung WERKZEUG_MM = 0 (Millimeter, > 0 und <= 10)"},
+        RefusalCase{"ToolNoNumber", "[BMPCONVERT]\nPIXPROMM=50\n[ISOLATION]\nWERKZEUG_MM=0.2mm\n",
+                    "Ungültige Einstellung WERKZEUG_MM = 0.2mm (Millimeter, > 0 und <= 10)"},
+        RefusalCase{"NoPass", "[BMPCONVERT]\nPIXPROMM=50\n[ISOLATION]\nDURCHGAENGE=0\n",
+                    "Ungültige Einstellung DURCHGAENGE = 0 (1 bis 20)"},
+        RefusalCase{"OverlapTooLarge",
+                    "[BMPCONVERT]\nPIXPROMM=50\n[ISOLATION]\nUEBERLAPPUNG=0,95\n",
+                    "Ungültige Einstellung UEBERLAPPUNG = 0,95 (Anteil, 0 bis 0,9)"},
+        RefusalCase{"UnknownDirection", "[BMPCONVERT]\nPIXPROMM=50\n[ISOLATION]\nRICHTUNG=links\n",
+                    "Ungültige Einstellung RICHTUNG = links (GLEICHLAUF oder GEGENLAUF)"},
+        RefusalCase{"NoScale", "[BMPCONVERT]\nPIXPROMM=0\n", "Ungültige Einstellung PIXPROMM = 0"},
+        RefusalCase{"NoFactor", "[BMPCONVERT]\nPIXPROMM=50\nBMPYFAKTOR=0\n",
+                    "Ungültige Einstellung BMPYFAKTOR = 0"},
+        RefusalCase{"ToolBelowTwoPixels", "",
+                    "Werkzeug zu klein für das Bild: WERKZEUG_MM = 0,200 sind 0,8 Bildpunkte bei "
+                    "4,0 Bildpunkten je mm; es braucht mindestens 2 (Bild mit höherer Auflösung)"}),
+    [](const testing::TestParamInfo<RefusalCase>& p) { return std::string(p.param.name); });
+
+// The settings are read at each run: a wider tool written with a decimal comma no longer fits
+// between the pads, and the notice says how wide it is.
+TEST(IsolationSettingsTest, AreReadAtEachRunWithADecimalComma) {
+  test::StartedProgram program("[BMPCONVERT]\nPIXPROMM=50\n");
+  program.morvel->picture() = twoPads();
+  program.morvel->run(&TMorvel::MenuBMPIsolierenClick);
+  EXPECT_EQ(program.host.notices, std::vector<std::string>{});
+  EXPECT_EQ(program.host.boxes, std::vector<std::string>{});
+
+  program.dir.write("Talvoren.ini", "[BMPCONVERT]\nPIXPROMM=50\n[ISOLATION]\nWERKZEUG_MM=0,3\n");
+  program.morvel->picture() = twoPads();
+  program.morvel->run(&TMorvel::MenuBMPIsolierenClick);
+  EXPECT_EQ(
+      program.host.notices,
+      std::vector<std::string>{"MessageBox: Isolation unvollständig: 1 Stelle enger als 0,30 mm"});
+  EXPECT_EQ(program.host.boxes, std::vector<std::string>{});
+  EXPECT_EQ(program.host.mitteilung, "Isolieren beendet");
+}
+
+}  // namespace
+}  // namespace talvoren
