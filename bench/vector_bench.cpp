@@ -44,11 +44,14 @@ double onePassSeconds() {
 }
 
 // Runs one converter on a fresh copy of the board per iteration; reports the entries written
-// and the time per conversion in memory passes.
-void runConverter(benchmark::State& state, const Converter& convert) {
+// and the time per conversion in memory passes. The follower's deviation bound is the default
+// unless given.
+void runConverter(benchmark::State& state, const Converter& convert,
+                  double maxDeviation = ConvertSettings{}.MaxAbweichung) {
   test::RecordingHost host;
   host.keepLines = false;
-  const ConvertSettings settings;
+  ConvertSettings settings;
+  settings.MaxAbweichung = maxDeviation;
   PlotBuffer& buffer = largeBuffer();
   const double pass = onePassSeconds();
   double converting = 0;
@@ -75,6 +78,17 @@ void BM_CentreLineVectorisation(benchmark::State& state) {
   runConverter(state, ScanInLine);
 }
 BENCHMARK(BM_CentreLineVectorisation)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same with the angle rule alone (MAXABWEICHUNG=0), the jobs of earlier versions.
+void BM_OutlineAngleRuleOnly(benchmark::State& state) {
+  runConverter(state, ScanOutLine, 0);
+}
+BENCHMARK(BM_OutlineAngleRuleOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_CentreLineAngleRuleOnly(benchmark::State& state) {
+  runConverter(state, ScanInLine, 0);
+}
+BENCHMARK(BM_CentreLineAngleRuleOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_DrillSearch(benchmark::State& state) {
   runConverter(state, ScanImg);

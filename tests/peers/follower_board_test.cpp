@@ -3,9 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/board_render.h"
+#include "support/distance_field.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
 
@@ -30,6 +35,130 @@ struct GoldenJob {
 
 void PrintTo(const GoldenJob& c, std::ostream* os) {
   *os << c.name;
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    lines.push_back(line);
+  return lines;
+}
+
+// How a job's cuts lie on the board it was made from, in pixels.
+struct CutPlacement {
+  double deepestInCopper = 0;    // the farthest sampled cut point on copper from the paper
+  double farthestFromEdge = 0;   // the farthest sampled cut point from a paper pixel at copper
+  double farthestFromTrace = 0;  // the farthest sampled cut point from a pixel the trace entered
+};
+
+// Converts the board with the deviation bound and measures its cuts against the rendering
+// (black is copper) and against the pixels the follower painted green.
+class BoardJob {
+ public:
+  BoardJob(const std::string& layer, std::string& error) {
+    bmp_ = test::renderBoardBmp(dir_, layer, 600, error);
+    if (!bmp_.empty()) board_ = test::readThroughImageMagick(dir_.path(), bmp_);
+  }
+  bool ready() const { return board_.width > 0; }
+
+  CutPlacement convert(const std::string& command, double bound, std::string& error) const {
+    dir_.write("bound.ini", "[BMPCONVERT]\nMAXABWEICHUNG=" + std::to_string(bound) +
+                                "\n[TALVOREN]\nSTARTMSG=Bereit\nPUFFERGROESSE=250000\n");
+    const auto r = test::runCliIn(
+        dir_.path(), "--ini bound.ini open board.bmp " + command + " save bmp traced.bmp dump");
+    if (r.status != 0) error = r.err;
+    const test::RgbPicture traced =
+        test::readThroughImageMagick(dir_.path(), dir_.file("traced.bmp"));
+    const auto segments = test::penDownSegments(linesOf(r.out), 30);
+    const int w = board_.width;
+    const int h = board_.height;
+    auto copper = [&](int x, int y) {
+      return x >= 0 && y >= 0 && x < w && y < h && board_.at(x, y) == 0;
+    };
+    CutPlacement placement;
+    {
+      const test::DistanceField paper(w, h, [&](int x, int y) { return !copper(x, y); });
+      test::sampleSegments(segments, 0.25, [&](double x, double y) {
+        if (copper(int(std::lround(x)), int(std::lround(y))))
+          placement.deepestInCopper = std::max(placement.deepestInCopper, paper.distance(x, y));
+      });
+    }
+    {
+      const test::DistanceField edge(w, h, [&](int x, int y) {
+        return !copper(x, y) &&
+               (copper(x + 1, y) || copper(x - 1, y) || copper(x, y + 1) || copper(x, y - 1));
+      });
+      test::sampleSegments(segments, 0.25, [&](double x, double y) {
+        placement.farthestFromEdge = std::max(placement.farthestFromEdge, edge.distance(x, y));
+      });
+    }
+    if (traced.width == w && traced.height == h) {
+      const test::DistanceField trace(w, h,
+                                      [&](int x, int y) { return traced.at(x, y) == 0x008000; });
+      test::sampleSegments(segments, 0.25, [&](double x, double y) {
+        placement.farthestFromTrace = std::max(placement.farthestFromTrace, trace.distance(x, y));
+      });
+    } else {
+      error += "the traced picture could not be read";
+    }
+    return placement;
+  }
+
+ private:
+  test::TempDir dir_;
+  std::string bmp_;
+  test::RgbPicture board_;
+};
+
+struct BoardCase {
+  const char* name;
+  const char* layer;
+};
+
+void PrintTo(const BoardCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class BoundedFollowerBoardTest : public testing::TestWithParam<BoardCase> {};
+
+// With the default bound of one pixel no cut of the outline runs into the copper it goes round,
+// and each stays on the paper's edge at the copper and on the pixels it traced.
+TEST_P(BoundedFollowerBoardTest, OutlineCutsStayOutOfTheCopperAndOnTheEdge) {
+  std::string error;
+  const BoardJob board(GetParam().layer, error);
+  ASSERT_TRUE(board.ready()) << error;
+  const CutPlacement p = board.convert("outline", 1, error);
+  ASSERT_TRUE(error.empty()) << error;
+  EXPECT_LE(p.deepestInCopper, 1.5);
+  EXPECT_LE(p.farthestFromEdge, 2.0);
+  EXPECT_LE(p.farthestFromTrace, 1.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(GerbvBoards, BoundedFollowerBoardTest,
+                         testing::Values(BoardCase{"Eagle", test::kEagleTopCopper},
+                                         BoardCase{"Ekf2", test::kEkf2Layer1}),
+                         [](const testing::TestParamInfo<BoardCase>& param) {
+                           return std::string(param.param.name);
+                         });
+
+// The board shows the fault the bound mends: the angle rule alone cuts deep into its copper.
+TEST(BoundedFollowerBoardTest, WithoutTheBoundTheEagleBoardIsCutIntoItsCopper) {
+  std::string error;
+  const BoardJob board(test::kEagleTopCopper, error);
+  ASSERT_TRUE(board.ready()) << error;
+  EXPECT_GT(board.convert("outline", 0, error).deepestInCopper, 10);
+}
+
+// The centre lines of a board's tracks: each cut stays on the marked middle pixels it traced.
+TEST(BoundedFollowerBoardTest, CentreLineCutsStayOnTheTracedMiddleOfTheTracks) {
+  std::string error;
+  const BoardJob board(test::kEkf2Layer1, error);
+  ASSERT_TRUE(board.ready()) << error;
+  const CutPlacement bounded = board.convert("inline", 1, error);
+  ASSERT_TRUE(error.empty()) << error;
+  EXPECT_LE(bounded.farthestFromTrace, 1.5);
+  EXPECT_GT(board.convert("inline", 0, error).farthestFromTrace, 1.5);
 }
 
 class UnboundedFollowerTest : public testing::TestWithParam<GoldenJob> {};

@@ -22,8 +22,7 @@ class DistanceField {
  private:
   int width_;
   int height_;
-  std::vector<int> nearestX_;  // -1: no feature
-  std::vector<int> nearestY_;
+  std::vector<int> nearest_;  // y * width + x of the nearest feature; -1: no feature
 };
 
 // A straight pen-down move of a job, in picture pixels.
@@ -34,6 +33,20 @@ struct Segment {
 // The pen-down moves of a job (one entry a line: "PU;", "PD;", "PAx,y;"), plot units divided by
 // unitsPerPixel.
 std::vector<Segment> penDownSegments(const std::vector<std::string>& entries, double unitsPerPixel);
+
+// A picture as ImageMagick writes it in binary PPM (P6, 8 bits a channel): 0x00BBGGRR values.
+struct RgbPicture {
+  int width = 0;
+  int height = 0;
+  std::vector<unsigned> pixels;
+  unsigned at(int x, int y) const {
+    return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                  static_cast<std::size_t>(x)];
+  }
+};
+// Converts an image file to PPM with ImageMagick inside dir and reads it; an empty picture when
+// that failed.
+RgbPicture readThroughImageMagick(const std::string& dir, const std::string& image);
 
 // Calls visit(x, y) at points along every segment, at most step apart, both ends included.
 void sampleSegments(const std::vector<Segment>& segments, double step,
