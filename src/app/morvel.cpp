@@ -56,6 +56,8 @@ void TMorvel::Init() {
   if (gerberHelper_.empty()) gerberHelper_ = exeDir_ + "talvoren-gerber";
   const IniFile ini = IniFile::load(iniPath_);
   settings_ = readConvertSettings(ini);
+  iniSettings_ = settings_;
+  useResolution_ = readUseResolution(ini);
   const BufferCapacity capacity = readBufferCapacity(ini);
   // The table is made once, here, and never moves while a job runs.
   buffer_ = PlotBuffer(capacity.entries);

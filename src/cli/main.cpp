@@ -26,6 +26,11 @@ void printUsage(std::ostream& out) {
     head.resize(std::max<std::size_t>(head.size(), 26), ' ');
     out << "  " << head << ' ' << step.help << '\n';
   }
+  out << "\nVom Platinenprogramm zur Maschine: Kupferlage (Gerber) und Bohrdatei (Excellon) in "
+         "einen\n"
+         "Auftragsordner ausgeben, dann die Lage zuerst, sie setzt den Rahmen der Platine:\n"
+         "  talvoren-cli open platine.gtl outline optimise save nc kupfer.nc \\\n"
+         "               open platine.drl save nc bohren.nc\n";
 }
 
 const CliStep* findStep(const std::string& name) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "app/host.h"
+#include "platform/bmp_codec.h"
 #include "platform/io_error.h"
 #include "support/recording_host.h"
 #include "support/started_program.h"
@@ -148,6 +150,48 @@ TEST(DesignFrameTest, TheFirstProposalSetsTheFrameAndLaterOnesKeepIt) {
   EXPECT_EQ(s.morvel->designFrameFor(DesignFrame{-5, 40}), (DesignFrame{10, 90}));
   s.morvel->run(&TMorvel::MenuNeuClick);
   EXPECT_EQ(s.morvel->designFrameFor(DesignFrame{-5, 40}), (DesignFrame{-5, 40}));
+}
+
+// A picture saved with this resolution, opened as the user would.
+void openPictureAt(Started& s, const std::string& name, Resolution resolution) {
+  Picture picture(20, 10, PixelFormat::Bits1);
+  picture.setResolution(resolution);
+  const std::string path = s.dir.file(name);
+  writeBmpFile(path, picture);
+  s.host.openAnswers.push_back(FileChoice{path, 1});
+  s.morvel->run(&TMorvel::MenuOffnenClick);
+}
+
+TEST(ResolutionTest, SetsTheFactorsAndScalesTheHoleSizesFromTheIniValues) {
+  Started s(
+      "[BMPCONVERT]\nAUFLOESUNG_NUTZEN=1\nPIXPRODRILL=30\nPIXPRODRILLMIN=10\nPIXPROMM=4\n"
+      "RASTER=3\n");
+  // 600 dpi: 23.622 pixels a mm; 39.39 / 23.622 = 1.67; 30 and 10 pixels meant at 4 a mm.
+  openPictureAt(s, "a.bmp", Resolution{23.622, 23.622});
+  ConvertSettings c = s.morvel->settings();
+  EXPECT_EQ(c.BmpXFaktor, 2);
+  EXPECT_EQ(c.BmpYFaktor, 2);
+  EXPECT_EQ(c.PixProMM, 24);
+  EXPECT_EQ(c.PixProDrill, 177);    // 30 * 23.622 / 4 = 177.2
+  EXPECT_EQ(c.PixProDrillMin, 59);  // 10 * 23.622 / 4 = 59.1
+  EXPECT_EQ(c.Raster, 3);
+  EXPECT_EQ(s.host.notices.size(), 1u);
+
+  // A second picture starts again from the INI's values, not from the first picture's.
+  // 300 x 150 dpi: 11.811 and 5.906 pixels a mm.
+  openPictureAt(s, "b.bmp", Resolution{11.811, 5.906});
+  c = s.morvel->settings();
+  EXPECT_EQ(c.BmpXFaktor, 3);    // 3.335
+  EXPECT_EQ(c.BmpYFaktor, 7);    // 6.670
+  EXPECT_EQ(c.PixProDrill, 89);  // 88.6
+  EXPECT_EQ(s.host.mitteilung, "geladen: b.bmp (300 × 150 dpi: Faktor 3 × 7, PIXPROMM 12)");
+}
+
+TEST(ResolutionTest, MirroringSwapsTheResolutionsAxes) {
+  Started s;
+  s.morvel->picture().setResolution(Resolution{11.811, 23.622});
+  s.morvel->run(&TMorvel::MenuSpiegelnClick);
+  EXPECT_EQ(s.morvel->picture().resolution(), (Resolution{23.622, 11.811}));
 }
 
 TEST(PreviewTest, TogglesTheWindowAndNamesTheDocumentOfThreeOrMoreCharacters) {

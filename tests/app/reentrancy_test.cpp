@@ -58,6 +58,7 @@ const Outer kOuter[] = {
     {"DrawImg", &TMorvel::DrawImg},
     {"Bohrsuchen", &TMorvel::MenuBMPBohrsuchenClick},
     {"OutLine", &TMorvel::MenuBMPOutLineVektClick},
+    {"Isolieren", &TMorvel::MenuBMPIsolierenClick},
     {"InLine", &TMorvel::MenuBMPInLineVektClick},
     {"abtasten", &TMorvel::MenuabtastenClick},
     {"abtastenneg", &TMorvel::MenuabtastennegClick},
@@ -72,7 +73,7 @@ const Nested kNested[] = {
     {"Neu", &TMorvel::MenuNeuClick},           {"Offnen", &TMorvel::MenuOffnenClick},
     {"Beenden", &TMorvel::MenuBeendenClick},   {"OutLine", &TMorvel::MenuBMPOutLineVektClick},
     {"abtasten", &TMorvel::MenuabtastenClick}, {"Spiegeln", &TMorvel::MenuSpiegelnClick},
-    {"Einfgen", &TMorvel::MenuEinfgenClick},
+    {"Einfgen", &TMorvel::MenuEinfgenClick},   {"Isolieren", &TMorvel::MenuBMPIsolierenClick},
 };
 
 void expectWellFormed(const PlotBuffer& buffer) {
@@ -84,11 +85,13 @@ void expectWellFormed(const PlotBuffer& buffer) {
 TEST(ReentrancyTest, ANestedCommandDuringAnyPumpLeavesAWellFormedJob) {
   test::TempDir dir;
   const std::string plotFile = dir.write("nested.plt", "PU;PA30,30;PD;PA300,300;PU;");
+  // Ten pixels a mm, so that the isolation's 0.2 mm tool is two pixels wide and the command runs.
+  const std::string ini = dir.write("nested.ini", "[BMPCONVERT]\nPIXPROMM=10\n");
   for (const Outer& outer : kOuter) {
     for (const Nested& nested : kNested) {
       SCOPED_TRACE(std::string(outer.name) + " interrupted by " + nested.name);
       test::RecordingHost host;
-      TMorvel morvel(host, StartOptions{dir.file("none.ini"), dir.path() + "/"});
+      TMorvel morvel(host, StartOptions{ini, dir.path() + "/"});
       // The transmission writes to a device that takes anything, never to a serial port of the
       // machine the tests run on.
       morvel.setSerialDevice("/dev/null");

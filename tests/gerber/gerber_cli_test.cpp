@@ -14,18 +14,25 @@
 namespace talvoren::test {
 namespace {
 
+TEST(GerberCliTest, TheShippedSettingsRenderALayerAtAbout1000Dpi) {
+  TempDir dir;
+  const CommandResult r = runCliIn(dir.path(), "open " + shellQuote(gerbvExample("ekf2/l1.grb")));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("geladen: l1.grb (197,4 × 137,7 mm, 1000,5 dpi)\n"), std::string::npos)
+      << r.err;
+}
+
+// The shipped settings: FAKTOR 1, 39.39 px/mm.
 TEST(GerberCliTest, ALayersOutlineGcodeSpansTheExtentGerbvDrawsOfIt) {
   TempDir dir;
   const std::string layer = gerbvExample("ekf2/l1.grb");
   const std::string gcode = dir.file("l1.nc");
-  // The shipped settings: FAKTOR 1, 39.39 px/mm.
   const CommandResult r =
       runCliIn(dir.path(), "open " + shellQuote(layer) + " outline save nc " + shellQuote(gcode));
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.err.find("geladen: l1.grb (197,4 × 137,7 mm, 1000,5 dpi)\n"), std::string::npos)
-      << r.err;
 
-  const Picture gerbv = gerbvRendering(layer, 39.39, dir);
+  const double pixelsPerMm = 39.39;
+  const Picture gerbv = gerbvRendering(layer, pixelsPerMm, dir);
   const GcodeCheck check = checkGcode(readFile(gcode));
   EXPECT_TRUE(check.problems.empty()) << check.problems.front();
   ASSERT_FALSE(check.cutPoints.empty());
@@ -33,8 +40,8 @@ TEST(GerberCliTest, ALayersOutlineGcodeSpansTheExtentGerbvDrawsOfIt) {
                                           [](auto a, auto b) { return a.first < b.first; });
   auto [minY, maxY] = std::minmax_element(check.cutPoints.begin(), check.cutPoints.end(),
                                           [](auto a, auto b) { return a.second < b.second; });
-  EXPECT_NEAR(maxX->first - minX->first, gerbv.width() / 39.39, 0.1);
-  EXPECT_NEAR(maxY->second - minY->second, gerbv.height() / 39.39, 0.1);
+  EXPECT_NEAR(maxX->first - minX->first, gerbv.width() / pixelsPerMm, 0.1);
+  EXPECT_NEAR(maxY->second - minY->second, gerbv.height() / pixelsPerMm, 0.1);
 }
 
 // Where the drill goes down: the XY of the rapid move before each plunge below the surface.
@@ -61,6 +68,10 @@ TEST(GerberCliTest, EveryPlungeOfTheBoardsDrillFileLiesOnAPadOfItsCopperLayer) {
                                " save nc drill.nc");
   ASSERT_EQ(r.status, 0) << r.err;
   const Picture copper = readBmpFile(dir.file("front.bmp"));
+  // Saved with the resolution it was rendered at: 39,390 pixels a metre.
+  ASSERT_TRUE(copper.resolution().has_value());
+  EXPECT_NEAR(copper.resolution()->xPerMm, 39.39, 0.001);
+  EXPECT_EQ(copper.format(), PixelFormat::Bits1);
   const auto plunges = plungesOf(readFile(dir.file("drill.nc")));
   std::size_t holeLines = 0;  // the file's own count of holes: its coordinate lines
   std::istringstream drill(readFile(gerbvExample("hellboard/hellboard.plated-drill.cnc")));

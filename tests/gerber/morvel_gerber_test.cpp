@@ -180,6 +180,7 @@ TEST(MorvelGerberTest, EveryFailureShowsTheReasonAndChangesNothing) {
     std::string file;
     std::string helper;
     std::string reason;
+    int seconds = 60;  // the time limit
   };
   const Case cases[] = {
       {files.write("kurz.gbr", whole.substr(0, whole.size() / 2)), realHelper,
@@ -192,7 +193,7 @@ TEST(MorvelGerberTest, EveryFailureShowsTheReasonAndChangesNothing) {
        "das Bild wäre 15954 x 15954 Bildpunkte groß, erlaubt sind 200000000; mit FAKTOR=2 in "
        "[GERBER] passt es"},
       {files.write("langsam.gbr", kHugeLayer), script(files, "slow", "sleep 30"),
-       "das Hilfsprogramm brauchte länger als 1 s"},
+       "das Hilfsprogramm brauchte länger als 1 s", 1},
       {files.write("absturz.gbr", kHugeLayer), script(files, "crash", "kill -SEGV $$"),
        "das Hilfsprogramm ist mit Signal 11 abgestürzt"},
       {files.write("antwort.gbr", kHugeLayer),
@@ -205,7 +206,7 @@ TEST(MorvelGerberTest, EveryFailureShowsTheReasonAndChangesNothing) {
   };
   for (const Case& c : cases) {
     Program p;
-    p.morvel->setGerberHelper(c.helper, 1);
+    p.morvel->setGerberHelper(c.helper, c.seconds);
     p.morvel->plotBuffer().set(0, "SP1;");
     const Program::State before = p.state();
     p.open(c.file);
