@@ -31,6 +31,7 @@ constexpr MenuItem kBild[] = {
     {"MenuToMono", "to &Monochrome", "", &M::MenuToMonoClick},
     {"MenuInvert", "&Invertiere Farben", "", &M::MenuInvertClick},
     {"MenuGlaten", "&Konturen glätten", "", &M::MenuGlatenClick},
+    {"MenuAufloesung", "&Auflösung anpassen", "", &M::MenuAufloesungClick},
 };
 constexpr MenuItem kKonvert[] = {
     {"MenuBMPBohrsuchen", "&Bohr. suchen", "", &M::MenuBMPBohrsuchenClick},

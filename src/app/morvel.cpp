@@ -1,6 +1,7 @@
 #include "app/morvel.h"
 
 #include <cmath>
+#include <exception>
 #include <filesystem>
 
 #include "app/data_files.h"
@@ -33,7 +34,7 @@ TMorvel::TMorvel(Host& host, StartOptions options)
       picture_(kStartPictureWidth, kStartPictureHeight) {}
 
 void TMorvel::start() {
-  Init();
+  run(&TMorvel::Init);
   FormCreate();
 }
 
@@ -46,6 +47,10 @@ void TMorvel::run(const std::function<void()>& command) {
     command();
   } catch (const IoError& error) {
     host_.errorBox(error.what());
+  } catch (const std::exception& error) {
+    // A fault of the program itself (memory ran out for a large buffer, a broken invariant):
+    // the command ends, and the state it left stays in use.
+    host_.errorBox(std::string("Interner Fehler: ") + error.what());
   }
 }
 
@@ -56,6 +61,8 @@ void TMorvel::Init() {
   if (gerberHelper_.empty()) gerberHelper_ = exeDir_ + "talvoren-gerber";
   const IniFile ini = IniFile::load(iniPath_);
   settings_ = readConvertSettings(ini);
+  iniSettings_ = settings_;
+  useResolution_ = readUseResolution(ini);
   const BufferCapacity capacity = readBufferCapacity(ini);
   // The table is made once, here, and never moves while a job runs.
   buffer_ = PlotBuffer(capacity.entries);

@@ -36,7 +36,7 @@ class TMorvel {
   // Program start: Init, then the picture window's creation (placed, shown, first painted).
   void start();
   // Runs one command as the application's top-level handler does: an IoError ends it in the
-  // host's error box.
+  // host's error box with its text, any other exception with "Interner Fehler: " and its text.
   void run(Handler handler);
   void run(const std::function<void()>& command);
 
@@ -78,6 +78,7 @@ class TMorvel {
   void MenuToMonoClick();
   void MenuInvertClick();
   void MenuGlatenClick();
+  void MenuAufloesungClick();
 
   // Path optimisation.
   void MenuWegOptClick();
@@ -126,6 +127,9 @@ class TMorvel {
   }
 
  private:
+  void openPicture(const std::string& path, const std::string& name);
+  void openCommandFile(const std::string& path, const std::string& name, FileReader& file);
+  void takeSettingsFromResolution(const std::string& done);
   DrillFile readDrillFileOrCloseJob(FileReader& file);
   void openDrillFile(const std::string& name, const DrillFile& drill);
   void writeSaveKind(const std::string& path);
@@ -145,6 +149,9 @@ class TMorvel {
   PlotBuffer buffer_;
   Picture picture_;
   ConvertSettings settings_;
+  // The settings as the INI file gave them, the base of those a resolution sets.
+  ConvertSettings iniSettings_;
+  bool useResolution_ = false;
   std::string documentName_;
   std::string saveFileName_;
   int saveFilterIndex_ = 1;

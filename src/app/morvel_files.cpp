@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 #include "app/file_dialogs.h"
 #include "app/morvel.h"
@@ -14,6 +15,7 @@
 #include "plot/german_number.h"
 #include "plot/hpgl_writer.h"
 #include "plot/plot_file_reader.h"
+#include "plot/true_size.h"
 
 namespace talvoren {
 
@@ -89,27 +91,59 @@ void TMorvel::openFile(const std::string& path) {
   }
   host_.setMitteilung("Lade: " + name);
   if (isPictureName(path)) {
-    host_.setMainCaption(captionFor(name));
-    host_.setPictureCaption(captionFor(name));
-    // A picture that cannot be decoded throws before the working picture is touched.
-    picture_ = readBmpFile(path);
-    host_.repaintPicture();
+    openPicture(path, name);
   } else if (isGerberName(path) && openGerberLayer(path, name)) {
     return;  // it closes with its own message or its error box
   } else {
-    host_.setMainCaption(captionFor(name));
-    const DrillFile drill = readDrillFileOrCloseJob(file);
-    if (drill.declared) {
-      openDrillFile(name, drill);
-      return;
-    }
-    // Read once more from the start, token by token as the old machine's files are.
-    FileReader again(path);
-    readPlotFile(host_, buffer_, sourceOf(again));
-    DrawImg();
+    openCommandFile(path, name, file);
+  }
+  host_.fileOpened(path);
+}
+
+// A drill file that says how to read it goes in at true size; any other file is read token by
+// token, as the old machine's files are.
+void TMorvel::openCommandFile(const std::string& path, const std::string& name, FileReader& file) {
+  host_.setMainCaption(captionFor(name));
+  const DrillFile drill = readDrillFileOrCloseJob(file);
+  if (drill.declared) {
+    openDrillFile(name, drill);
+    return;
+  }
+  // Read once more from the start.
+  FileReader again(path);
+  readPlotFile(host_, buffer_, sourceOf(again));
+  DrawImg();
+  host_.setMitteilung("geladen: " + name);
+}
+
+void TMorvel::openPicture(const std::string& path, const std::string& name) {
+  host_.setMainCaption(captionFor(name));
+  host_.setPictureCaption(captionFor(name));
+  // A picture that cannot be decoded throws before the working picture is touched.
+  picture_ = readBmpFile(path);
+  host_.repaintPicture();
+  if (useResolution_ && picture_.resolution()) {
+    takeSettingsFromResolution("geladen: " + name);
+    return;
   }
   host_.setMitteilung("geladen: " + name);
-  host_.fileOpened(path);
+}
+
+// The factors and pixel sizes for the picture's resolution, said in the message after what was
+// done, and a notice when a whole factor makes the job noticeably larger or smaller.
+void TMorvel::takeSettingsFromResolution(const std::string& done) {
+  const Resolution& r = *picture_.resolution();
+  settings_ = settingsAtResolution(settings_, iniSettings_, r);
+  host_.setMitteilung(done + " (" + resolutionText(r, settings_) + ")");
+  const double exactX = exactFactorX(r);
+  const double exactY = exactFactorY(r);
+  // Of the two axes the one whose factor is further off.
+  const bool xWorse =
+      std::abs(settings_.BmpXFaktor / exactX - 1) >= std::abs(settings_.BmpYFaktor / exactY - 1);
+  const std::optional<std::string> notice =
+      xWorse ? factorRoundingNotice(exactX, settings_.BmpXFaktor)
+             : factorRoundingNotice(exactY, settings_.BmpYFaktor);
+  if (notice) host_.noticeBox(*notice);
 }
 
 // A read error empties the job, as it does for the token reader, before the error is shown.
@@ -169,7 +203,7 @@ void TMorvel::SaveData(const std::string& fileName) {
   try {
     writeSaveKind(path);
   } catch (const IoError& error) {
-    host_.errorBox("Fehler beim Speichern von: " + path + " (" + error.what() + ")");
+    host_.errorBox("Fehler beim Speichern von: " + path + " (" + error.reason() + ")");
   }
 }
 

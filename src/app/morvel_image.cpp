@@ -1,4 +1,5 @@
 #include "app/morvel.h"
+#include "image/adjust_resolution.h"
 #include "image/invert_colors.h"
 #include "image/make_mono.h"
 #include "image/mirror_picture.h"
@@ -21,6 +22,11 @@ void TMorvel::MenuToMonoClick() {
 
 void TMorvel::MenuInvertClick() {
   InvertColors(host_, picture_);
+}
+
+void TMorvel::MenuAufloesungClick() {
+  if (!AdjustResolution(host_, picture_)) return;
+  takeSettingsFromResolution("Auflösung angepasst");
 }
 
 void TMorvel::MenuGlatenClick() {

@@ -29,6 +29,10 @@ ConvertSettings readConvertSettings(const IniFile& ini) {
   return s;
 }
 
+bool readUseResolution(const IniFile& ini) {
+  return ini.readInteger("BMPCONVERT", "AUFLOESUNG_NUTZEN", 0) == 1;
+}
+
 DeviationSetting readMaxAbweichung(const IniFile& ini) {
   const std::string text = ini.readString("BMPCONVERT", "MAXABWEICHUNG", "");
   if (text.empty()) return {};

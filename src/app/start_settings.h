@@ -13,6 +13,10 @@ namespace talvoren {
 // the deviation bound "MAXABWEICHUNG".
 ConvertSettings readConvertSettings(const IniFile& ini);
 
+// "AUFLOESUNG_NUTZEN" in "BMPCONVERT": whether an opened picture's own resolution sets the
+// factors and pixel sizes (1), or the settings stay as read (0, also when missing).
+bool readUseResolution(const IniFile& ini);
+
 // The contour follower's deviation bound from "MAXABWEICHUNG" in "BMPCONVERT": pixels, a decimal
 // with point or comma, 0 to 10.
 struct DeviationSetting {

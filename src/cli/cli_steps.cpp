@@ -232,6 +232,8 @@ constexpr CliStep kSteps[] = {
     {"invert", "", "Farben invertieren", none, command<&TMorvel::MenuInvertClick>},
     {"mirror", "", "Bild spiegeln", none, command<&TMorvel::MenuSpiegelnClick>},
     {"smooth", "", "Konturen glätten", none, command<&TMorvel::MenuGlatenClick>},
+    {"resolution", "", "Auflösung anpassen: Bild auf einen ganzen Faktor umrechnen", none,
+     command<&TMorvel::MenuAufloesungClick>},
     {"scale", "X1 Y1 X2 Y2", "Skalieren: zwei Klickpunkte 100 mm auseinander", four, scale,
      allIntegers},
     {"optimise", "", "Weg-Optimierung", none, command<&TMorvel::MenuWegOptClick>},

@@ -46,6 +46,9 @@ void BMPSpiegeln(Progress& progress, Picture& picture) {
   Picture mirrored = Picture::fromMatchedPixels(h, w, picture.format(), picture.palette(),
                                                 transposedPixels(picture));
   mirrored.tools() = picture.tools();
+  // Mirrored at the diagonal, the picture's x is the old y.
+  if (const std::optional<Resolution> r = picture.resolution())
+    mirrored.setResolution(Resolution{r->yPerMm, r->xPerMm});
   picture = std::move(mirrored);
   progress.repaintPicture();
   const int lastRow = std::max(w, h) - 1;

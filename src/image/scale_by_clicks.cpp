@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/rounding.h"
+#include "plot/true_size.h"
 
 namespace talvoren {
 
@@ -32,15 +33,14 @@ std::string keptFactorsText(const char* reason, const ConvertSettings& settings)
          std::to_string(settings.BmpXFaktor) + "/" + std::to_string(settings.BmpYFaktor);
 }
 
-// The plot units per pixel for two points 100 mm apart: 3939 / their distance, rounded; 0 when
-// the points coincide or lie so far apart that the factor rounds to 0.
-int scaleFactor(Point p1, Point p2) {
+// The plot units per pixel for two points 100 mm apart: 3939 / their distance in whole pixels;
+// 0 when the points coincide.
+double exactScaleFactor(Point p1, Point p2) {
   // In floating point: the squares of far-apart clicks would overflow 32-bit integers.
   const double dx = static_cast<double>(p1.x) - p2.x;
   const double dy = static_cast<double>(p1.y) - p2.y;
   const long long distance = roundHalfEven(std::sqrt(dx * dx + dy * dy));
-  if (distance == 0) return 0;
-  return static_cast<int>(roundHalfEven(kUnitsIn100mm / static_cast<double>(distance)));
+  return distance == 0 ? 0 : kUnitsIn100mm / static_cast<double>(distance);
 }
 
 }  // namespace
@@ -71,7 +71,9 @@ void BMPScale(Progress& progress, ConvertSettings& settings) {
     progress.setMitteilung(keptFactorsText("beide Punkte gleich", settings));
     return;
   }
-  const int factor = scaleFactor(p1, p2);
+  // 0 when the points lie so far apart that the factor rounds to 0.
+  const double exact = exactScaleFactor(p1, p2);
+  const auto factor = static_cast<int>(roundHalfEven(exact));
   if (factor == 0) {
     progress.setMitteilung(keptFactorsText("Punkte zu weit auseinander", settings));
     return;
@@ -79,6 +81,8 @@ void BMPScale(Progress& progress, ConvertSettings& settings) {
   settings.BmpXFaktor = static_cast<std::uint16_t>(factor);
   settings.BmpYFaktor = static_cast<std::uint16_t>(factor);
   progress.setMitteilung("Skalierung:" + std::to_string(factor));
+  if (const std::optional<std::string> notice = factorRoundingNotice(exact, factor))
+    progress.noticeBox(*notice);
 }
 
 }  // namespace talvoren

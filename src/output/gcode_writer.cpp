@@ -49,7 +49,8 @@ std::optional<PlotPoint> parseMove(std::string_view entry) {
 // spelt out.
 std::string commentText(std::string_view text) {
   std::string out;
-  for (unsigned char c : text) {
+  for (const char character : text) {
+    const auto c = static_cast<unsigned char>(character);
     switch (c) {
       case 0xE4:
         out += "ae";
@@ -116,15 +117,22 @@ class GcodeEmitter {
     // A rapid move only ever happens at the safe height.
     if (toolDown_) lift();
     line("G0 " + xy(p));
+    at_ = p;
   }
-  void cutTo(PlotPoint p) { line("G1 " + xy(p) + " F" + gcodeNumber(s_.feed)); }
+  void cutTo(PlotPoint p) {
+    line("G1 " + xy(p) + " F" + gcodeNumber(s_.feed));
+    at_ = p;
+    worked(p);
+  }
   void penDown() {
     plunge(s_.millDepth);
     toolDown_ = true;
+    worked(at_);
   }
   void drill(PlotPoint p) {
     travelTo(p);
     plunge(s_.drillDepth);
+    worked(p);
     lift();
   }
   void pauseFor(std::string_view text) {
@@ -135,6 +143,10 @@ class GcodeEmitter {
     spindleOn();
   }
   bool toolDown() const { return toolDown_; }
+  // The extent of the points the tool worked at (cuts and holes), in millimetres; 0 by 0 for
+  // none. Travel, such as to the mounting point (0, 0), does not count.
+  double workedWidth() const { return worked_ ? (maxX_ - minX_) * s_.mmPerUnit : 0; }
+  double workedHeight() const { return worked_ ? (maxY_ - minY_) * s_.mmPerUnit : 0; }
   std::string take() { return std::move(out_); }
 
  private:
@@ -144,28 +156,27 @@ class GcodeEmitter {
     return "X" + gcodeNumber(x) + " Y" + gcodeNumber(y);
   }
 
+  void worked(PlotPoint p) {
+    const auto x = static_cast<double>(p.x);
+    const auto y = static_cast<double>(p.y);
+    minX_ = worked_ ? std::min(minX_, x) : x;
+    maxX_ = worked_ ? std::max(maxX_, x) : x;
+    minY_ = worked_ ? std::min(minY_, y) : y;
+    maxY_ = worked_ ? std::max(maxY_, y) : y;
+    worked_ = true;
+  }
+
   const GcodeSettings& s_;
   std::string out_;
   bool toolDown_ = false;
+  PlotPoint at_{0, 0};
+  bool worked_ = false;
+  double minX_ = 0, maxX_ = 0, minY_ = 0, maxY_ = 0;
 };
 
-std::string header(const PlotBuffer& buffer, const GcodeSettings& s) {
-  long long minX = 0, maxX = 0, minY = 0, maxY = 0;
-  bool any = false;
-  const std::size_t end = buffer.endIndex();
-  for (std::size_t i = 0; i < end; ++i) {
-    const auto p = parseMove(buffer.at(i));
-    if (!p) continue;
-    minX = any ? std::min(minX, p->x) : p->x;
-    maxX = any ? std::max(maxX, p->x) : p->x;
-    minY = any ? std::min(minY, p->y) : p->y;
-    maxY = any ? std::max(maxY, p->y) : p->y;
-    any = true;
-  }
-  const double width = static_cast<double>(maxX - minX) * s.mmPerUnit;
-  const double height = static_cast<double>(maxY - minY) * s.mmPerUnit;
-  return "(Talvoren G-Code: " + std::to_string(end) + " Eintraege, " + gcodeNumber(width) + " x " +
-         gcodeNumber(height) + " mm)\n";
+std::string header(const PlotBuffer& buffer, const GcodeEmitter& g) {
+  return "(Talvoren G-Code: " + std::to_string(buffer.endIndex()) + " Eintraege, " +
+         gcodeNumber(g.workedWidth()) + " x " + gcodeNumber(g.workedHeight()) + " mm)\n";
 }
 
 }  // namespace
@@ -230,7 +241,7 @@ std::string gcodeFromJob(const PlotBuffer& buffer, const GcodeSettings& settings
   g.lift();
   g.line("M5");
   g.line("M2");
-  return header(buffer, settings) + g.take();
+  return header(buffer, g) + g.take();
 }
 
 }  // namespace talvoren

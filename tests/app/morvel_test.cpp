@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <new>
+#include <stdexcept>
+
 #include <string>
 #include <vector>
 
+#include "app/host.h"
+#include "platform/bmp_codec.h"
 #include "platform/io_error.h"
 #include "support/recording_host.h"
 #include "support/started_program.h"
@@ -150,6 +156,48 @@ TEST(DesignFrameTest, TheFirstProposalSetsTheFrameAndLaterOnesKeepIt) {
   EXPECT_EQ(s.morvel->designFrameFor(DesignFrame{-5, 40}), (DesignFrame{-5, 40}));
 }
 
+// A picture saved with this resolution, opened as the user would.
+void openPictureAt(Started& s, const std::string& name, Resolution resolution) {
+  Picture picture(20, 10, PixelFormat::Bits1);
+  picture.setResolution(resolution);
+  const std::string path = s.dir.file(name);
+  writeBmpFile(path, picture);
+  s.host.openAnswers.push_back(FileChoice{path, 1});
+  s.morvel->run(&TMorvel::MenuOffnenClick);
+}
+
+TEST(ResolutionTest, SetsTheFactorsAndScalesTheHoleSizesFromTheIniValues) {
+  Started s(
+      "[BMPCONVERT]\nAUFLOESUNG_NUTZEN=1\nPIXPRODRILL=30\nPIXPRODRILLMIN=10\nPIXPROMM=4\n"
+      "RASTER=3\n");
+  // 600 dpi: 23.622 pixels a mm; 39.39 / 23.622 = 1.67; 30 and 10 pixels meant at 4 a mm.
+  openPictureAt(s, "a.bmp", Resolution{23.622, 23.622});
+  ConvertSettings c = s.morvel->settings();
+  EXPECT_EQ(c.BmpXFaktor, 2);
+  EXPECT_EQ(c.BmpYFaktor, 2);
+  EXPECT_EQ(c.PixProMM, 24);
+  EXPECT_EQ(c.PixProDrill, 177);    // 30 * 23.622 / 4 = 177.2
+  EXPECT_EQ(c.PixProDrillMin, 59);  // 10 * 23.622 / 4 = 59.1
+  EXPECT_EQ(c.Raster, 3);
+  EXPECT_EQ(s.host.notices.size(), 1u);
+
+  // A second picture starts again from the INI's values, not from the first picture's.
+  // 300 x 150 dpi: 11.811 and 5.906 pixels a mm.
+  openPictureAt(s, "b.bmp", Resolution{11.811, 5.906});
+  c = s.morvel->settings();
+  EXPECT_EQ(c.BmpXFaktor, 3);    // 3.335
+  EXPECT_EQ(c.BmpYFaktor, 7);    // 6.670
+  EXPECT_EQ(c.PixProDrill, 89);  // 88.6
+  EXPECT_EQ(s.host.mitteilung, "geladen: b.bmp (300 × 150 dpi: Faktor 3 × 7, PIXPROMM 12)");
+}
+
+TEST(ResolutionTest, MirroringSwapsTheResolutionsAxes) {
+  Started s;
+  s.morvel->picture().setResolution(Resolution{11.811, 23.622});
+  s.morvel->run(&TMorvel::MenuSpiegelnClick);
+  EXPECT_EQ(s.morvel->picture().resolution(), (Resolution{23.622, 11.811}));
+}
+
 TEST(PreviewTest, TogglesTheWindowAndNamesTheDocumentOfThreeOrMoreCharacters) {
   Started s("");
   s.morvel->run(&TMorvel::MenuVorschauClick);
@@ -203,17 +251,47 @@ TEST(ExitTest, ClosesTheMainWindow) {
   EXPECT_TRUE(s.host.quitRequested);
 }
 
-// A handler whose platform call fails: the dispatcher shows the error and the program goes on.
+// Handlers that fail half-way: the dispatcher shows the error and the program goes on.
 struct FailingMorvel : TMorvel {
   using TMorvel::TMorvel;
-  void fail() { throw IoError::fromErrno(2); }
+  void failOnTheDevice() {
+    picture().fill(clBlack);
+    throw IoError::fromErrno(ENOENT, "/dev/ttyUSB0");
+  }
+  void runOutOfMemory() {
+    picture().fill(clBlack);
+    throw std::bad_alloc();
+  }
+  void breakAnInvariant() {
+    picture().fill(clBlack);
+    throw std::logic_error("Eintrag ausserhalb des Puffers");
+  }
 };
 
-TEST(DispatcherTest, TurnsAnIoErrorIntoTheErrorBox) {
-  test::RecordingHost host;
-  FailingMorvel morvel(host);
-  morvel.run(static_cast<TMorvel::Handler>(&FailingMorvel::fail));
-  EXPECT_EQ(host.boxes, std::vector<std::string>{"ErrorBox: Datei nicht gefunden"});
+TEST(DispatcherTest, TurnsEveryFailureIntoTheErrorBoxAndTheProgramGoesOn) {
+  struct Case {
+    void (FailingMorvel::*handler)();
+    const char* box;
+  };
+  const Case cases[] = {
+      {&FailingMorvel::failOnTheDevice, "ErrorBox: Datei nicht gefunden: /dev/ttyUSB0"},
+      {&FailingMorvel::runOutOfMemory, "ErrorBox: Interner Fehler: std::bad_alloc"},
+      {&FailingMorvel::breakAnInvariant,
+       "ErrorBox: Interner Fehler: Eintrag ausserhalb des Puffers"},
+  };
+  for (const Case& c : cases) {
+    test::RecordingHost host;
+    FailingMorvel morvel(host, {"/nonexistent/Talvoren.ini", "/nonexistent/"});
+    morvel.start();
+    morvel.run(static_cast<TMorvel::Handler>(c.handler));
+    EXPECT_EQ(host.boxes, std::vector<std::string>{c.box});
+    // What the command did before it failed stays; the next command works on it.
+    EXPECT_EQ(morvel.picture().pixel(0, 0), clBlack);
+    morvel.run(&TMorvel::MenuInvertClick);
+    EXPECT_EQ(morvel.picture().pixel(0, 0), clWhite) << c.box;
+    EXPECT_EQ(host.mitteilung, "konvertieren beendet");
+    EXPECT_EQ(host.boxes.size(), 1u);
+  }
 }
 
 }  // namespace

@@ -249,6 +249,13 @@ TEST(DrillGcodeTest, LinuxCncPlungesAtTheFilesHolesUnmirrored) {
     EXPECT_NEAR(plunges[i].x, holes[i].x - (left - 2), 0.013) << "hole " << i;
     EXPECT_NEAR(plunges[i].y, holes[i].y - (top + 2), 0.013) << "hole " << i;
   }
+  // The header spans the holes: by the header (2:4 inch) 3.438 x 3.8 inch, 87.3 x 96.5 mm.
+  const std::string gcode = test::readFile(dir.file("board.nc"));
+  const std::regex size(R"(^\(Talvoren G-Code: \d+ Eintraege, ([\d.]+) x ([\d.]+) mm\)\n)");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(gcode, m, size)) << gcode.substr(0, 200);
+  EXPECT_NEAR(std::stod(m[1]), 87.3, 0.05);
+  EXPECT_NEAR(std::stod(m[2]), 96.5, 0.05);
 }
 
 // A KiCad-style metric file: every hole where the file puts it, and a pause with the drill's

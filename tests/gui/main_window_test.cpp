@@ -60,6 +60,7 @@ TEST_F(GuiTest, MenuHasEveryItemInItsOrderWithAccessLettersShortcutsAndTheCheckM
       "&Bild: to &Monochrome",
       "&Bild: &Invertiere Farben",
       "&Bild: &Konturen glätten",
+      "&Bild: &Auflösung anpassen",
       "&Konvert: &Bohr. suchen",
       "&Konvert: &Out-Line Vekt.",
       "&Konvert: I&solieren",

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QImage>
+#include <QMessageBox>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -100,8 +101,16 @@ TEST_F(PictureZoomTest, GanzesBildFitsABoardAt600DpiAndScalingByTwoClicksWorksTh
     clicks.push_back({x, y});
     deliver(x, y);
   };
+  // The whole factor 2 makes the job a fifth larger than 1.67 would: a notice says so.
+  QString notice;
+  host->dialogHook = [&](QDialog& dialog) {
+    notice = dynamic_cast<QMessageBox&>(dialog).text();
+    dialog.accept();
+  };
   clickAtNextPump({100, 50}, [&] { clickAtNextPump({2462, 50}, nullptr); });
   action("MenuSkalier").trigger();
+  EXPECT_TRUE(notice.startsWith("Faktor 2 statt 1,668: Der Auftrag wird 19,9 % größer"))
+      << notice.toStdString();
   // Zoomed out this far, a screen pixel shows several picture pixels: the click lands on the
   // first of those under the mouse.
   const double span = 1 / view().zoom();

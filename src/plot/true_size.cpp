@@ -1,0 +1,78 @@
+#include "plot/true_size.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/rounding.h"
+#include "plot/design_frame.h"
+#include "plot/german_number.h"
+
+namespace talvoren {
+
+namespace {
+
+constexpr double kMmPerInch = 25.4;
+constexpr double kTolerance = 0.005;
+
+std::uint16_t setting(double value) {
+  return static_cast<std::uint16_t>(std::clamp<long long>(roundHalfEven(value), 1, 0xFFFF));
+}
+
+// A pixel count meant at the INI's pixels per mm, at the picture's.
+std::uint16_t scaled(std::uint16_t pixels, double perMm, std::uint16_t iniPerMm) {
+  return iniPerMm == 0 ? pixels : setting(pixels * perMm / iniPerMm);
+}
+
+// Whole dots per inch, or with one decimal where the resolution lies between them (1000,5).
+std::string dpiOf(double perMm) {
+  const double dpi = perMm * kMmPerInch;
+  const long long whole = roundHalfEven(dpi);
+  return std::abs(dpi - static_cast<double>(whole)) < 0.05 ? std::to_string(whole)
+                                                           : germanDecimal(dpi, 1);
+}
+
+}  // namespace
+
+int wholeFactor(double exact) {
+  return static_cast<int>(std::clamp<long long>(roundHalfEven(exact), 1, 0xFFFF));
+}
+
+std::optional<std::string> factorRoundingNotice(double exact, int whole) {
+  const double change = whole / exact - 1.0;
+  if (std::abs(change) <= kTolerance) return std::nullopt;
+  return "Faktor " + std::to_string(whole) + " statt " + germanDecimal(exact, 3) +
+         ": Der Auftrag wird " + germanDecimal(std::abs(change) * 100.0, 1) + " % " +
+         (change > 0 ? "größer" : "kleiner") +
+         " als die Vorlage. Abhilfe: \"Auflösung anpassen\" im Menü Bild rechnet das Bild auf "
+         "einen ganzen Faktor um.";
+}
+
+double exactFactorX(const Resolution& resolution) {
+  return kPlotUnitsPerMm / resolution.xPerMm;
+}
+
+double exactFactorY(const Resolution& resolution) {
+  return kPlotUnitsPerMm / resolution.yPerMm;
+}
+
+ConvertSettings settingsAtResolution(ConvertSettings current, const ConvertSettings& ini,
+                                     const Resolution& resolution) {
+  current.BmpXFaktor = static_cast<std::uint16_t>(wholeFactor(exactFactorX(resolution)));
+  current.BmpYFaktor = static_cast<std::uint16_t>(wholeFactor(exactFactorY(resolution)));
+  current.PixProMM = setting(resolution.xPerMm);
+  current.PixProDrill = scaled(ini.PixProDrill, resolution.xPerMm, ini.PixProMM);
+  current.PixProDrillMin = scaled(ini.PixProDrillMin, resolution.xPerMm, ini.PixProMM);
+  return current;
+}
+
+std::string resolutionText(const Resolution& resolution, const ConvertSettings& settings) {
+  const std::string x = dpiOf(resolution.xPerMm);
+  const std::string y = dpiOf(resolution.yPerMm);
+  const std::string fx = std::to_string(settings.BmpXFaktor);
+  const std::string fy = std::to_string(settings.BmpYFaktor);
+  const bool same = x == y && fx == fy;
+  return (same ? x : x + " × " + y) + " dpi: Faktor " + (same ? fx : fx + " × " + fy) +
+         ", PIXPROMM " + std::to_string(settings.PixProMM);
+}
+
+}  // namespace talvoren

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/picture.h"
+#include "plot/convert_settings.h"
+
+namespace talvoren {
+
+// A whole factor of plot units per pixel for an exact one: rounded, at least 1.
+int wholeFactor(double exact);
+
+// The notice that a whole factor changes the job's size by more than 0.5 % against the exact
+// one, with the figure and the remedy; nullopt when it stays within that.
+std::optional<std::string> factorRoundingNotice(double exact, int whole);
+
+// The settings for a picture of this resolution: both factors the whole plot units per pixel
+// (39.39 / pixels per mm), PixProMM its pixels per mm, and the drill search's hole sizes
+// PixProDrill and PixProDrillMin scaled from the INI's, which are meant at the INI's PixProMM.
+ConvertSettings settingsAtResolution(ConvertSettings current, const ConvertSettings& ini,
+                                     const Resolution& resolution);
+
+// "600 dpi: Faktor 2, PIXPROMM 24"; both axes where they differ ("300 × 600 dpi: Faktor 4 × 2").
+std::string resolutionText(const Resolution& resolution, const ConvertSettings& settings);
+
+// The exact plot units per pixel along x and y.
+double exactFactorX(const Resolution& resolution);
+double exactFactorY(const Resolution& resolution);
+
+}  // namespace talvoren
