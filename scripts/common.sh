@@ -16,7 +16,7 @@ TALVOREN_TEST_PACKAGES=(
   imagemagick socat poppler-utils potrace hp2xx python3-ezdxf linuxcnc-uspace
   qt6-gtk-platformtheme
   netpbm time
-  clang libclang-rt-14-dev
+  clang clang-tidy libclang-rt-14-dev gcovr
   xvfb xauth
   lintian dpkg-dev fakeroot
 )

@@ -1,6 +1,7 @@
 #include "app/morvel.h"
 
 #include <cmath>
+#include <exception>
 #include <filesystem>
 
 #include "app/data_files.h"
@@ -33,7 +34,7 @@ TMorvel::TMorvel(Host& host, StartOptions options)
       picture_(kStartPictureWidth, kStartPictureHeight) {}
 
 void TMorvel::start() {
-  Init();
+  run(&TMorvel::Init);
   FormCreate();
 }
 
@@ -46,6 +47,10 @@ void TMorvel::run(const std::function<void()>& command) {
     command();
   } catch (const IoError& error) {
     host_.errorBox(error.what());
+  } catch (const std::exception& error) {
+    // A fault of the program itself (memory ran out for a large buffer, a broken invariant):
+    // the command ends, and the state it left stays in use.
+    host_.errorBox(std::string("Interner Fehler: ") + error.what());
   }
 }
 

@@ -36,7 +36,7 @@ class TMorvel {
   // Program start: Init, then the picture window's creation (placed, shown, first painted).
   void start();
   // Runs one command as the application's top-level handler does: an IoError ends it in the
-  // host's error box.
+  // host's error box with its text, any other exception with "Interner Fehler: " and its text.
   void run(Handler handler);
   void run(const std::function<void()>& command);
 

@@ -209,7 +209,7 @@ void TMorvel::SaveData(const std::string& fileName) {
   try {
     writeSaveKind(path);
   } catch (const IoError& error) {
-    host_.errorBox("Fehler beim Speichern von: " + path + " (" + error.what() + ")");
+    host_.errorBox("Fehler beim Speichern von: " + path + " (" + error.reason() + ")");
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,66 @@ const CliStep* findStep(const std::string& name) {
   return nullptr;
 }
 
+// One step of the command line with the words it takes.
+struct Planned {
+  const CliStep* step;
+  std::vector<std::string> args;
+};
+
+// The steps from words[i] on, each checked before anything runs; nullopt after a usage error,
+// which has then been told.
+std::optional<std::vector<Planned>> planSteps(const std::vector<std::string>& words,
+                                              std::size_t i) {
+  std::vector<Planned> plan;
+  while (i < words.size()) {
+    const CliStep* step = findStep(words[i]);
+    if (step == nullptr) {
+      std::cerr << "talvoren-cli: unbekannter Schritt " << words[i] << "\n";
+      printUsage(std::cerr);
+      return std::nullopt;
+    }
+    const std::span<const std::string> following(words.data() + i + 1, words.size() - i - 1);
+    const std::size_t n = step->arity(following);
+    if (n > following.size() || (step->accepts != nullptr && !step->accepts(following.first(n)))) {
+      std::cerr << "talvoren-cli: " << step->name << " braucht " << step->usage << "\n";
+      return std::nullopt;
+    }
+    plan.push_back({step, {following.begin(), following.begin() + static_cast<long>(n)}});
+    i += 1 + n;
+  }
+  return plan;
+}
+
+// Starts the program and runs the steps in order; the exit status.
+int runPlan(const std::vector<Planned>& plan, const StartOptions& options, bool trace) {
+  CliHost host(trace);
+  TMorvel morvel(host, options);
+  morvel.start();
+  host.endStep();
+
+  for (const Planned& p : plan) {
+    CliContext context{morvel, host};
+    p.step->run(context, p.args);
+    const bool boxShown = host.boxShown;
+    const bool dialogUnanswered = host.dialogUnanswered;
+    host.endStep();
+    if (boxShown) return kExitFailure;
+    if (interruptedByUser()) {
+      std::cerr << "talvoren-cli: " << p.step->name << " mit Strg+C abgebrochen\n";
+      return kExitFailure;
+    }
+    // A dialog that nobody on the command line answered: the command did nothing.
+    if (dialogUnanswered) {
+      std::cerr << "talvoren-cli: " << p.step->name
+                << " fragt nach einer Datei; Aufruf: " << p.step->name << ' ' << p.step->usage
+                << "\n";
+      return kExitFailure;
+    }
+    if (host.quitRequested) break;
+  }
+  return 0;
+}
+
 int runCli(int argc, char** argv) {
   std::vector<std::string> words(argv + 1, argv + argc);
   StartOptions options;
@@ -65,56 +126,8 @@ int runCli(int argc, char** argv) {
     printUsage(std::cerr);
     return kExitUsage;
   }
-
-  // Check the whole command line before anything runs.
-  struct Planned {
-    const CliStep* step;
-    std::vector<std::string> args;
-  };
-  std::vector<Planned> plan;
-  while (i < words.size()) {
-    const CliStep* step = findStep(words[i]);
-    if (step == nullptr) {
-      std::cerr << "talvoren-cli: unbekannter Schritt " << words[i] << "\n";
-      printUsage(std::cerr);
-      return kExitUsage;
-    }
-    const std::span<const std::string> following(words.data() + i + 1, words.size() - i - 1);
-    const std::size_t n = step->arity(following);
-    if (n > following.size() || (step->accepts != nullptr && !step->accepts(following.first(n)))) {
-      std::cerr << "talvoren-cli: " << step->name << " braucht " << step->usage << "\n";
-      return kExitUsage;
-    }
-    plan.push_back({step, {following.begin(), following.begin() + static_cast<long>(n)}});
-    i += 1 + n;
-  }
-
-  CliHost host(trace);
-  TMorvel morvel(host, options);
-  morvel.start();
-  host.endStep();
-
-  for (Planned& p : plan) {
-    CliContext context{morvel, host};
-    p.step->run(context, p.args);
-    const bool boxShown = host.boxShown;
-    const bool dialogUnanswered = host.dialogUnanswered;
-    host.endStep();
-    if (boxShown) return kExitFailure;
-    if (interruptedByUser()) {
-      std::cerr << "talvoren-cli: " << p.step->name << " mit Strg+C abgebrochen\n";
-      return kExitFailure;
-    }
-    // A dialog that nobody on the command line answered: the command did nothing.
-    if (dialogUnanswered) {
-      std::cerr << "talvoren-cli: " << p.step->name
-                << " fragt nach einer Datei; Aufruf: " << p.step->name << ' ' << p.step->usage
-                << "\n";
-      return kExitFailure;
-    }
-    if (host.quitRequested) break;
-  }
-  return 0;
+  const std::optional<std::vector<Planned>> plan = planSteps(words, i);
+  return plan ? runPlan(*plan, options, trace) : kExitUsage;
 }
 
 }  // namespace

@@ -157,7 +157,7 @@ std::optional<LayerExtent> extentOf(const gerbv_image_t& image) {
 }
 
 void send(int out, std::string_view bytes) {
-  writeAll(out, bytes);
+  writeAll(out, bytes, "Standardausgabe");
 }
 
 struct ProjectDeleter {
@@ -189,7 +189,8 @@ void renderLayer(const Request& request, int out) {
     return;
   }
   const std::string refusal = refusalOf(layer);
-  if (!refusal.empty()) {
+  // refusalOf() refuses a missing layer or image; the test says so where they are used.
+  if (!refusal.empty() || layer == nullptr || layer->image == nullptr) {
     send(out, gerberFailureReply(refusal));
     return;
   }

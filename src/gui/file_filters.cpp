@@ -7,7 +7,7 @@ QStringList qtNameFilters(const char* filterList) {
   QStringList filters;
   for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
     const QString& text = parts[i];
-    const QString pattern = parts[i + 1];
+    const QString& pattern = parts[i + 1];
     const QString bracketed = "(" + pattern + ")";
     filters << (text.endsWith(bracketed) ? text : text + " " + bracketed);
   }

@@ -8,15 +8,6 @@
 
 namespace talvoren {
 
-namespace {
-
-// The 3 x 3 units ellipse whose right and bottom edges lie outside: a black outline on the four
-// edge centres around one unit of the pixel's colour; the corners stay blank.
-constexpr bool kOutline[3][3] = {{false, true, false}, {true, false, true}, {false, true, false}};
-constexpr bool kInside[3][3] = {{false, false, false}, {false, true, false}, {false, false, false}};
-
-}  // namespace
-
 QtPrintJob::QtPrintJob(std::unique_ptr<QPrinter> printer)
     : printer_(std::move(printer)),
       printable_(printer_->pageLayout().paintRectPixels(printer_->resolution()).size()) {}
@@ -28,14 +19,11 @@ void QtPrintJob::dot(int x, int y, Color c) {
   coverUpTo(left + kUnitsPerPixel, top + kUnitsPerPixel);
   usedRight_ = std::max(usedRight_, std::min(left + kUnitsPerPixel, canvas_.width()));
   usedBottom_ = std::max(usedBottom_, std::min(top + kUnitsPerPixel, canvas_.height()));
-  const QRgb inside = toQRgb(c);
   for (int dy = 0; dy < kUnitsPerPixel; ++dy) {
     if (top + dy >= canvas_.height()) break;
     auto* line = reinterpret_cast<QRgb*>(canvas_.scanLine(top + dy));
-    for (int dx = 0; dx < kUnitsPerPixel && left + dx < canvas_.width(); ++dx) {
-      if (kOutline[dy][dx]) line[left + dx] = qRgb(0, 0, 0);
-      if (kInside[dy][dx]) line[left + dx] = inside;
-    }
+    for (int dx = 0; dx < kUnitsPerPixel && left + dx < canvas_.width(); ++dx)
+      line[left + dx] = toQRgb(dotUnitColour(c, dx, dy));
   }
 }
 

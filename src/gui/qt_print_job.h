@@ -4,7 +4,7 @@
 #include <QPrinter>
 #include <memory>
 
-#include "app/host.h"
+#include "platform/print_job.h"
 
 namespace talvoren {
 
@@ -13,8 +13,6 @@ namespace talvoren {
 // pixel. What lies beyond the printable area is lost.
 class QtPrintJob : public PrintJob {
  public:
-  static constexpr int kUnitsPerPixel = 3;
-
   explicit QtPrintJob(std::unique_ptr<QPrinter> printer);
 
   void dot(int x, int y, Color c) override;

@@ -49,7 +49,8 @@ std::optional<PlotPoint> parseMove(std::string_view entry) {
 // spelt out.
 std::string commentText(std::string_view text) {
   std::string out;
-  for (unsigned char c : text) {
+  for (const char character : text) {
+    const auto c = static_cast<unsigned char>(character);
     switch (c) {
       case 0xE4:
         out += "ae";

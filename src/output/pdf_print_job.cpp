@@ -190,8 +190,7 @@ Color PdfPrintJob::cell(int column, int row) const {
 Color PdfPrintJob::unitColour(int x, int y) const {
   const Color fill = cell(x / kUnitsPerPixel, y / kUnitsPerPixel);
   if (fill == kOutside) return clWhite;
-  const bool middle = x % kUnitsPerPixel == 1 && y % kUnitsPerPixel == 1;
-  return middle ? fill : clBlack;
+  return dotUnitColour(fill, x % kUnitsPerPixel, y % kUnitsPerPixel);
 }
 
 std::string PdfPrintJob::pdfBytes() const {

@@ -18,7 +18,6 @@ class PdfPrintJob : public PrintJob {
   static constexpr int kDotsPerInch = 300;
   static constexpr int kPageWidth = 2480;   // device units: 210 mm
   static constexpr int kPageHeight = 3508;  // device units: 297 mm
-  static constexpr int kUnitsPerPixel = 3;
 
   explicit PdfPrintJob(std::string path);
 

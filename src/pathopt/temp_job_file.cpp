@@ -44,21 +44,21 @@ bool TempJobFile::create() {
   path_ = name;
   created_ = true;
   struct stat info {};
-  if (::fstat(fd_, &info) != 0) throw IoError::fromErrno(errno);
+  if (::fstat(fd_, &info) != 0) throw IoError::fromErrno(errno, path_);
   device_ = info.st_dev;
   inode_ = info.st_ino;
   return true;
 }
 
 void TempJobFile::writeAndClose(std::string_view bytes) {
-  writeAll(fd_, bytes);
+  writeAll(fd_, bytes, path_);
   // A second descriptor keeps the file's inode in use, so that no other file can take its
   // number before the file is opened again and compared.
   held_ = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
-  if (held_ < 0) throw IoError::fromErrno(errno);
+  if (held_ < 0) throw IoError::fromErrno(errno, path_);
   const int result = ::close(fd_);
   fd_ = -1;
-  if (result != 0) throw IoError::fromErrno(errno);
+  if (result != 0) throw IoError::fromErrno(errno, path_);
 }
 
 std::optional<std::string> TempJobFile::reopenAndRead() {
@@ -74,7 +74,7 @@ std::optional<std::string> TempJobFile::reopenAndRead() {
     const ssize_t n = ::read(fd_, chunk, sizeof chunk);
     if (n < 0) {
       if (errno == EINTR) continue;
-      throw IoError::fromErrno(errno);
+      throw IoError::fromErrno(errno, path_);
     }
     if (n == 0) break;
     text.append(chunk, static_cast<std::size_t>(n));

@@ -403,7 +403,8 @@ std::vector<Color> decodeRle(Bytes bytes, const BmpLayout& layout) {
   const std::array<Color, 256> colors = indexColors(layout);
   const bool fourBits = layout.compression == kBiRle4;
   const std::int64_t width = layout.width;
-  std::vector<Color> pixels(static_cast<std::size_t>(width) * layout.height, colors[0]);
+  std::vector<Color> pixels(
+      static_cast<std::size_t>(width) * static_cast<std::size_t>(layout.height), colors[0]);
   const unsigned char* p = bytes.data() + layout.dataOffset;
   const unsigned char* const end = bytes.data() + bytes.size();
   std::int64_t x = 0;
@@ -414,7 +415,7 @@ std::vector<Color> decodeRle(Bytes bytes, const BmpLayout& layout) {
                                    static_cast<std::size_t>(width);
     const std::int64_t stop = std::min(x + count, width);
     for (std::int64_t i = 0; x + i < stop; ++i)
-      d[x + i] = colors[indexAt(i)];
+      d[x + i] = colors[static_cast<std::size_t>(indexAt(i))];
     x += count;
   };
   while (r < layout.height) {
@@ -470,7 +471,7 @@ std::vector<Color> decode16(StoredRows& rows, const BmpLayout& layout) {
   const int width = layout.width;
   return decodeRows(rows, layout, [&](const unsigned char* s, Color* d) {
     for (int x = 0; x < width; ++x)
-      d[x] = colors[readU16(s + 2 * x)];
+      d[x] = colors[readU16(s + std::ptrdiff_t{2} * x)];
   });
 }
 
@@ -626,7 +627,7 @@ void encodeRow(const Color* s, unsigned char* d, int width, int bitCount, Palett
       break;
     case 16:
       for (int x = 0; x < width; ++x)
-        putU16(d + 2 * x,
+        putU16(d + std::ptrdiff_t{2} * x,
                static_cast<std::uint32_t>((redOf(s[x]) >> 3) << 10 | (greenOf(s[x]) >> 3) << 5 |
                                           blueOf(s[x]) >> 3));
       break;
@@ -698,11 +699,14 @@ std::vector<unsigned char> encodeBmp(const Picture& picture) {
   return out;
 }
 
-Picture readBmpFile(const std::string& path) {
+namespace {
+
+// The file's picture: the headers and colour tables first, then the rows in pieces, so that a
+// large file is never held whole beside its picture. Compressed data is read whole, as it is
+// decoded as one stream.
+Picture readBmpPieces(const std::string& path) {
   RandomAccessFile file(path);
   if (!file.isRegular()) return decodeBmp(readFileBytes(path));
-  // The headers and colour tables first, then the rows in pieces: a large file is never held
-  // whole beside its picture. Compressed data is read whole, as it is decoded as one stream.
   std::vector<unsigned char> head(
       static_cast<std::size_t>(std::min<std::uint64_t>(file.size(), kHeadPiece)));
   head.resize(file.readAt(0, head.data(), head.size()));
@@ -718,6 +722,17 @@ Picture readBmpFile(const std::string& path) {
   if (layout.compressed()) return decodeBmp(readFileBytes(path));
   RowsFromFile rows(file, layout);
   return pictureOf(layout, [&] { return decodeUncompressed(rows, layout); });
+}
+
+}  // namespace
+
+Picture readBmpFile(const std::string& path) {
+  // Whatever fails names the file.
+  try {
+    return readBmpPieces(path);
+  } catch (const IoError& error) {
+    throw IoError(error.reason(), path);
+  }
 }
 
 void writeBmpFile(const std::string& path, const Picture& picture) {

@@ -47,6 +47,7 @@ struct SpawnSetup {
 // Starts argv with its standard output on outputEnd; the pid, or -errno.
 pid_t startProgram(const std::vector<std::string>& argv, int outputEnd) {
   std::vector<char*> args;
+  args.reserve(argv.size() + 1);
   for (const std::string& a : argv)
     args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);

@@ -19,6 +19,7 @@ class FileReader {
   std::size_t read(char* data, std::size_t size);
 
  private:
+  std::string path_;
   int fd_;
 };
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 
@@ -42,13 +43,13 @@ std::string directoryOf(const std::string& path) {
 }  // namespace
 
 RandomAccessFile::RandomAccessFile(const std::string& path)
-    : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
-  if (fd_ < 0) throw IoError::fromErrno(errno);
+    : path_(path), fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+  if (fd_ < 0) throw IoError::fromErrno(errno, path_);
   struct stat status {};
   if (::fstat(fd_, &status) != 0) {
     const int error = errno;
     ::close(fd_);
-    throw IoError::fromErrno(error);
+    throw IoError::fromErrno(error, path_);
   }
   regular_ = S_ISREG(status.st_mode);
   size_ = regular_ ? static_cast<std::uint64_t>(status.st_size) : 0;
@@ -64,7 +65,7 @@ std::size_t RandomAccessFile::readAt(std::uint64_t offset, unsigned char* data, 
     const ssize_t n = ::pread(fd_, data + done, count - done, static_cast<off_t>(offset + done));
     if (n < 0) {
       if (errno == EINTR) continue;
-      throw IoError::fromErrno(errno);
+      throw IoError::fromErrno(errno, path_);
     }
     if (n == 0) break;
     done += static_cast<std::size_t>(n);
@@ -74,14 +75,14 @@ std::size_t RandomAccessFile::readAt(std::uint64_t offset, unsigned char* data, 
 
 std::vector<unsigned char> readFileBytes(const std::string& path) {
   FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) throw IoError::fromErrno(errno);
+  if (fd.get() < 0) throw IoError::fromErrno(errno, path);
   std::vector<unsigned char> bytes;
   unsigned char chunk[1 << 16];
   for (;;) {
     const ssize_t n = ::read(fd.get(), chunk, sizeof chunk);
     if (n < 0) {
       if (errno == EINTR) continue;
-      throw IoError::fromErrno(errno);
+      throw IoError::fromErrno(errno, path);
     }
     if (n == 0) break;
     bytes.insert(bytes.end(), chunk, chunk + n);
@@ -89,36 +90,55 @@ std::vector<unsigned char> readFileBytes(const std::string& path) {
   return bytes;
 }
 
-void writeAll(int fd, std::string_view bytes) {
+void writeAll(int fd, std::string_view bytes, const std::string& name) {
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
-      throw IoError::fromErrno(errno);
+      throw IoError::fromErrno(errno, name);
     }
     // A device that takes nothing will never take the rest.
-    if (n == 0) throw IoError::fromErrno(EIO);
+    if (n == 0) throw IoError::fromErrno(EIO, name);
     done += static_cast<std::size_t>(n);
   }
 }
 
+namespace {
+
+// A new file beside path, made as open() makes a new file: 0666 less the umask. Its name is set
+// into temp.
+int createTemporaryBeside(const std::string& path, std::string& temp) {
+  static std::atomic<unsigned> counter{0};
+  for (;;) {
+    temp = directoryOf(path) + ".talvoren-" + std::to_string(::getpid()) + "-" +
+           std::to_string(counter++);
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+}
+
+}  // namespace
+
 void writeFileSafely(const std::string& path, std::string_view bytes) {
-  std::string temp = directoryOf(path) + ".talvoren-XXXXXX";
-  FileDescriptor fd(::mkstemp(temp.data()));
-  if (fd.get() < 0) throw IoError::fromErrno(errno);
+  std::string temp;
+  FileDescriptor fd(createTemporaryBeside(path, temp));
+  if (fd.get() < 0) throw IoError::fromErrno(errno, path);
   auto fail = [&](int error) {
     ::unlink(temp.c_str());
-    return IoError::fromErrno(error);
+    return IoError::fromErrno(error, path);
   };
   try {
-    writeAll(fd.get(), bytes);
+    writeAll(fd.get(), bytes, path);
   } catch (const IoError&) {
     ::unlink(temp.c_str());
     throw;
   }
-  // A new file is made 0600 by mkstemp; give it the usual permissions of a saved document.
-  if (::fchmod(fd.get(), 0644) != 0 || ::fsync(fd.get()) != 0) throw fail(errno);
+  // A file that is replaced keeps its permissions; a new one keeps those it was made with.
+  struct stat old {};
+  if (::stat(path.c_str(), &old) == 0 && ::fchmod(fd.get(), old.st_mode & 07777) != 0)
+    throw fail(errno);
+  if (::fsync(fd.get()) != 0) throw fail(errno);
   if (fd.closeNow() != 0) throw fail(errno);
   if (std::rename(temp.c_str(), path.c_str()) != 0) throw fail(errno);
 }

@@ -23,6 +23,7 @@ class RandomAccessFile {
   std::size_t readAt(std::uint64_t offset, unsigned char* data, std::size_t count);
 
  private:
+  std::string path_;
   int fd_;
   bool regular_ = false;
   std::uint64_t size_ = 0;
@@ -31,12 +32,13 @@ class RandomAccessFile {
 // The whole file; IoError when it cannot be opened or read.
 std::vector<unsigned char> readFileBytes(const std::string& path);
 
-// Writes all of bytes to the descriptor, going on after signals and partial writes. IoError on
-// failure, and for a device that takes nothing.
-void writeAll(int fd, std::string_view bytes);
+// Writes all of bytes to the descriptor, going on after signals and partial writes. IoError
+// naming the file or device `name` on failure, and for a device that takes nothing.
+void writeAll(int fd, std::string_view bytes, const std::string& name);
 
 // Writes bytes to a new file beside path, flushes it to disk and renames it over path, so that a
-// failure never leaves a half-written file where the previous one was. IoError on failure.
+// failure never leaves a half-written file where the previous one was. The file keeps the
+// permissions of the one it replaces; a new one gets 0666 less the umask. IoError on failure.
 void writeFileSafely(const std::string& path, std::string_view bytes);
 
 // The part after the last '/', or the whole path.

@@ -200,7 +200,8 @@ GerberReply parseGerberReply(std::string_view bytes, std::uint64_t maxPixels) {
   const std::optional<std::string_view> sizeLine = reader.line();
   if (!sizeLine || !splitLine(*sizeLine, "SIZE", 2, size) ||
       !readCount(size[0], reply.placement.width) || !readCount(size[1], reply.placement.height) ||
-      reply.placement.width > kMostPixelsAcross || reply.placement.height > kMostPixelsAcross)
+      static_cast<double>(reply.placement.width) > kMostPixelsAcross ||
+      static_cast<double>(reply.placement.height) > kMostPixelsAcross)
     return failed(kMalformed);
   reply.extent = {extent[0], extent[1], extent[2], extent[3]};
   reply.placement.corner = {corner[0], corner[1]};

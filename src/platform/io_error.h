@@ -6,19 +6,24 @@
 namespace talvoren {
 
 // The one failure the platform layer throws: a file, device or picture operation that went
-// wrong after it was started. what() is the German text the user sees in the error box.
+// wrong after it was started. what() is the German text the user sees in the error box: the
+// reason, and the file or device it concerns when there is one ("Datei nicht gefunden:
+// /dev/ttyUSB0").
 class IoError : public std::runtime_error {
  public:
-  explicit IoError(const std::string& text, int code = 0) : std::runtime_error(text), code_(code) {}
+  explicit IoError(const std::string& reason, const std::string& path = "")
+      : std::runtime_error(path.empty() ? reason : reason + ": " + path), reason_(reason) {}
 
   // Maps an errno value to the platform's texts: "Datei nicht gefunden",
-  // "Dateizugriff verweigert", or "E/A-Fehler N" for every other code.
-  static IoError fromErrno(int errnoValue);
+  // "Dateizugriff verweigert", or "E/A-Fehler N" for every other code; path names the file or
+  // device.
+  static IoError fromErrno(int errnoValue, const std::string& path);
 
-  int code() const noexcept { return code_; }
+  // The reason alone, for a caller that names the file itself.
+  const std::string& reason() const noexcept { return reason_; }
 
  private:
-  int code_;
+  std::string reason_;
 };
 
 }  // namespace talvoren

@@ -41,7 +41,9 @@ std::vector<Color> emptyPixelArray(std::size_t count) {
     const auto start = reinterpret_cast<std::uintptr_t>(pixels.data());
     const std::uintptr_t first = (start + page - 1) / page * page;
     const std::uintptr_t last = (start + bytes) / page * page;
-    // Only advice: where the kernel has no huge pages the array works as before.
+    // Only advice: where the kernel has no huge pages the array works as before. The address is
+    // made from the rounded integer on purpose.
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
     if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
   }
   return pixels;

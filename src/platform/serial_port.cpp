@@ -50,17 +50,18 @@ std::optional<tcflag_t> sizeFor(int dataBits) {
 
 }  // namespace
 
-SerialPort::SerialPort(const std::string& device, SerialAccess access) : access_(access) {
+SerialPort::SerialPort(const std::string& device, SerialAccess access)
+    : device_(device), access_(access) {
   // Non-blocking only for the open itself, so that a line without carrier does not hang it.
   const int mode = access == SerialAccess::ReadWrite ? O_RDWR : O_WRONLY;
   fd_ = ::open(device.c_str(), mode | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd_ < 0) throw IoError::fromErrno(errno);
+  if (fd_ < 0) throw IoError::fromErrno(errno, device_);
   const int flags = ::fcntl(fd_, F_GETFL);
   if (flags < 0 || ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) < 0) {
     const int error = errno;
     ::close(fd_);
     fd_ = -1;
-    throw IoError::fromErrno(error);
+    throw IoError::fromErrno(error, device_);
   }
   // A serial line serves one program at a time: while it is open here, another program's open
   // fails as "in use". Anything that is not a terminal refuses this, which does no harm.
@@ -106,7 +107,7 @@ bool SerialPort::configure(const SerialLine& line) {
 }
 
 void SerialPort::write(std::string_view bytes) {
-  writeAll(fd_, bytes);
+  writeAll(fd_, bytes, device_);
 }
 
 bool SerialPort::readSome(std::string& out, int timeoutMs) {
@@ -114,7 +115,7 @@ bool SerialPort::readSome(std::string& out, int timeoutMs) {
   const int ready = ::poll(&p, 1, timeoutMs);
   if (ready < 0) {
     if (errno == EINTR) return false;
-    throw IoError::fromErrno(errno);
+    throw IoError::fromErrno(errno, device_);
   }
   if (ready == 0) return false;
   char chunk[512];
@@ -125,14 +126,14 @@ bool SerialPort::readSome(std::string& out, int timeoutMs) {
   }
   if (n < 0 && errno == EINTR) return false;
   // Readable but nothing to read: the other end is gone.
-  throw IoError::fromErrno(n < 0 ? errno : EIO);
+  throw IoError::fromErrno(n < 0 ? errno : EIO, device_);
 }
 
 void SerialPort::close() {
   if (fd_ < 0) return;
   const int fd = fd_;
   fd_ = -1;
-  if (::close(fd) != 0 && errno != EINTR) throw IoError::fromErrno(errno);
+  if (::close(fd) != 0 && errno != EINTR) throw IoError::fromErrno(errno, device_);
 }
 
 }  // namespace talvoren

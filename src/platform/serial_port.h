@@ -44,6 +44,7 @@ class SerialPort {
   void close();
 
  private:
+  std::string device_;
   int fd_ = -1;
   SerialAccess access_;
 };

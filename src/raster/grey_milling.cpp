@@ -15,6 +15,8 @@ namespace {
 // arithmetic gives what floating point gives here: no quotient of these small numbers lies close
 // enough to a half for the two to differ.
 long long quotientHalfEven(long long numerator, long long denominator) {
+  // The cell size is never 0 here: a RASTERHOR of 0 is refused before the first band.
+  // NOLINTNEXTLINE(clang-analyzer-core.DivideZero)
   const long long q = numerator / denominator;
   const long long twiceRest = 2 * (numerator % denominator);
   return twiceRest > denominator || (twiceRest == denominator && q % 2 != 0) ? q + 1 : q;

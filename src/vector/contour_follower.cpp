@@ -48,7 +48,8 @@ int keptDirectionOf(int dx, int dy) {
     unknown.fill(-1);
     return unknown;
   }();
-  std::int16_t& value = kept[static_cast<std::size_t>(dx * kKeptDistance + dy)];
+  std::int16_t& value =
+      kept[static_cast<std::size_t>(dx) * kKeptDistance + static_cast<std::size_t>(dy)];
   if (value < 0) value = static_cast<std::int16_t>(directionOf(dx, dy));
   return value;
 }

@@ -1,5 +1,6 @@
 #include "vector/distance_field.h"
 
+#include <cstdlib>
 #include <limits>
 
 namespace talvoren {
@@ -45,13 +46,15 @@ struct Envelope {
 // Phase two, from the bottom row up: the nearest marked row of each column, above or below, for
 // row y into the work space; the rows below are done, so only this row's values are kept.
 void columnDistances(const std::vector<std::uint8_t>& marked, const DistanceField& field, int y,
-                     Envelope& e) {
+                     int reach, Envelope& e) {
   for (int x = 0; x < field.width; ++x) {
     const std::size_t i = indexOf(x, y, field.width);
     std::int32_t& below = e.below[static_cast<std::size_t>(x)];
     if (marked[i] != 0) below = y;
     std::int32_t row = field.nearest[i];
     if (below != kNone && (row == kNone || below - y < y - row)) row = below;
+    // A column whose mark lies beyond reach cannot give any pixel a distance within reach.
+    if (row != kNone && std::abs(y - row) > reach) row = kNone;
     e.siteRow[static_cast<std::size_t>(x)] = row;
     const double dy = row == kNone ? 0 : y - row;
     e.f[static_cast<std::size_t>(x)] = dy * dy;
@@ -103,7 +106,10 @@ void rowPass(DistanceField& field, int y, Envelope& e) {
 
 }  // namespace
 
-DistanceField distanceToMarked(const std::vector<std::uint8_t>& marked, int width, int height) {
+DistanceField distanceToMarked(const std::vector<std::uint8_t>& marked, int width, int height,
+                               double reach) {
+  // The column test compares whole rows: a mark more than floor(reach) rows off is beyond reach.
+  const int rows = reach >= height ? height : static_cast<int>(reach);
   DistanceField field;
   field.width = width;
   field.height = height;
@@ -114,7 +120,7 @@ DistanceField distanceToMarked(const std::vector<std::uint8_t>& marked, int widt
   nearestAbove(marked, field);
   Envelope envelope(width);
   for (int y = height - 1; y >= 0; --y) {
-    columnDistances(marked, field, y, envelope);
+    columnDistances(marked, field, y, rows, envelope);
     rowPass(field, y, envelope);
   }
   return field;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace talvoren {
@@ -22,9 +23,13 @@ struct DistanceField {
   }
 };
 
-// Two passes over the pixels: down the columns, then the lower envelope of parabolas along each
-// row (Felzenszwalb and Huttenlocher), so the time is linear in the number of pixels and nothing
-// is allocated per pixel. marked holds width * height flags.
-DistanceField distanceToMarked(const std::vector<std::uint8_t>& marked, int width, int height);
+// Two passes over the pixels: down the columns, then, from the bottom row up, the column
+// distances of each row and the lower envelope of their parabolas along it (Felzenszwalb and
+// Huttenlocher), so the time is linear in the number of pixels and nothing is allocated per
+// pixel. marked holds width * height flags. Distances up to reach are exact, and so is the
+// nearest pixel there; beyond reach a pixel has some larger distance (kFar where no mark lies
+// within reach of its row or column at all), which saves the work of the far parts.
+DistanceField distanceToMarked(const std::vector<std::uint8_t>& marked, int width, int height,
+                               double reach = std::numeric_limits<double>::infinity());
 
 }  // namespace talvoren

@@ -26,6 +26,10 @@ constexpr double kMinToolPixels = 2;
 // copper's edge diagonally than straight across.
 constexpr double kTraceMargin = kRingDeviation + 0.21;
 
+// How far beyond a border the pixels lie whose distances decide which side of a path the copper
+// is on.
+constexpr double kSideSamples = 1.5;
+
 std::string decimalComma(double value, int decimals) {
   char text[32];
   std::snprintf(text, sizeof text, "%.*f", decimals, value);
@@ -43,11 +47,11 @@ std::vector<std::uint8_t> copperMask(const Picture& picture) {
   return mask;
 }
 
-// The distances to the copper, with the number of the nearest copper area in place of the
-// nearest pixel.
-DistanceField distanceToCopper(const Picture& picture) {
+// The distances to the copper up to reach, with the number of the nearest copper area in place
+// of the nearest pixel.
+DistanceField distanceToCopper(const Picture& picture, double reach) {
   const std::vector<std::uint8_t> copper = copperMask(picture);
-  DistanceField field = distanceToMarked(copper, picture.width(), picture.height());
+  DistanceField field = distanceToMarked(copper, picture.width(), picture.height(), reach);
   const Regions areas = connectedRegions(copper, picture.width(), picture.height());
   std::vector<std::int32_t> area(copper.size(), 0);
   for (const RegionRun& run : areas.runs) {
@@ -99,7 +103,10 @@ void ScanIsolation(Progress& progress, PlotBuffer& buffer, Picture& picture,
   // Phase one: how far every pixel is from the copper, and which copper area is nearest.
   progress.setMitteilung("Abstand zum Kupfer messen");
   progress.pump();
-  const DistanceField field = distanceToCopper(picture);
+  // Nothing farther than the last pass's border, and the pixels beside it that decide each
+  // path's side, needs its exact distance.
+  const double lastReach = passDistance(isolation, isolation.passes - 1) + kTraceMargin;
+  const DistanceField field = distanceToCopper(picture, lastReach + kSideSamples + 2);
 
   // Phase two: where the first pass cannot run between two areas.
   const double firstReach = passDistance(isolation, 0) + kTraceMargin;

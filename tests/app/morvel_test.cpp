@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <new>
+#include <stdexcept>
+
 #include <string>
 #include <vector>
 
@@ -247,17 +251,47 @@ TEST(ExitTest, ClosesTheMainWindow) {
   EXPECT_TRUE(s.host.quitRequested);
 }
 
-// A handler whose platform call fails: the dispatcher shows the error and the program goes on.
+// Handlers that fail half-way: the dispatcher shows the error and the program goes on.
 struct FailingMorvel : TMorvel {
   using TMorvel::TMorvel;
-  void fail() { throw IoError::fromErrno(2); }
+  void failOnTheDevice() {
+    picture().fill(clBlack);
+    throw IoError::fromErrno(ENOENT, "/dev/ttyUSB0");
+  }
+  void runOutOfMemory() {
+    picture().fill(clBlack);
+    throw std::bad_alloc();
+  }
+  void breakAnInvariant() {
+    picture().fill(clBlack);
+    throw std::logic_error("Eintrag ausserhalb des Puffers");
+  }
 };
 
-TEST(DispatcherTest, TurnsAnIoErrorIntoTheErrorBox) {
-  test::RecordingHost host;
-  FailingMorvel morvel(host);
-  morvel.run(static_cast<TMorvel::Handler>(&FailingMorvel::fail));
-  EXPECT_EQ(host.boxes, std::vector<std::string>{"ErrorBox: Datei nicht gefunden"});
+TEST(DispatcherTest, TurnsEveryFailureIntoTheErrorBoxAndTheProgramGoesOn) {
+  struct Case {
+    void (FailingMorvel::*handler)();
+    const char* box;
+  };
+  const Case cases[] = {
+      {&FailingMorvel::failOnTheDevice, "ErrorBox: Datei nicht gefunden: /dev/ttyUSB0"},
+      {&FailingMorvel::runOutOfMemory, "ErrorBox: Interner Fehler: std::bad_alloc"},
+      {&FailingMorvel::breakAnInvariant,
+       "ErrorBox: Interner Fehler: Eintrag ausserhalb des Puffers"},
+  };
+  for (const Case& c : cases) {
+    test::RecordingHost host;
+    FailingMorvel morvel(host, {"/nonexistent/Talvoren.ini", "/nonexistent/"});
+    morvel.start();
+    morvel.run(static_cast<TMorvel::Handler>(c.handler));
+    EXPECT_EQ(host.boxes, std::vector<std::string>{c.box});
+    // What the command did before it failed stays; the next command works on it.
+    EXPECT_EQ(morvel.picture().pixel(0, 0), clBlack);
+    morvel.run(&TMorvel::MenuInvertClick);
+    EXPECT_EQ(morvel.picture().pixel(0, 0), clWhite) << c.box;
+    EXPECT_EQ(host.mitteilung, "konvertieren beendet");
+    EXPECT_EQ(host.boxes.size(), 1u);
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,7 @@ const Outer kOuter[] = {
     {"DrawImg", &TMorvel::DrawImg},
     {"Bohrsuchen", &TMorvel::MenuBMPBohrsuchenClick},
     {"OutLine", &TMorvel::MenuBMPOutLineVektClick},
+    {"Isolieren", &TMorvel::MenuBMPIsolierenClick},
     {"InLine", &TMorvel::MenuBMPInLineVektClick},
     {"abtasten", &TMorvel::MenuabtastenClick},
     {"abtastenneg", &TMorvel::MenuabtastennegClick},
@@ -72,23 +74,37 @@ const Nested kNested[] = {
     {"Neu", &TMorvel::MenuNeuClick},           {"Offnen", &TMorvel::MenuOffnenClick},
     {"Beenden", &TMorvel::MenuBeendenClick},   {"OutLine", &TMorvel::MenuBMPOutLineVektClick},
     {"abtasten", &TMorvel::MenuabtastenClick}, {"Spiegeln", &TMorvel::MenuSpiegelnClick},
-    {"Einfgen", &TMorvel::MenuEinfgenClick},
+    {"Einfgen", &TMorvel::MenuEinfgenClick},   {"Isolieren", &TMorvel::MenuBMPIsolierenClick},
 };
 
+// The job ends within the capacity, and every entry before its end is a command.
 void expectWellFormed(const PlotBuffer& buffer) {
   const std::size_t end = buffer.endIndex();
-  ASSERT_LE(end, buffer.capacity());
-  EXPECT_EQ(buffer.at(end), "ENDE");
+  ASSERT_LE(end, buffer.capacity()) << "no ENDE within the capacity";
+  for (std::size_t i = 0; i < end; ++i)
+    ASSERT_FALSE(buffer.at(i).empty()) << "entry " << i << " of " << end << " is empty";
 }
+
+// A printer page that tells whether it was sent.
+struct SentPage : PrintJob {
+  explicit SentPage(bool& sent) : sent_(sent) {}
+  void dot(int, int, Color) override {}
+  void finish() override { sent_ = true; }
+
+ private:
+  bool& sent_;
+};
 
 TEST(ReentrancyTest, ANestedCommandDuringAnyPumpLeavesAWellFormedJob) {
   test::TempDir dir;
   const std::string plotFile = dir.write("nested.plt", "PU;PA30,30;PD;PA300,300;PU;");
+  // Ten pixels a mm, so that the isolation's 0.2 mm tool is two pixels wide and the command runs.
+  const std::string ini = dir.write("nested.ini", "[BMPCONVERT]\nPIXPROMM=10\n");
   for (const Outer& outer : kOuter) {
     for (const Nested& nested : kNested) {
       SCOPED_TRACE(std::string(outer.name) + " interrupted by " + nested.name);
       test::RecordingHost host;
-      TMorvel morvel(host, StartOptions{dir.file("none.ini"), dir.path() + "/"});
+      TMorvel morvel(host, StartOptions{ini, dir.path() + "/"});
       // The transmission writes to a device that takes anything, never to a serial port of the
       // machine the tests run on.
       morvel.setSerialDevice("/dev/null");
@@ -97,18 +113,26 @@ TEST(ReentrancyTest, ANestedCommandDuringAnyPumpLeavesAWellFormedJob) {
       fillLongJob(morvel.plotBuffer());
       host.openAnswers.push_back(FileChoice{plotFile, 2});
       host.clipboard = Picture(7, 5);
-      host.printDialog = nullptr;
+      bool printed = false;
+      host.printDialog = [&] { return std::make_unique<SentPage>(printed); };
       int pumpsLeft = 2;
       // The nested command runs at the second pump, once: later pumps go on as usual.
       host.onPump = [&] {
         if (--pumpsLeft == 0) morvel.run(nested.handler);
       };
       morvel.run(outer.handler);
+      EXPECT_LE(pumpsLeft, 0) << "the command never pumped twice, so nothing ran nested";
       expectWellFormed(morvel.plotBuffer());
+      if (outer.handler == &TMorvel::MenuDruckenClick) {
+        EXPECT_TRUE(printed) << "no page was sent";
+      }
       host.onPump = nullptr;
       // The program goes on working afterwards.
       morvel.run(&TMorvel::MenuNeuClick);
-      expectWellFormed(morvel.plotBuffer());
+      EXPECT_EQ(morvel.plotBuffer().endIndex(), 0u);
+      EXPECT_EQ(morvel.picture().width(), 800);
+      EXPECT_EQ(morvel.picture().height(), 600);
+      EXPECT_EQ(host.mitteilung, "Bereit");
     }
   }
 }

@@ -109,7 +109,7 @@ TEST(OpenTest, AReadErrorClosesTheJobAndShowsTheError) {
   // Reading this file from its start fails: address 0 of the process is never mapped.
   p.open("/proc/self/mem");
   EXPECT_EQ(p.entries(), (std::vector<std::string>{"PU;", "SP1;", "PU;", "SP0;", "ENDE"}));
-  EXPECT_EQ(p.host.boxes, Lines{"ErrorBox: E/A-Fehler 5"});
+  EXPECT_EQ(p.host.boxes, Lines{"ErrorBox: E/A-Fehler 5: /proc/self/mem"});
   EXPECT_EQ(p.host.mitteilung, "Lade: mem");
 }
 
@@ -191,10 +191,11 @@ TEST(OpenTest, APictureThatCannotBeDecodedLeavesTheWorkingPictureAsItWas) {
   }
   ASSERT_FALSE(codecText.empty());
   const Picture before = p.morvel.picture();
-  p.open(p.dir.write("kaputt.bmp", bytes));
-  EXPECT_EQ(p.lines,
-            (Lines{"Mitteilung: Lade: kaputt.bmp", "Morvel.Caption: Talvoren - kaputt.bmp",
-                   "ImageDispForm.Caption: Talvoren - kaputt.bmp", "ErrorBox: " + codecText}));
+  const std::string path = p.dir.write("kaputt.bmp", bytes);
+  p.open(path);
+  EXPECT_EQ(p.lines, (Lines{"Mitteilung: Lade: kaputt.bmp", "Morvel.Caption: Talvoren - kaputt.bmp",
+                            "ImageDispForm.Caption: Talvoren - kaputt.bmp",
+                            "ErrorBox: " + codecText + ": " + path}));
   EXPECT_EQ(p.morvel.picture().width(), before.width());
   EXPECT_EQ(p.morvel.picture().pixels(), before.pixels());
 }

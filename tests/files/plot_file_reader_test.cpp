@@ -177,7 +177,7 @@ TEST(PlotFileReaderTest, AReadErrorClosesTheJobAndGoesOn) {
   readPlotBytes(host, buffer, "PU;PA7,8;PD;PA9,9;PU;");
   int calls = 0;
   const ByteSource failing = [&calls](char* data, std::size_t size) -> std::size_t {
-    if (calls++ > 0) throw IoError("E/A-Fehler 5", 5);
+    if (calls++ > 0) throw IoError("E/A-Fehler 5");
     const std::string first = "PU;PA1,2;PD";
     EXPECT_GE(size, first.size());
     first.copy(data, first.size());

@@ -6,6 +6,8 @@
 
 #include "gui/qt_print_job.h"
 #include "gui_fixture.h"
+#include "output/pdf_print_job.h"
+#include "support/pdf_rendering.h"
 #include "support/test_paths.h"
 
 namespace talvoren::test {
@@ -89,6 +91,33 @@ TEST_F(GuiTest, AFullBlackPicturePrintsAsOneSmallPdfPageAtThreeUnitsAPixel) {
   // 2,400 x 1,800 units at 1,200 dpi are 2 x 1.5 inches: 200 x 150 pixels at 100 dpi.
   const double expected = 200.0 * 150.0;
   EXPECT_NEAR(darkPixels(page), expected, expected * 0.05);
+}
+
+// The GUI's job and the command line's PDF job print a dot alike: each at 300 dpi from the page's
+// corner, rendered back by poppler and compared unit by unit, the units around the dots included.
+TEST_F(GuiTest, ADotPrintsAsThePdfJobPrintsIt) {
+  const std::string guiPdf = dir.file("gui.pdf");
+  auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  printer->setOutputFormat(QPrinter::PdfFormat);
+  printer->setOutputFileName(QString::fromStdString(guiPdf));
+  printer->setResolution(PdfPrintJob::kDotsPerInch);
+  printer->setFullPage(true);
+  QtPrintJob guiJob(std::move(printer));
+  const std::string cliPdf = dir.file("cli.pdf");
+  PdfPrintJob cliJob(cliPdf);
+  for (PrintJob* job : {static_cast<PrintJob*>(&guiJob), static_cast<PrintJob*>(&cliJob)}) {
+    job->dot(2, 1, clRed);
+    job->dot(3, 1, clYellow);
+    job->finish();
+  }
+  // Picture pixels 1 to 4 of rows 0 to 2: the two dots and paper all round them.
+  const Rendering gui = render(dir, guiPdf, 3, 0, 12, 9);
+  const Rendering cli = render(dir, cliPdf, 3, 0, 12, 9);
+  for (int y = 0; y < 9; ++y)
+    for (int x = 3; x < 15; ++x)
+      EXPECT_EQ(gui.at(x, y), cli.at(x, y)) << "device unit (" << x << ", " << y << ")";
+  EXPECT_EQ(cli.at(6, 3), clBlack) << "the dot's corner";
+  EXPECT_EQ(cli.at(7, 4), clRed) << "the dot's middle";
 }
 
 TEST_F(GuiTest, APrintJobWithoutDotsStillGivesAnEmptyPage) {

@@ -17,14 +17,13 @@
 #include "gui/picture_view.h"
 #include "gui/picture_window.h"
 #include "gui/qt_host.h"
+#include "support/board_render.h"
 #include "support/job_entries.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
 
 namespace talvoren::test {
 namespace {
-
-constexpr const char* kLayer = "/usr/share/doc/gerbv/examples/ekf2/l1.grb";
 
 struct Segment {
   Point from;
@@ -49,19 +48,16 @@ std::vector<Segment> cutsOf(const std::vector<std::string>& job) {
 
 TEST(ScreenshotTest, ABoardAt600DpiFitsTheWindowWithItsOutlineJobDrawnOverIt) {
   TempDir dir;
-  const auto rendered = runCommand(
-      "zcat -f " + shellQuote(kLayer) + " > " + shellQuote(dir.file("l1.grb")) +
-      " && gerbv -x png -D 600 -b '#ffffff' -f '#000000' -o " + shellQuote(dir.file("l1.png")) +
-      " " + shellQuote(dir.file("l1.grb")) + " && convert " + shellQuote(dir.file("l1.png")) +
-      " -threshold 50% -type bilevel BMP3:" + shellQuote(dir.file("board.bmp")));
-  ASSERT_EQ(rendered.status, 0) << rendered.err;
+  std::string error;
+  const std::string bmp = renderBoardBmp(dir, kEkf2Layer1, 600, error);
+  ASSERT_FALSE(bmp.empty()) << error;
   dir.write("Talvoren.ini", "[TALVOREN]\nSTARTMSG=Bereit\nPUFFERGROESSE=250000\n");
 
   StartOptions options;
   options.exeDir = dir.path() + "/";
   QtHost host(options);
   host.start();
-  host.openFile(QString::fromStdString(dir.file("board.bmp")));
+  host.openFile(QString::fromStdString(bmp));
   const QSize board = host.pictureWindow().view().image().size();
   ASSERT_GT(board.width(), 1000) << "a 600-dpi board is larger than any window";
   host.mainWindow().menuAction("MenuBMPOutLineVekt")->trigger();

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "pdf_rendering.h"
 #include "platform/bmp_codec.h"
 #include "platform/file_io.h"
 #include "socat_pair.h"
+#include "support/pdf_rendering.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
 
@@ -37,7 +37,8 @@ TEST_F(CliDevicesTest, APdfThatCannotBeWrittenEndsInTheErrorBox) {
   const auto result =
       runCommand(cli() + " --ini " + shellQuote(ini()) + " new print " + shellQuote(pdf));
   EXPECT_EQ(result.status, 1);
-  EXPECT_NE(result.err.find("ErrorBox: Datei nicht gefunden\n"), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("ErrorBox: Datei nicht gefunden: " + pdf + "\n"), std::string::npos)
+      << result.err;
 }
 
 TEST_F(CliDevicesTest, SendDeliversExactlyTheBytesThatSavePltWrites) {
@@ -83,10 +84,12 @@ TEST_F(CliDevicesTest, AStepNameAfterSendIsTheNextStepNotADevice) {
 }
 
 TEST_F(CliDevicesTest, AMissingDeviceEndsInTheErrorBoxWithExitStatusOne) {
-  const auto result = runCommand(cli() + " --ini " + shellQuote(ini()) + " new send " +
-                                 shellQuote(dir_.file("no-such-port")));
+  const std::string port = dir_.file("no-such-port");
+  const auto result =
+      runCommand(cli() + " --ini " + shellQuote(ini()) + " new send " + shellQuote(port));
   EXPECT_EQ(result.status, 1);
-  EXPECT_NE(result.err.find("ErrorBox: Datei nicht gefunden\n"), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("ErrorBox: Datei nicht gefunden: " + port + "\n"), std::string::npos)
+      << result.err;
 }
 
 TEST_F(CliDevicesTest, PrintWritesTheBoardsDarkPixelsAsDotsIntoAOnePagePdf) {

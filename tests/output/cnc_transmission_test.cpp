@@ -83,7 +83,7 @@ class CncTransmissionTest : public ::testing::Test {
     ASSERT_EQ(::tcgetattr(nearFd_, &cooked), 0);
     cooked.c_oflag |= OPOST | ONLCR;
     cooked.c_lflag |= ECHO | ICANON;
-    cooked.c_cflag = (cooked.c_cflag & ~CSIZE) | CS8 | PARENB | CSTOPB;
+    cooked.c_cflag = (cooked.c_cflag & ~tcflag_t{CSIZE}) | CS8 | PARENB | CSTOPB;
     ::cfsetospeed(&cooked, B38400);
     ::cfsetispeed(&cooked, B38400);
     ASSERT_EQ(::tcsetattr(nearFd_, TCSANOW, &cooked), 0);
@@ -233,7 +233,8 @@ TEST_F(CncTransmissionTest, AMissingDeviceEndsTheCommandInTheErrorBox) {
   morvel_->setSerialDevice(dir_.file("no-such-port"));
   loadJob(kTrickyJob);
   EXPECT_EQ(transmit(), "");
-  EXPECT_EQ(host_.boxes, std::vector<std::string>{"ErrorBox: Datei nicht gefunden"});
+  EXPECT_EQ(host_.boxes, std::vector<std::string>{"ErrorBox: Datei nicht gefunden: " +
+                                                  dir_.file("no-such-port")});
   EXPECT_EQ(host_.mitteilung, "Übermittlung läuft");
 }
 
@@ -247,7 +248,7 @@ TEST_F(CncTransmissionTest, ALineThatHangsUpEndsTheCommandAndThePortIsClosed) {
 
   morvel_->run(&TMorvel::MenuUbermittelnCNCClick);
 
-  EXPECT_EQ(host_.boxes, std::vector<std::string>{"ErrorBox: E/A-Fehler 5"});
+  EXPECT_EQ(host_.boxes, std::vector<std::string>{"ErrorBox: E/A-Fehler 5: " + pair_->near()});
   EXPECT_EQ(host_.mitteilung, "Block: 1 ");
   EXPECT_EQ(openDescriptorCount(), descriptorsBefore);
 }

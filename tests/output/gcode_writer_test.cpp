@@ -174,8 +174,10 @@ TEST(GcodeWriterTest, TheCutPointsScaledBackAreTheJobsPoints) {
       {300, 150}, {270, 300}, {120, 270}, {120, 150}, {900, 600}};
   ASSERT_EQ(check.cutPoints.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
-    EXPECT_NEAR(check.cutPoints[i].first / defaults.mmPerUnit, expected[i].first, 0.01);
-    EXPECT_NEAR(-check.cutPoints[i].second / defaults.mmPerUnit, expected[i].second, 0.01);
+    EXPECT_NEAR(check.cutPoints[i].first / defaults.mmPerUnit,
+                static_cast<double>(expected[i].first), 0.01);
+    EXPECT_NEAR(-check.cutPoints[i].second / defaults.mmPerUnit,
+                static_cast<double>(expected[i].second), 0.01);
   }
 }
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "app/morvel.h"
-#include "pdf_rendering.h"
 #include "started_program.h"
+#include "support/pdf_rendering.h"
 #include "support/recording_host.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"

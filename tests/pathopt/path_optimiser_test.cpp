@@ -303,7 +303,8 @@ TEST_F(PathOptimiser, ArbitraryEntriesKeepEveryMove) {
     Entries job = {"SP1;", "PU;", "DSBitte Fraesteil 0,0 montieren;", "WK;"};
     Entries moves = {"PA0,0;"};
     for (int i = 0, n = static_cast<int>(random() % 60); i < n; ++i) {
-      job.push_back(random() % 3 == 0 ? PA(random() % 50, random() % 50)
+      job.push_back(random() % 3 == 0 ? PA(static_cast<std::int64_t>(random() % 50),
+                                           static_cast<std::int64_t>(random() % 50))
                                       : vocabulary[random() % vocabulary.size()]);
       if (job.back().starts_with("PA")) moves.push_back(job.back());
     }
@@ -350,8 +351,13 @@ TEST_F(PathOptimiser, WriteErrorLeavesTheJob) {
   std::signal(SIGXFSZ, oldSignal);
 
   EXPECT_EQ(test::entriesOf(morvel.plotBuffer()), job);
-  EXPECT_EQ(lines, Entries({"Mitteilung: Wegoptimierung läuft",
-                            "ErrorBox: E/A-Fehler " + std::to_string(EFBIG)}));
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "Mitteilung: Wegoptimierung läuft");
+  // The error names the temporary file: Talvoren-XXXXXX.TMP in the temporary directory.
+  const std::string head =
+      "ErrorBox: E/A-Fehler " + std::to_string(EFBIG) + ": " + tmp.path() + "/Talvoren-";
+  EXPECT_EQ(lines[1].rfind(head, 0), 0u) << lines[1];
+  EXPECT_TRUE(lines[1].ends_with(".TMP")) << lines[1];
   EXPECT_TRUE(std::filesystem::is_empty(tmp.path()));
 }
 

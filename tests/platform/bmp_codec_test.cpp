@@ -18,8 +18,8 @@ using test::BmpLayout;
 using test::makeBmp;
 
 std::uint32_t u32At(const std::vector<unsigned char>& b, std::size_t at) {
-  return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) |
-         (static_cast<std::uint32_t>(b[at + 3]) << 24);
+  return std::uint32_t{b[at]} | std::uint32_t{b[at + 1]} << 8 | std::uint32_t{b[at + 2]} << 16 |
+         std::uint32_t{b[at + 3]} << 24;
 }
 
 std::uint16_t u16At(const std::vector<unsigned char>& b, std::size_t at) {
@@ -45,8 +45,9 @@ TEST_P(BmpRoundTripTest, WritesABottomUpInfoHeaderFileThatReadsBackAlike) {
 
   const int bits = static_cast<int>(c.format);
   const std::size_t paletteCount = isIndexed(c.format) ? std::size_t{1} << bits : 0;
-  const std::size_t stride = (static_cast<std::size_t>(c.width) * bits + 31) / 32 * 4;
-  ASSERT_EQ(bytes.size(), 54 + 4 * paletteCount + stride * c.height);
+  const std::size_t stride =
+      (static_cast<std::size_t>(c.width) * static_cast<std::size_t>(bits) + 31) / 32 * 4;
+  ASSERT_EQ(bytes.size(), 54 + 4 * paletteCount + stride * static_cast<std::size_t>(c.height));
   EXPECT_EQ(bytes[0], 'B');
   EXPECT_EQ(bytes[1], 'M');
   EXPECT_EQ(u32At(bytes, 2), bytes.size());
@@ -266,7 +267,9 @@ TEST(BmpDecodeTest, Reads565BitFieldsOfAV4HeaderAsTheSixteenBitPictureKeepsThem)
   s.bitCount = 16;
   s.compression = 3;
   s.masks = {0xF800, 0x07E0, 0x001F};
-  for (std::uint16_t v : {0xFFFF, 0xF800, 0x07E0, 0x001F, 0x0000, 0x8410}) {
+  for (const std::uint16_t v :
+       {std::uint16_t{0xFFFF}, std::uint16_t{0xF800}, std::uint16_t{0x07E0}, std::uint16_t{0x001F},
+        std::uint16_t{0x0000}, std::uint16_t{0x8410}}) {
     s.pixels.push_back(static_cast<unsigned char>(v));
     s.pixels.push_back(static_cast<unsigned char>(v >> 8));
   }
@@ -514,7 +517,7 @@ TEST_P(BmpRejectTest, ThrowsItsGermanTextAndTheCallersPictureStaysAsItWas) {
 }
 
 // From the disk, where the headers and the rows are read in pieces, the same refusals.
-TEST_P(BmpRejectTest, FromAFileThrowsTheSameText) {
+TEST_P(BmpRejectTest, FromAFileThrowsTheSameTextNamingTheFile) {
   const std::vector<unsigned char> bytes = GetParam().bytes();
   test::TempDir dir;
   const std::string path = dir.write("bad.bmp", std::string(bytes.begin(), bytes.end()));
@@ -522,7 +525,8 @@ TEST_P(BmpRejectTest, FromAFileThrowsTheSameText) {
     readBmpFile(path);
     FAIL() << "accepted";
   } catch (const IoError& e) {
-    EXPECT_STREQ(e.what(), GetParam().message);
+    EXPECT_EQ(e.what(), std::string(GetParam().message) + ": " + path);
+    EXPECT_EQ(e.reason(), GetParam().message);
   }
 }
 
@@ -535,7 +539,7 @@ TEST(BmpFileTest, AMissingFileIsReportedAsNotFound) {
     readBmpFile(dir.file("fehlt.bmp"));
     FAIL() << "read a missing file";
   } catch (const IoError& e) {
-    EXPECT_STREQ(e.what(), "Datei nicht gefunden");
+    EXPECT_EQ(e.what(), "Datei nicht gefunden: " + dir.file("fehlt.bmp"));
   }
 }
 

@@ -42,8 +42,8 @@ void PrintTo(const Layout& l, std::ostream* os) {
 
 Layout layoutOf(const std::vector<unsigned char>& b) {
   auto u32 = [&](std::size_t at) {
-    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) |
-           (static_cast<std::uint32_t>(b[at + 3]) << 24);
+    return std::uint32_t{b[at]} | std::uint32_t{b[at + 1]} << 8 | std::uint32_t{b[at + 2]} << 16 |
+           std::uint32_t{b[at + 3]} << 24;
   };
   const std::uint32_t headerSize = u32(14);
   if (headerSize == 12) return {headerSize, b[24] | (b[25] << 8), 0};

@@ -1,12 +1,14 @@
 #include "platform/file_io.h"
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,10 +29,10 @@ void PrintTo(const ErrnoCase& c, std::ostream* os) {
 
 class IoErrorTest : public testing::TestWithParam<ErrnoCase> {};
 
-TEST_P(IoErrorTest, CarriesThePlatformTextAndTheCode) {
-  const IoError e = IoError::fromErrno(GetParam().error);
-  EXPECT_STREQ(e.what(), GetParam().text);
-  EXPECT_EQ(e.code(), GetParam().error);
+TEST_P(IoErrorTest, CarriesThePlatformTextAndNamesTheDevice) {
+  const IoError e = IoError::fromErrno(GetParam().error, "/dev/ttyUSB0");
+  EXPECT_EQ(e.what(), std::string(GetParam().text) + ": /dev/ttyUSB0");
+  EXPECT_EQ(e.reason(), GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, IoErrorTest,
@@ -56,8 +58,56 @@ TEST(WriteFileSafelyTest, WritesANewFileAndReplacesAnOldOneWithoutLeavingATempor
   writeFileSafely(path, std::string("zweite\0", 7));
   EXPECT_EQ(test::readFile(path), std::string("zweite\0", 7));
   EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"job.plt"});
-  EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
-            std::filesystem::perms(0644));
+}
+
+// Sets the process's umask for the test's lifetime.
+class Umask {
+ public:
+  explicit Umask(mode_t mask) : saved_(::umask(mask)) {}
+  ~Umask() { ::umask(saved_); }
+  Umask(const Umask&) = delete;
+  Umask& operator=(const Umask&) = delete;
+
+ private:
+  mode_t saved_;
+};
+
+mode_t modeOf(const std::string& path) {
+  struct stat info {};
+  EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+  return info.st_mode & 07777;
+}
+
+TEST(WriteFileSafelyTest, ANewFileGetsTheUsualModeLessTheUmaskAndAReplacedOneKeepsItsMode) {
+  struct Case {
+    mode_t umask;
+    std::optional<mode_t> oldMode;  // none: the file is new
+    mode_t expected;
+  };
+  const Case cases[] = {
+      {022, std::nullopt, 0666 & ~mode_t{022}},
+      {077, std::nullopt, 0666 & ~mode_t{077}},
+      {002, std::nullopt, 0666 & ~mode_t{002}},
+      {077, 0644, 0644},
+      {022, 0600, 0600},
+      {022, 0755, 0755},
+      {000, 0640, 0640},
+  };
+  for (const Case& c : cases) {
+    test::TempDir dir;
+    const std::string path = dir.file("job.plt");
+    if (c.oldMode) {
+      dir.write("job.plt", "alt");
+      ASSERT_EQ(::chmod(path.c_str(), *c.oldMode), 0);
+    }
+    {
+      const Umask mask(c.umask);
+      writeFileSafely(path, "PU;\r\n");
+    }
+    EXPECT_EQ(modeOf(path), c.expected)
+        << "umask " << std::oct << c.umask << ", old mode " << c.oldMode.value_or(0);
+    EXPECT_EQ(test::readFile(path), "PU;\r\n");
+  }
 }
 
 TEST(WriteFileSafelyTest, IntoAMissingDirectoryFailsWithNotFound) {
@@ -66,7 +116,7 @@ TEST(WriteFileSafelyTest, IntoAMissingDirectoryFailsWithNotFound) {
     writeFileSafely(dir.file("fehlt/job.plt"), "PU;\r\n");
     FAIL() << "wrote into a missing directory";
   } catch (const IoError& e) {
-    EXPECT_STREQ(e.what(), "Datei nicht gefunden");
+    EXPECT_EQ(e.what(), "Datei nicht gefunden: " + dir.file("fehlt/job.plt"));
   }
   EXPECT_TRUE(namesIn(dir.path()).empty());
 }
@@ -108,7 +158,7 @@ TEST(WriteFileSafelyTest, AWriteThatFailsHalfWayLeavesThePreviousFileIntact) {
     writeFileSafely(path, std::string(100000, 'x'));
     FAIL() << "wrote past the file size limit";
   } catch (const IoError& e) {
-    EXPECT_STREQ(e.what(), "E/A-Fehler 27");
+    EXPECT_EQ(e.what(), "E/A-Fehler 27: " + path);
   }
   EXPECT_EQ(test::readFile(path), "vorher");
   EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"bild.bmp"});

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <random>
 
 namespace talvoren {
@@ -14,6 +15,7 @@ struct MaskCase {
   int width;
   int height;
   double density;  // the share of marked pixels
+  double reach = std::numeric_limits<double>::infinity();
 };
 
 void PrintTo(const MaskCase& c, std::ostream* os) {
@@ -30,7 +32,7 @@ TEST_P(DistanceFieldTest, EveryPixelHasTheDistanceOfItsNearestMarkedPixel) {
   std::vector<std::uint8_t> marked(n);
   for (auto& m : marked)
     m = marking(random) ? 1 : 0;
-  const DistanceField field = distanceToMarked(marked, c.width, c.height);
+  const DistanceField field = distanceToMarked(marked, c.width, c.height, c.reach);
   for (int y = 0; y < c.height; ++y)
     for (int x = 0; x < c.width; ++x) {
       long long best = -1;
@@ -41,6 +43,11 @@ TEST_P(DistanceFieldTest, EveryPixelHasTheDistanceOfItsNearestMarkedPixel) {
             if (best < 0 || d < best) best = d;
           }
       const std::size_t i = static_cast<std::size_t>(y * c.width + x);
+      // Beyond reach only "farther than reach" is promised.
+      if (best >= 0 && static_cast<double>(best) > c.reach * c.reach) {
+        EXPECT_GT(field.squared[i], c.reach * c.reach) << x << "," << y;
+        continue;
+      }
       if (best < 0) {
         EXPECT_EQ(field.squared[i], DistanceField::kFar);
         EXPECT_EQ(field.nearest[i], -1);
@@ -62,7 +69,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(MaskCase{"Empty", 13, 9, 0}, MaskCase{"Full", 9, 13, 1},
                     MaskCase{"OnePerCent", 61, 47, 0.01}, MaskCase{"Sparse", 40, 30, 0.05},
                     MaskCase{"Dense", 37, 41, 0.5}, MaskCase{"OneRow", 50, 1, 0.1},
-                    MaskCase{"OneColumn", 1, 50, 0.1}),
+                    MaskCase{"OneColumn", 1, 50, 0.1},
+                    MaskCase{"SparseWithinFive", 40, 30, 0.01, 5},
+                    MaskCase{"DenseWithinOneAndAHalf", 37, 41, 0.3, 1.5}),
     [](const testing::TestParamInfo<MaskCase>& p) { return std::string(p.param.name); });
 
 }  // namespace

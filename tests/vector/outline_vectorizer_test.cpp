@@ -218,8 +218,8 @@ TEST(OutlineTest, AgreesWithThePhasesWrittenPixelByPixel) {
   for (int round = 0; round < 30; ++round) {
     Picture picture(37 + random(20), 25 + random(10));
     for (int n = 0; n < 15; ++n) {
-      const int x = random(picture.width());
-      const int y = random(picture.height());
+      const int x = random(static_cast<std::uint32_t>(picture.width()));
+      const int y = random(static_cast<std::uint32_t>(picture.height()));
       test::paintRect(picture, x, y, x + random(14), y + random(9), colours[random(7)]);
     }
     Picture expected = picture;

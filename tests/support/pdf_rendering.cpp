@@ -1,4 +1,4 @@
-#include "pdf_rendering.h"
+#include "support/pdf_rendering.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +48,8 @@ Rendering render(const test::TempDir& dir, const std::string& pdf, int left, int
   EXPECT_EQ(magic, "P6");
   EXPECT_EQ(r.pixelWidth, kPixelsPerUnit * width);
   EXPECT_EQ(pixelHeight, kPixelsPerUnit * height);
-  r.samples.resize(static_cast<std::size_t>(r.pixelWidth) * pixelHeight * 3);
+  r.samples.resize(static_cast<std::size_t>(r.pixelWidth) * static_cast<std::size_t>(pixelHeight) *
+                   3);
   ppm.read(r.samples.data(), static_cast<std::streamsize>(r.samples.size()));
   return r;
 }
