@@ -90,14 +90,16 @@ void TMorvel::openFile(const std::string& path) {
     return;
   }
   host_.setMitteilung("Lade: " + name);
+  bool opened = true;
   if (isPictureName(path)) {
     openPicture(path, name);
   } else if (isGerberName(path) && openGerberLayer(path, name)) {
     return;  // it closes with its own message or its error box
-  } else if (!openCommandFile(path, name, file)) {
-    return;  // no drill or plot file: said in a box, with the job as it was
+  } else {
+    // No drill or plot file is said in a box, with the job as it was.
+    opened = openCommandFile(path, name, file);
   }
-  host_.fileOpened(path);
+  if (opened) host_.fileOpened(path);
 }
 
 // A drill file that says how to read it goes in at true size; any other file is read token by
