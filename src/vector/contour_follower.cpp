@@ -6,8 +6,8 @@
 #include <cstdlib>
 
 #include "plot/buffer_usage.h"
+#include "plot/move_entry.h"
 #include "vector/deviation_bound.h"
-#include "vector/point_entry.h"
 
 namespace talvoren {
 
@@ -80,21 +80,21 @@ struct Trace {
       return false;
     }
     writer.put("PU;");
-    writer.put(PointEntry(ax, ay, settings).text());
+    writer.put(MoveEntry(ax, ay, settings).text());
     writer.put("PD;");
     opened = true;
     return true;
   }
 
   // Writes the current position as a bend point and makes it the anchor (the caller restarts the
-  // deviation bound there); false (and the writer
-  // marked cut) when there is no room for another bend: the path then ends here.
+  // deviation bound there); false (and the writer marked cut) when there is no room for another
+  // bend: the path then ends here.
   bool bend() {
     if (writer.full(1 + kPathClosing)) {
       writer.markCut();
       return false;
     }
-    writer.put(PointEntry(x, y, settings).text());
+    writer.put(MoveEntry(x, y, settings).text());
     ax = x;
     ay = y;
     cycles = 0;
@@ -108,7 +108,7 @@ struct Trace {
   // Writes the end point and "PU;" of an open path.
   void close() {
     if (!opened) return;
-    writer.put(PointEntry(x, y, settings).text());
+    writer.put(MoveEntry(x, y, settings).text());
     writer.put("PU;");
   }
 
@@ -150,6 +150,8 @@ CycleEnd moveCycle(Trace& t, DeviationBound& bound, Picture& picture) {
       // Only a second move can break the bound, so a move has been made and opens the path.
       if ((!t.opened && !t.open()) || !t.bend()) return CycleEnd::kCut;
       bound.restart(x, y);
+      // The bend may have pumped, and a nested command may have changed the picture.
+      if (picture.pixel(nx, ny) != clRed) continue;
     }
     bound.pass(nx, ny);
     x = nx;
