@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+
 #include "platform/rounding.h"
 
 namespace talvoren {
@@ -17,13 +19,21 @@ struct DesignFrame {
   friend bool operator==(const DesignFrame&, const DesignFrame&) = default;
 };
 
+// Plot units beyond any machine, and beyond what a move entry of the strict reading holds: a
+// coordinate of a garbled file is held here, so that its entry stays a number that the G-code
+// refuses.
+inline constexpr double kFarthestPlotUnits = 1e15;
+
 // A design point in millimetres as plot units: x to the right of the left edge, y downward from
 // the top edge, the way pictures lie.
+inline long long plotUnitsOf(double units) {
+  return roundHalfEven(std::clamp(units, -kFarthestPlotUnits, kFarthestPlotUnits));
+}
 inline long long plotXOf(const DesignFrame& frame, double x) {
-  return roundHalfEven((x - frame.x0) * kPlotUnitsPerMm);
+  return plotUnitsOf((x - frame.x0) * kPlotUnitsPerMm);
 }
 inline long long plotYOf(const DesignFrame& frame, double y) {
-  return roundHalfEven((frame.y0 - y) * kPlotUnitsPerMm);
+  return plotUnitsOf((frame.y0 - y) * kPlotUnitsPerMm);
 }
 
 }  // namespace talvoren
