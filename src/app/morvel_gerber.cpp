@@ -1,9 +1,9 @@
 #include <chrono>
-#include <cstdio>
 
 #include "app/gerber_layer.h"
 #include "app/morvel.h"
 #include "platform/file_io.h"
+#include "plot/german_number.h"
 
 namespace talvoren {
 
@@ -12,19 +12,10 @@ namespace {
 // Room for the largest picture's bits and the header.
 constexpr std::size_t kMostReplyBytes = kMaxPicturePixels / 8 + 65536;
 
-std::string decimalComma(double value, int decimals) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.*f", decimals, value);
-  std::string s(text);
-  for (char& c : s)
-    if (c == '.') c = ',';
-  return s;
-}
-
 std::string layerSummary(const GerberReply& reply, const GerberSettings& settings) {
   const LayerExtent& e = reply.extent;
-  return decimalComma(e.maxX - e.minX, 1) + " × " + decimalComma(e.maxY - e.minY, 1) + " mm, " +
-         decimalComma(settings.pixelsPerMm() * 25.4, 1) + " dpi";
+  return germanDecimal(e.maxX - e.minX, 1) + " × " + germanDecimal(e.maxY - e.minY, 1) + " mm, " +
+         germanDecimal(settings.pixelsPerMm() * 25.4, 1) + " dpi";
 }
 
 }  // namespace

@@ -87,8 +87,8 @@ struct Trace {
   }
 
   // Writes the current position as a bend point and makes it the anchor (the caller restarts the
-  // deviation bound there); false (and the writer
-  // marked cut) when there is no room for another bend: the path then ends here.
+  // deviation bound there); false (and the writer marked cut) when there is no room for another
+  // bend: the path then ends here.
   bool bend() {
     if (writer.full(1 + kPathClosing)) {
       writer.markCut();
@@ -150,6 +150,8 @@ CycleEnd moveCycle(Trace& t, DeviationBound& bound, Picture& picture) {
       // Only a second move can break the bound, so a move has been made and opens the path.
       if ((!t.opened && !t.open()) || !t.bend()) return CycleEnd::kCut;
       bound.restart(x, y);
+      // The bend may have pumped, and a nested command may have changed the picture.
+      if (picture.pixel(nx, ny) != clRed) continue;
     }
     bound.pass(nx, ny);
     x = nx;

@@ -52,6 +52,10 @@ struct CutPlacement {
   double farthestFromTrace = 0;  // the farthest sampled cut point from a pixel the trace entered
 };
 
+// What is measured: every figure, or only the distance from the traced pixels (the centre line
+// runs inside the copper by design).
+enum class Against { kCopperAndTrace, kTrace };
+
 // Converts the board with the deviation bound and measures its cuts against the rendering
 // (black is copper) and against the pixels the follower painted green.
 class BoardJob {
@@ -62,50 +66,62 @@ class BoardJob {
   }
   bool ready() const { return board_.width > 0; }
 
-  CutPlacement convert(const std::string& command, double bound, std::string& error) const {
+  CutPlacement convert(const std::string& command, double bound, Against against,
+                       std::string& error) const {
     dir_.write("bound.ini", "[BMPCONVERT]\nMAXABWEICHUNG=" + std::to_string(bound) +
                                 "\n[TALVOREN]\nSTARTMSG=Bereit\nPUFFERGROESSE=250000\n");
     const auto r = test::runCliIn(
         dir_.path(), "--ini bound.ini open board.bmp " + command + " save bmp traced.bmp dump");
     if (r.status != 0) error = r.err;
+    const auto segments = test::penDownSegments(linesOf(r.out), 30);
+    CutPlacement placement;
+    if (against == Against::kCopperAndTrace) {
+      placement.deepestInCopper = deepestInCopper(segments);
+      placement.farthestFromEdge = farthestFromEdge(segments);
+    }
     const test::RgbPicture traced =
         test::readThroughImageMagick(dir_.path(), dir_.file("traced.bmp"));
-    const auto segments = test::penDownSegments(linesOf(r.out), 30);
-    const int w = board_.width;
-    const int h = board_.height;
-    auto copper = [&](int x, int y) {
-      return x >= 0 && y >= 0 && x < w && y < h && board_.at(x, y) == 0;
-    };
-    CutPlacement placement;
-    {
-      const test::DistanceField paper(w, h, [&](int x, int y) { return !copper(x, y); });
-      test::sampleSegments(segments, 0.25, [&](double x, double y) {
-        if (copper(int(std::lround(x)), int(std::lround(y))))
-          placement.deepestInCopper = std::max(placement.deepestInCopper, paper.distance(x, y));
-      });
-    }
-    {
-      const test::DistanceField edge(w, h, [&](int x, int y) {
-        return !copper(x, y) &&
-               (copper(x + 1, y) || copper(x - 1, y) || copper(x, y + 1) || copper(x, y - 1));
-      });
-      test::sampleSegments(segments, 0.25, [&](double x, double y) {
-        placement.farthestFromEdge = std::max(placement.farthestFromEdge, edge.distance(x, y));
-      });
-    }
-    if (traced.width == w && traced.height == h) {
-      const test::DistanceField trace(w, h,
-                                      [&](int x, int y) { return traced.at(x, y) == 0x008000; });
-      test::sampleSegments(segments, 0.25, [&](double x, double y) {
-        placement.farthestFromTrace = std::max(placement.farthestFromTrace, trace.distance(x, y));
-      });
-    } else {
+    if (traced.width != board_.width || traced.height != board_.height) {
       error += "the traced picture could not be read";
+      return placement;
     }
+    placement.farthestFromTrace = farthest(
+        segments, test::DistanceField(board_.width, board_.height,
+                                      [&](int x, int y) { return traced.at(x, y) == 0x008000; }));
     return placement;
   }
 
  private:
+  bool copper(int x, int y) const {
+    return x >= 0 && y >= 0 && x < board_.width && y < board_.height && board_.at(x, y) == 0;
+  }
+
+  static double farthest(const std::vector<test::Segment>& segments,
+                         const test::DistanceField& field) {
+    double most = 0;
+    test::sampleSegments(segments, 0.25,
+                         [&](double x, double y) { most = std::max(most, field.distance(x, y)); });
+    return most;
+  }
+
+  double deepestInCopper(const std::vector<test::Segment>& segments) const {
+    const test::DistanceField paper(board_.width, board_.height,
+                                    [&](int x, int y) { return !copper(x, y); });
+    double deepest = 0;
+    test::sampleSegments(segments, 0.25, [&](double x, double y) {
+      if (copper(int(std::lround(x)), int(std::lround(y))))
+        deepest = std::max(deepest, paper.distance(x, y));
+    });
+    return deepest;
+  }
+
+  double farthestFromEdge(const std::vector<test::Segment>& segments) const {
+    return farthest(segments, test::DistanceField(board_.width, board_.height, [&](int x, int y) {
+                      return !copper(x, y) && (copper(x + 1, y) || copper(x - 1, y) ||
+                                               copper(x, y + 1) || copper(x, y - 1));
+                    }));
+  }
+
   test::TempDir dir_;
   std::string bmp_;
   test::RgbPicture board_;
@@ -128,7 +144,7 @@ TEST_P(BoundedFollowerBoardTest, OutlineCutsStayOutOfTheCopperAndOnTheEdge) {
   std::string error;
   const BoardJob board(GetParam().layer, error);
   ASSERT_TRUE(board.ready()) << error;
-  const CutPlacement p = board.convert("outline", 1, error);
+  const CutPlacement p = board.convert("outline", 1, Against::kCopperAndTrace, error);
   ASSERT_TRUE(error.empty()) << error;
   EXPECT_LE(p.deepestInCopper, 1.5);
   EXPECT_LE(p.farthestFromEdge, 2.0);
@@ -147,7 +163,7 @@ TEST(BoundedFollowerBoardTest, WithoutTheBoundTheEagleBoardIsCutIntoItsCopper) {
   std::string error;
   const BoardJob board(test::kEagleTopCopper, error);
   ASSERT_TRUE(board.ready()) << error;
-  EXPECT_GT(board.convert("outline", 0, error).deepestInCopper, 10);
+  EXPECT_GT(board.convert("outline", 0, Against::kCopperAndTrace, error).deepestInCopper, 10);
 }
 
 // The centre lines of a board's tracks: each cut stays on the marked middle pixels it traced.
@@ -155,10 +171,10 @@ TEST(BoundedFollowerBoardTest, CentreLineCutsStayOnTheTracedMiddleOfTheTracks) {
   std::string error;
   const BoardJob board(test::kEkf2Layer1, error);
   ASSERT_TRUE(board.ready()) << error;
-  const CutPlacement bounded = board.convert("inline", 1, error);
+  const CutPlacement bounded = board.convert("inline", 1, Against::kTrace, error);
   ASSERT_TRUE(error.empty()) << error;
   EXPECT_LE(bounded.farthestFromTrace, 1.5);
-  EXPECT_GT(board.convert("inline", 0, error).farthestFromTrace, 1.5);
+  EXPECT_GT(board.convert("inline", 0, Against::kTrace, error).farthestFromTrace, 1.5);
 }
 
 class UnboundedFollowerTest : public testing::TestWithParam<GoldenJob> {};

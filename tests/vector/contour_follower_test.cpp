@@ -239,5 +239,31 @@ TEST(FollowTest, PumpsAndShowsTheUsageAfterABendOnAThousand) {
   EXPECT_EQ(recording.lines, (Entries{"BuffNutz: 2 %"}));
 }
 
+// A bend of the deviation bound comes in the middle of a cycle; when its pump runs a command that
+// replaces the picture (New: 800 x 600 white), the trace ends there, its path closed, and the
+// move it was about to make is not made into the new picture.
+TEST(FollowTest, ABoundBendWhosePumpReplacesThePictureEndsThePathThere) {
+  Picture picture(20, 20);
+  for (Point p : join(run({2, 5}, {10, 5}), run({10, 6}, {10, 15})))
+    picture.setPixel(p.x, p.y, clRed);
+  PlotBuffer buffer;
+  test::RecordingHost host;
+  host.onPump = [&] {
+    picture.setSize(800, 600);
+    picture.fill(clWhite);
+  };
+  // "PU;", start and "PD;" take 996 to 998; the bend at (10, 6) leaves 1000 next and pumps.
+  PlotWriter writer(buffer, kJobClosingEntries, 996);
+  ConvertSettings settings;
+  settings.WinkelDiff = 500;  // the angle rule never bends here
+  EXPECT_EQ(ScanWurm(host, writer, picture, settings, 2, 5, 1), 1002u);
+  EXPECT_EQ(host.pumps, 1);
+  // The bend point, then the end point at the same pixel, as at every end.
+  EXPECT_EQ(buffer.at(999), "PA300,180;");
+  EXPECT_EQ(buffer.at(1000), "PA300,180;");
+  EXPECT_EQ(buffer.at(1001), "PU;");
+  EXPECT_EQ(picture.pixel(10, 7), clWhite);
+}
+
 }  // namespace
 }  // namespace talvoren
