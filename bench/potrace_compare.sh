@@ -34,18 +34,11 @@ outline_ms=$("$bin/talvoren_vector_bench" --benchmark_filter='^BM_OutlineVectori
 echo "Bild: 2400 x 3800 Bildpunkte, $(wc -c <"$work/board.pbm") Bytes als PBM"
 echo "potrace -b svg (Datei lesen, vektorisieren, SVG schreiben): ${potrace_ms} ms"
 echo "ScanOutLine im Prozess (Median):                           ${outline_ms} ms"
-# End to end, once talvoren-cli opens BMP files: start-up, reading the BMP, the conversion. The
-# board's job, about 32,000 entries, fits the buffer of the shipped settings.
-lines=$("$bin/talvoren-cli" open "$work/board.bmp" outline dump \
-  2>/dev/null | wc -l)
-if ((lines > 8)); then
-  cli_ms=$(best_ms "$bin/talvoren-cli" open "$work/board.bmp" outline)
-  echo "talvoren-cli open board.bmp outline (ganzer Lauf):          ${cli_ms} ms"
-else
-  cli_ms=""
-  echo "talvoren-cli open board.bmp outline: öffnet noch keine BMP-Dateien, nicht gemessen"
-fi
+# End to end: start-up, reading the BMP, the conversion. The board's job, about 32,000 entries,
+# fits the buffer of the shipped settings.
+cli_ms=$(best_ms "$bin/talvoren-cli" open "$work/board.bmp" outline)
+echo "talvoren-cli open board.bmp outline (ganzer Lauf):          ${cli_ms} ms"
 awk -v o="$outline_ms" -v p="$potrace_ms" -v c="$cli_ms" 'BEGIN {
   printf "Verhältnis ScanOutLine / potrace: %.2f\n", o / p
-  if (c != "") printf "Verhältnis talvoren-cli / potrace: %.2f\n", c / p
+  printf "Verhältnis talvoren-cli / potrace: %.2f\n", c / p
 }'

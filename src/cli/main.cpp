@@ -114,7 +114,7 @@ int runCli(int argc, char** argv) {
       trace = true;
     } else if (words[i] == "--ini" && i + 1 < words.size()) {
       options.iniPath = words[++i];
-    } else if (words[i].rfind("--", 0) == 0) {
+    } else if (words[i].starts_with("--")) {
       std::cerr << "talvoren-cli: unbekannte Option " << words[i] << "\n";
       printUsage(std::cerr);
       return kExitUsage;

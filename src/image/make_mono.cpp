@@ -14,7 +14,7 @@ namespace {
 std::size_t selectPenOne(PlotBuffer& buffer) {
   std::size_t i = 0;
   for (; i < buffer.capacity() && !buffer.isEnd(i); ++i)
-    if (buffer.entry(i).startsWith("SP")) buffer.set(i, "SP1;");
+    if (buffer.entry(i).text().starts_with("SP")) buffer.set(i, "SP1;");
   return i;
 }
 

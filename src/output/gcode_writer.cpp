@@ -6,43 +6,11 @@
 #include <optional>
 #include <string_view>
 
+#include "plot/move_entry.h"
+
 namespace talvoren {
 
 namespace {
-
-struct PlotPoint {
-  long long x = 0;
-  long long y = 0;
-};
-
-bool startsWith(std::string_view s, std::string_view prefix) {
-  return s.substr(0, prefix.size()) == prefix;
-}
-
-std::optional<long long> parseCoordinate(std::string_view text) {
-  std::size_t i = 0;
-  const bool negative = !text.empty() && text[0] == '-';
-  if (negative) ++i;
-  if (i >= text.size() || text.size() - i > 12) return std::nullopt;
-  long long v = 0;
-  for (; i < text.size(); ++i) {
-    if (text[i] < '0' || text[i] > '9') return std::nullopt;
-    v = v * 10 + (text[i] - '0');
-  }
-  return negative ? -v : v;
-}
-
-// "PA"x","y";" strictly: a machine must not guess where a garbled move goes.
-std::optional<PlotPoint> parseMove(std::string_view entry) {
-  if (!startsWith(entry, "PA") || entry.empty() || entry.back() != ';') return std::nullopt;
-  const std::string_view body = entry.substr(2, entry.size() - 3);
-  const std::size_t comma = body.find(',');
-  if (comma == std::string_view::npos) return std::nullopt;
-  const auto x = parseCoordinate(body.substr(0, comma));
-  const auto y = parseCoordinate(body.substr(comma + 1));
-  if (!x || !y) return std::nullopt;
-  return PlotPoint{*x, *y};
-}
 
 // Comments hold plain ASCII without parentheses and without GRBL's real-time characters, which
 // act wherever they stand (a '!' in a comment would hold the machine); German letters are
@@ -204,14 +172,13 @@ std::string gcodeFromJob(const PlotBuffer& buffer, const GcodeSettings& settings
   for (std::size_t i = 0; !buffer.isEnd(i); ++i) {
     const std::string_view e = buffer.at(i);
     if (e.empty()) continue;
-    if (startsWith(e, "PA")) {
-      const auto p = parseMove(e);
+    if (e.starts_with("PA")) {
+      const auto p = readMoveEntry(e);
       if (!p) {
         g.comment("Bewegung nicht lesbar: " + std::string(e));
         continue;
       }
-      const bool drillGroup = !buffer.isEnd(i + 1) && startsWith(buffer.at(i + 1), "PD;") &&
-                              !buffer.isEnd(i + 2) && startsWith(buffer.at(i + 2), "PU;");
+      const bool drillGroup = startsDrillGroup(buffer, i);
       if (drillGroup) {
         g.drill(*p);
         i += 2;
@@ -220,11 +187,11 @@ std::string gcodeFromJob(const PlotBuffer& buffer, const GcodeSettings& settings
       } else {
         g.travelTo(*p);
       }
-    } else if (startsWith(e, "PU")) {
+    } else if (e.starts_with("PU")) {
       g.lift();
-    } else if (startsWith(e, "PD")) {
+    } else if (e.starts_with("PD")) {
       g.penDown();
-    } else if (startsWith(e, "DS")) {
+    } else if (e.starts_with("DS")) {
       const bool prompt = !buffer.isEnd(i + 1) && buffer.at(i + 1) == "WK;";
       if (prompt) {
         g.pauseFor(operatorText(e));
@@ -232,7 +199,7 @@ std::string gcodeFromJob(const PlotBuffer& buffer, const GcodeSettings& settings
       } else {
         g.comment(operatorText(e));
       }
-    } else if (startsWith(e, "SP")) {
+    } else if (e.starts_with("SP")) {
       g.comment("Stift " + std::string(e.substr(2, e.size() > 3 ? 1 : 0)));
     } else if (e != "WK;") {
       g.comment("uebergangen: " + std::string(e));

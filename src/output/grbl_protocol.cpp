@@ -6,10 +6,6 @@ namespace talvoren {
 
 namespace {
 
-bool startsWith(std::string_view s, std::string_view prefix) {
-  return s.substr(0, prefix.size()) == prefix;
-}
-
 std::optional<int> parseCode(std::string_view text) {
   int value = 0;
   const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -65,7 +61,7 @@ std::string pauseMessageBefore(const std::vector<std::string>& lines, std::size_
   constexpr std::string_view kOpen = "(MSG,";
   for (std::size_t i = index; i-- > 0;) {
     const std::string_view line = lines[i];
-    if (!startsWith(line, kOpen)) {
+    if (!line.starts_with(kOpen)) {
       // The message belongs to the pause only when nothing but comments lie between them.
       if (!line.empty() && line.front() != '(') return {};
       continue;
@@ -82,14 +78,14 @@ std::string pauseMessageBefore(const std::vector<std::string>& lines, std::size_
 
 GrblReply classifyGrblReply(std::string_view line) {
   if (line == "ok") return {GrblReplyKind::Ok};
-  if (startsWith(line, "error:")) {
+  if (line.starts_with("error:")) {
     if (const auto code = parseCode(line.substr(6))) return {GrblReplyKind::Error, *code};
   }
-  if (startsWith(line, "ALARM:")) {
+  if (line.starts_with("ALARM:")) {
     if (const auto code = parseCode(line.substr(6))) return {GrblReplyKind::Alarm, *code};
   }
-  if (startsWith(line, "<") && line.back() == '>') return {GrblReplyKind::Status};
-  if (startsWith(line, "Grbl ")) return {GrblReplyKind::Banner};
+  if (line.starts_with("<") && line.back() == '>') return {GrblReplyKind::Status};
+  if (line.starts_with("Grbl ")) return {GrblReplyKind::Banner};
   return {};
 }
 
@@ -105,11 +101,11 @@ std::optional<GrblStatus> parseGrblStatus(std::string_view report) {
       if (field.empty()) return std::nullopt;
       status.state = std::string(field);
       first = false;
-    } else if (startsWith(field, "MPos:")) {
+    } else if (field.starts_with("MPos:")) {
       status.machinePosition = parseAxes(field.substr(5));
-    } else if (startsWith(field, "WPos:")) {
+    } else if (field.starts_with("WPos:")) {
       status.workPosition = parseAxes(field.substr(5));
-    } else if (startsWith(field, "WCO:")) {
+    } else if (field.starts_with("WCO:")) {
       status.workOffset = parseAxes(field.substr(4));
     }
     if (bar == std::string_view::npos) break;

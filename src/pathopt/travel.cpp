@@ -15,11 +15,11 @@ Travel measureTravel(const PlotBuffer& buffer) {
   bool penDown = false;
   for (std::size_t i = 0; !buffer.isEnd(i); ++i) {
     const PlotCommand& entry = buffer.entry(i);
-    if (entry.startsWith("PD")) {
+    if (entry.text().starts_with("PD")) {
       penDown = true;
-    } else if (entry.startsWith("PU")) {
+    } else if (entry.text().starts_with("PU")) {
       penDown = false;
-    } else if (entry.startsWith("PA")) {
+    } else if (entry.text().starts_with("PA")) {
       const auto point = parseMovePoint(entry.text());
       if (point && position)
         (penDown ? travel.penDown : travel.penUp) += roundedDistance(*point, *position);

@@ -35,11 +35,4 @@ std::int64_t roundedDistance(MovePoint a, MovePoint b) {
   return static_cast<std::int64_t>(roundedSqrt(foldedSquaredDistance(a, b)));
 }
 
-std::int64_t VektorDistanz(std::string_view a, std::string_view b) {
-  const auto pa = parseMovePoint(a);
-  const auto pb = parseMovePoint(b);
-  if (!pa || !pb) return 0;
-  return roundedDistance(*pa, *pb);
-}
-
 }  // namespace talvoren

@@ -19,8 +19,4 @@ std::uint64_t foldedSquaredDistance(MovePoint a, MovePoint b);
 // The folded distance, rounded.
 std::int64_t roundedDistance(MovePoint a, MovePoint b);
 
-// The distance between two move entries in plot units, rounded; 0 when either text does not
-// yield a point.
-std::int64_t VektorDistanz(std::string_view a, std::string_view b);
-
 }  // namespace talvoren

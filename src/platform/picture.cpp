@@ -203,7 +203,6 @@ void Picture::convertTo4Bit() {
 
 void Picture::markAllDirty() {
   dirty_ = {0, height_};
-  ++revision_;
 }
 
 RowRange Picture::takeDirtyRows() {

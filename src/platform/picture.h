@@ -121,8 +121,7 @@ class Picture {
   // brush (when solid), outlined with the pen.
   void ellipse(int left, int top, int right, int bottom);
 
-  // Change record for repainting: a counter bumped by every change, and the rows touched.
-  std::uint64_t revision() const { return revision_; }
+  // Change record for repainting: the rows touched since the last call, which clears it.
   RowRange takeDirtyRows();
 
  private:
@@ -134,7 +133,6 @@ class Picture {
     } else if (y >= dirty_.bottom) {
       dirty_.bottom = y + 1;
     }
-    ++revision_;
   }
   void markAllDirty();
   // lineTo along the pen's own row.
@@ -149,7 +147,6 @@ class Picture {
   DrawingTools tools_;
   std::optional<Resolution> resolution_;
   RowRange dirty_;
-  std::uint64_t revision_ = 0;
   // The last palette match, since writes tend to repeat one colour.
   mutable Color lastWanted_ = kOutside;
   mutable Color lastMatched_ = 0;

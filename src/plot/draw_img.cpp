@@ -41,10 +41,6 @@ Color penColorFor(std::string_view entry, Color current) {
   }
 }
 
-bool startsWith(std::string_view s, std::string_view prefix) {
-  return s.substr(0, prefix.size()) == prefix;
-}
-
 int toPixel(long long units, int factor) {
   return static_cast<int>(roundHalfEven(static_cast<double>(units) / factor));
 }
@@ -63,11 +59,6 @@ Point previewCoordinates(std::string_view entry) {
           static_cast<int>(leadingInteger(yText))};
 }
 
-bool startsDrillGroup(const PlotBuffer& buffer, std::size_t i) {
-  return !buffer.isEnd(i + 1) && startsWith(buffer.at(i + 1), "PD;") && !buffer.isEnd(i + 2) &&
-         startsWith(buffer.at(i + 2), "PU;");
-}
-
 void DrawImg(Progress& progress, const PlotBuffer& buffer, Picture& picture,
              const ConvertSettings& settings) {
   if (settings.BmpXFaktor == 0 || settings.BmpYFaktor == 0) {
@@ -82,10 +73,10 @@ void DrawImg(Progress& progress, const PlotBuffer& buffer, Picture& picture,
     const Point plot = previewCoordinates(e);
     const int px = toPixel(plot.x, settings.BmpXFaktor);
     const int py = toPixel(plot.y, settings.BmpYFaktor);
-    if (startsWith(e, "SP")) picture.tools().penColor = penColorFor(e, picture.tools().penColor);
-    if (startsWith(e, "PU")) penDown = false;
-    if (startsWith(e, "PD")) penDown = true;
-    if (startsWith(e, "PA")) {
+    if (e.starts_with("SP")) picture.tools().penColor = penColorFor(e, picture.tools().penColor);
+    if (e.starts_with("PU")) penDown = false;
+    if (e.starts_with("PD")) penDown = true;
+    if (e.starts_with("PA")) {
       if (penDown) {
         picture.lineTo(px, py);
       } else {

@@ -16,7 +16,4 @@ void DrawImg(Progress& progress, const PlotBuffer& buffer, Picture& picture,
 // first ',', y after it; each an optional '-' and the digits up to the first other character.
 Point previewCoordinates(std::string_view entry);
 
-// True when the "PA" entry i is followed by "PD;" and "PU;": a hole drilled at that point.
-bool startsDrillGroup(const PlotBuffer& buffer, std::size_t i);
-
 }  // namespace talvoren

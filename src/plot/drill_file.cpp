@@ -29,10 +29,6 @@ struct Digits {
   int decimals = 0;
 };
 
-bool startsWith(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
-}
-
 bool isDigit(char c) {
   return c >= '0' && c <= '9';
 }
@@ -103,15 +99,15 @@ class DrillFileParser {
       inHeader_ = true;
     } else if (text == "%" || text == "M95") {
       inHeader_ = false;
-    } else if (startsWith(text, "METRIC")) {
+    } else if (text.starts_with("METRIC")) {
       units(false, text.substr(6));
-    } else if (startsWith(text, "INCH")) {
+    } else if (text.starts_with("INCH")) {
       units(true, text.substr(4));
     } else if (text == "M71") {
       declareInch(false);
     } else if (text == "M72") {
       declareInch(true);
-    } else if (startsWith(text, "FMAT")) {
+    } else if (text.starts_with("FMAT")) {
       result_.declared = true;
     } else if (text == "G90" || text == "ICI,OFF") {
       incremental_ = false;
@@ -247,8 +243,8 @@ class DrillFileParser {
       routing_ = false;
       return;
     }
-    if (startsWith(text, "G00") || startsWith(text, "G01") || startsWith(text, "G02") ||
-        startsWith(text, "G03")) {
+    if (text.starts_with("G00") || text.starts_with("G01") || text.starts_with("G02") ||
+        text.starts_with("G03")) {
       routing_ = true;
       position(text.substr(3));
       return;

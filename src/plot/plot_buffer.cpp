@@ -13,4 +13,9 @@ std::size_t PlotBuffer::endIndex() const {
   return i;
 }
 
+bool startsDrillGroup(const PlotBuffer& buffer, std::size_t i) {
+  return !buffer.isEnd(i + 1) && buffer.at(i + 1).starts_with("PD;") && !buffer.isEnd(i + 2) &&
+         buffer.at(i + 2).starts_with("PU;");
+}
+
 }  // namespace talvoren

@@ -26,9 +26,6 @@ class PlotCommand {
       chars_[i] = text[i];
   }
   bool isEnd() const { return text() == kEndMarker; }
-  bool startsWith(std::string_view prefix) const {
-    return text().substr(0, prefix.size()) == prefix;
-  }
 
  private:
   std::uint8_t length_ = 0;
@@ -100,5 +97,8 @@ class PlotBuffer {
   std::vector<PlotCommand, ZeroedTableAllocator<PlotCommand>> entries_;
   std::uint64_t revision_ = 0;
 };
+
+// True when the "PA" entry i is followed by "PD;" and "PU;": a hole drilled at that point.
+bool startsDrillGroup(const PlotBuffer& buffer, std::size_t i);
 
 }  // namespace talvoren

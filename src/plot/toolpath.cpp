@@ -14,9 +14,9 @@ Toolpath buildToolpath(const PlotBuffer& buffer, const ConvertSettings& settings
   bool penDown = false;
   for (std::size_t i = 0; !buffer.isEnd(i); ++i) {
     const PlotCommand& e = buffer.entry(i);
-    if (e.startsWith("PU")) penDown = false;
-    if (e.startsWith("PD")) penDown = true;
-    if (!e.startsWith("PA")) continue;
+    if (e.text().starts_with("PU")) penDown = false;
+    if (e.text().starts_with("PD")) penDown = true;
+    if (!e.text().starts_with("PA")) continue;
     const Point plot = previewCoordinates(e.text());
     const PathPoint next{plot.x / xFactor + 0.5, plot.y / yFactor + 0.5};
     if (next.x != at.x || next.y != at.y)

@@ -6,8 +6,8 @@
 #include <cstdlib>
 
 #include "plot/buffer_usage.h"
+#include "plot/move_entry.h"
 #include "vector/deviation_bound.h"
-#include "vector/point_entry.h"
 
 namespace talvoren {
 
@@ -80,7 +80,7 @@ struct Trace {
       return false;
     }
     writer.put("PU;");
-    writer.put(PointEntry(ax, ay, settings).text());
+    writer.put(MoveEntry(ax, ay, settings).text());
     writer.put("PD;");
     opened = true;
     return true;
@@ -94,7 +94,7 @@ struct Trace {
       writer.markCut();
       return false;
     }
-    writer.put(PointEntry(x, y, settings).text());
+    writer.put(MoveEntry(x, y, settings).text());
     ax = x;
     ay = y;
     cycles = 0;
@@ -108,7 +108,7 @@ struct Trace {
   // Writes the end point and "PU;" of an open path.
   void close() {
     if (!opened) return;
-    writer.put(PointEntry(x, y, settings).text());
+    writer.put(MoveEntry(x, y, settings).text());
     writer.put("PU;");
   }
 

@@ -7,11 +7,11 @@
 
 #include "platform/rounding.h"
 #include "plot/buffer_usage.h"
+#include "plot/move_entry.h"
 #include "plot/plot_writer.h"
 #include "plot/setting_check.h"
 #include "vector/job_frame.h"
 #include "vector/pixel_tone.h"
-#include "vector/point_entry.h"
 
 namespace talvoren {
 
@@ -112,7 +112,7 @@ class DrillJob {
       writer_.put("WK;");
     }
     writer_.put("PU;");
-    writer_.put(PointEntry(hole.cx, hole.cy, settings_).text());
+    writer_.put(MoveEntry(hole.cx, hole.cy, settings_).text());
     writer_.put("PD;");
     writer_.put("PU;");
     previousClass_ = newClass;

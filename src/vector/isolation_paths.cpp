@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "plot/buffer_usage.h"
+#include "plot/move_entry.h"
 #include "vector/contour_follower.h"
-#include "vector/point_entry.h"
 
 namespace talvoren {
 
@@ -85,7 +85,7 @@ bool readPath(const PlotBuffer& buffer, std::size_t begin, std::size_t end,
               const ConvertSettings& settings, std::vector<Point>& points) {
   for (std::size_t i = begin + 1; i + 1 < end; ++i) {
     if (i == begin + 2) continue;  // "PD;"
-    const auto p = PointEntry::pixelOf(buffer.at(i), settings);
+    const auto p = MoveEntry::pixelOf(buffer.at(i), settings);
     if (!p) return false;
     points.push_back(*p);
   }
@@ -171,9 +171,9 @@ void writeRing(PlotWriter& writer, std::size_t begin, const Picture& scratch,
       smallerThan(points, side.smallestRing))
     return;
   // The ring takes no more entries than the follower wrote for it, but the closing point.
-  if (!writer.putAll({"PU;", PointEntry(points[0].x, points[0].y, settings).text(), "PD;"})) return;
+  if (!writer.putAll({"PU;", MoveEntry(points[0].x, points[0].y, settings).text(), "PD;"})) return;
   for (std::size_t i = 1; i < points.size(); ++i)
-    if (writer.full(2) || !writer.put(PointEntry(points[i].x, points[i].y, settings).text())) {
+    if (writer.full(2) || !writer.put(MoveEntry(points[i].x, points[i].y, settings).text())) {
       writer.markCut();
       break;
     }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "job_entries.h"
+#include "support/job_entries.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
 

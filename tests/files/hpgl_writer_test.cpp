@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "job_entries.h"
 #include "plot/plot_file_reader.h"
+#include "support/job_entries.h"
 #include "support/recording_host.h"
 
 namespace talvoren {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "job_entries.h"
 #include "platform/io_error.h"
 #include "plot/buffer_usage.h"
+#include "support/job_entries.h"
 #include "support/recording_host.h"
 
 namespace talvoren {

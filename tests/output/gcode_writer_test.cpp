@@ -6,19 +6,13 @@
 #include <vector>
 
 #include "gcode_checker.h"
+#include "support/job_entries.h"
 #include "support/temp_dir.h"
 
 namespace talvoren {
 namespace {
 
-PlotBuffer bufferOf(const std::vector<std::string>& entries) {
-  PlotBuffer buffer;
-  std::size_t i = 0;
-  for (const std::string& e : entries)
-    buffer.set(i++, e);
-  buffer.set(i, "ENDE");
-  return buffer;
-}
+using test::bufferOf;
 
 // The lines between the fixed header and the fixed end.
 std::string bodyOf(const std::string& program) {
@@ -139,11 +133,7 @@ const char* const kDrillJob[] = {"SP1;",
 
 template <std::size_t N>
 PlotBuffer bufferOf(const char* const (&entries)[N]) {
-  PlotBuffer buffer;
-  for (std::size_t i = 0; i < N; ++i)
-    buffer.set(i, entries[i]);
-  buffer.set(N, "ENDE");
-  return buffer;
+  return test::bufferOf(std::vector<std::string>(entries, entries + N));
 }
 
 TEST(GcodeWriterTest, MatchesTheGoldenMillingAndDrillJobs) {

@@ -17,13 +17,6 @@ std::string PA(std::int64_t x, std::int64_t y) {
   return "PA" + std::to_string(x) + "," + std::to_string(y) + ";";
 }
 
-PlotBuffer bufferOf(const std::vector<std::string>& entries, std::size_t capacity) {
-  PlotBuffer buffer(capacity);
-  for (std::size_t i = 0; i < entries.size(); ++i)
-    buffer.set(i, entries[i]);
-  return buffer;
-}
-
 std::vector<PromptedPath> promptedPaths(const PlotBuffer& buffer) {
   const std::vector<std::string> e = entriesOf(buffer);
   std::vector<PromptedPath> paths;

@@ -13,9 +13,6 @@ namespace talvoren::test {
 // The move entry to (x, y).
 std::string PA(std::int64_t x, std::int64_t y);
 
-// A buffer holding these entries from entry 0; the last one should be "ENDE".
-PlotBuffer bufferOf(const std::vector<std::string>& entries, std::size_t capacity = 50000);
-
 // The paths of a job as the optimiser moves them (a move outside a path and its non-empty
 // entries up to the next "PU"), each with the text of the operator prompt in front
 // of it ("" before the first one). The job header (a mounting prompt, or the optimiser's

@@ -6,14 +6,17 @@
 
 namespace talvoren::test {
 
-namespace {
-
-bool begins(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
+std::int64_t VektorDistanz(std::string_view a, std::string_view b) {
+  const auto pa = parseMovePoint(a);
+  const auto pb = parseMovePoint(b);
+  if (!pa || !pb) return 0;
+  return roundedDistance(*pa, *pb);
 }
 
+namespace {
+
 bool isStart(const PlotBuffer& buffer, std::size_t i) {
-  return begins(buffer.at(i), "PA") && begins(buffer.at(i - 1), "PU");
+  return buffer.at(i).starts_with("PA") && buffer.at(i - 1).starts_with("PU");
 }
 
 void line(std::string& out, std::string_view text) {
@@ -23,10 +26,10 @@ void line(std::string& out, std::string_view text) {
 
 void writePath(std::string& out, PlotBuffer& buffer, std::size_t i, std::string& current) {
   line(out, "PU;");
-  for (; !buffer.isEnd(i) && !begins(buffer.at(i), "PU"); ++i) {
+  for (; !buffer.isEnd(i) && !buffer.at(i).starts_with("PU"); ++i) {
     if (buffer.at(i).empty()) continue;
     line(out, buffer.at(i));
-    if (begins(buffer.at(i), "PA")) {
+    if (buffer.at(i).starts_with("PA")) {
       current = std::string(buffer.at(i));
       buffer.set(i, "");
     }

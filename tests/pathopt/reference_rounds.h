@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "plot/plot_buffer.h"
 
@@ -11,5 +13,9 @@ namespace talvoren::test {
 // a written path loses its moves in the buffer. Paths the rounds never reach follow in job
 // order. Returns the temporary file's text. Knows nothing of prompt groups.
 std::string referenceRounds(PlotBuffer buffer);
+
+// The distance between two move entries in plot units, rounded, as the plain rounds measure it
+// from the texts; 0 when either text does not yield a point.
+std::int64_t VektorDistanz(std::string_view a, std::string_view b);
 
 }  // namespace talvoren::test

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "reference_rounds.h"
+
 namespace talvoren {
 namespace {
 
@@ -41,7 +43,7 @@ TEST(VektorDistanz, TableOfEntries) {
       {"PA-2147483648,-2147483648;", "PA2147483647,2147483647;", 1},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(VektorDistanz(c.a, c.b), c.distance) << c.a << " " << c.b;
+    EXPECT_EQ(test::VektorDistanz(c.a, c.b), c.distance) << c.a << " " << c.b;
 }
 
 TEST(VektorDistanz, RoundedSqrtRoundsToNearest) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/io_error.h"
+#include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 
 namespace talvoren {
@@ -130,25 +131,7 @@ TEST(WriteFileSafelyTest, AFailedRenameLeavesWhatWasThereAndNoTemporary) {
   EXPECT_EQ(test::readFile(dir.file("job.plt/inhalt")), "alt");
 }
 
-// Lowers the file size limit for the test's lifetime, so that a write fails half-way.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit lowered = saved_;
-    lowered.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &lowered);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    std::signal(SIGXFSZ, previousHandler_);
-  }
-
- private:
-  rlimit saved_{};
-  void (*previousHandler_)(int) = nullptr;
-};
+using test::FileSizeLimit;
 
 TEST(WriteFileSafelyTest, AWriteThatFailsHalfWayLeavesThePreviousFileIntact) {
   test::TempDir dir;

@@ -52,13 +52,11 @@ INSTANTIATE_TEST_SUITE_P(EveryFormat, PictureStorageTest, testing::ValuesIn(kSto
 TEST(PictureTest, ReadsOutsideGiveAllBitsSetAndWritesOutsideChangeNothing) {
   Picture p(3, 2);
   p.takeDirtyRows();
-  const auto revision = p.revision();
   for (Point q : {Point{-1, 0}, Point{3, 0}, Point{0, -1}, Point{0, 2}, Point{-5, 99}}) {
     EXPECT_EQ(p.pixel(q.x, q.y), kOutside);
     p.setPixel(q.x, q.y, clBlack);
   }
   EXPECT_EQ(p.pixels(), std::vector<Color>(6, clWhite));
-  EXPECT_EQ(p.revision(), revision);
   EXPECT_TRUE(p.takeDirtyRows().empty());
 }
 
@@ -252,10 +250,8 @@ TEST(PictureTest, TakeDirtyRowsReportsTheRowsTouchedSinceTheLastTake) {
   EXPECT_EQ(r.top, 0);
   EXPECT_EQ(r.bottom, 10);
   EXPECT_TRUE(p.takeDirtyRows().empty());
-  const auto revision = p.revision();
   p.setPixel(1, 7, clBlack);
   p.setPixel(2, 3, clBlack);
-  EXPECT_GT(p.revision(), revision);
   r = p.takeDirtyRows();
   EXPECT_EQ(r.top, 3);
   EXPECT_EQ(r.bottom, 8);

@@ -7,17 +7,12 @@
 
 #include "support/recording_host.h"
 
+#include "support/job_entries.h"
+
 namespace talvoren {
 namespace {
 
-PlotBuffer bufferOf(std::initializer_list<const char*> entries) {
-  PlotBuffer buffer;
-  std::size_t i = 0;
-  for (const char* e : entries)
-    buffer.set(i++, e);
-  buffer.set(i, "ENDE");
-  return buffer;
-}
+using test::bufferOf;
 
 struct Drawn {
   Picture picture{100, 100};

@@ -4,17 +4,12 @@
 
 #include <initializer_list>
 
+#include "support/job_entries.h"
+
 namespace talvoren {
 namespace {
 
-PlotBuffer bufferOf(std::initializer_list<const char*> entries) {
-  PlotBuffer buffer;
-  std::size_t i = 0;
-  for (const char* e : entries)
-    buffer.set(i++, e);
-  buffer.set(i, "ENDE");
-  return buffer;
-}
+using test::bufferOf;
 
 void expectLine(const PathLine& line, PathPoint from, PathPoint to) {
   EXPECT_DOUBLE_EQ(line.from.x, from.x);

@@ -10,4 +10,12 @@ std::vector<std::string> entriesOf(const PlotBuffer& buffer) {
   }
 }
 
+PlotBuffer bufferOf(const std::vector<std::string>& entries, std::size_t capacity) {
+  PlotBuffer buffer(capacity);
+  for (std::size_t i = 0; i < entries.size(); ++i)
+    buffer.set(i, entries[i]);
+  buffer.set(entries.size(), kEndMarker);
+  return buffer;
+}
+
 }  // namespace talvoren::test
