@@ -90,30 +90,38 @@ void TMorvel::openFile(const std::string& path) {
     return;
   }
   host_.setMitteilung("Lade: " + name);
+  bool opened = true;
   if (isPictureName(path)) {
     openPicture(path, name);
   } else if (isGerberName(path) && openGerberLayer(path, name)) {
     return;  // it closes with its own message or its error box
   } else {
-    openCommandFile(path, name, file);
+    // No drill or plot file is said in a box, with the job as it was.
+    opened = openCommandFile(path, name, file);
   }
-  host_.fileOpened(path);
+  if (opened) host_.fileOpened(path);
 }
 
 // A drill file that says how to read it goes in at true size; any other file is read token by
-// token, as the old machine's files are.
-void TMorvel::openCommandFile(const std::string& path, const std::string& name, FileReader& file) {
-  host_.setMainCaption(captionFor(name));
+// token, as the old machine's files are. Data that is no text and holds no hole (a program, a
+// picture, an archive) would give an empty job reported as loaded: it is refused, false.
+bool TMorvel::openCommandFile(const std::string& path, const std::string& name, FileReader& file) {
   const DrillFile drill = readDrillFileOrCloseJob(file);
+  if (!drill.text && drill.holes.empty()) {
+    host_.messageBox("Keine Bohr- oder Plotdatei: " + path);
+    return false;
+  }
+  host_.setMainCaption(captionFor(name));
   if (drill.declared) {
     openDrillFile(name, drill);
-    return;
+    return true;
   }
   // Read once more from the start.
   FileReader again(path);
   readPlotFile(host_, buffer_, sourceOf(again));
   DrawImg();
   host_.setMitteilung("geladen: " + name);
+  return true;
 }
 
 void TMorvel::openPicture(const std::string& path, const std::string& name) {

@@ -178,7 +178,8 @@ class DrillFileParser {
   }
 
   // "Tn" selects drill n, "TnC..." (also with F and S fields) gives its diameter; in the body a
-  // line with a diameter selects it too. T0 puts the drill away.
+  // line with a diameter selects it too. T0 puts the drill away, unless the file gives it a
+  // diameter: then it is a drill like any other.
   void tool(std::string_view text) {
     std::size_t end = 1;
     while (end < text.size() && isDigit(text[end]))
@@ -219,7 +220,7 @@ class DrillFileParser {
   }
 
   void select(int number, std::string_view name) {
-    if (number == 0) {
+    if (number == 0 && !diameterOf(0)) {
       selection_ = -1;
       return;
     }
@@ -297,6 +298,25 @@ std::string promptFor(const DrillTool& tool) {
   return prompt;
 }
 
+// Tells text from other data by its bytes, as they pass.
+class TextCounter {
+ public:
+  void add(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    ++bytes_;
+    if (byte == 0) nul_ = true;
+    const bool blankOrLineEnd = byte == '\t' || byte == '\n' || byte == '\v' || byte == '\f' ||
+                                byte == '\r' || byte == 0x1A;
+    if ((byte < 0x20 && !blankOrLineEnd) || byte >= 0x7F) ++unprintable_;
+  }
+  bool isText() const { return !nul_ && unprintable_ * 2 <= bytes_; }
+
+ private:
+  std::size_t bytes_ = 0;
+  std::size_t unprintable_ = 0;
+  bool nul_ = false;
+};
+
 std::string moveTo(long long x, long long y) {
   char text[48];
   std::snprintf(text, sizeof text, "PA%lld,%lld;", x, y);
@@ -307,6 +327,7 @@ std::string moveTo(long long x, long long y) {
 
 DrillFile readDrillFile(const ByteSource& source) {
   DrillFileParser parser;
+  TextCounter counter;
   char chunk[1 << 16];
   char line[kMaxLineLength];
   std::size_t length = 0;
@@ -315,6 +336,7 @@ DrillFile readDrillFile(const ByteSource& source) {
     if (n == 0) break;
     for (std::size_t i = 0; i < n; ++i) {
       const char c = chunk[i];
+      counter.add(c);
       if (c == '\r' || c == '\n') {
         parser.line({line, length});
         length = 0;
@@ -324,7 +346,9 @@ DrillFile readDrillFile(const ByteSource& source) {
     }
   }
   parser.line({line, length});
-  return parser.take();
+  DrillFile file = parser.take();
+  file.text = counter.isText();
+  return file;
 }
 
 DesignFrame frameAroundHoles(const DrillFile& file) {

@@ -38,6 +38,9 @@ struct DrillFile {
   std::vector<DesignHole> holes;
   // Routed slots (a plunge M15 in routing mode, or a G85 line), which are not drilled.
   int routedSlots = 0;
+  // False when the bytes are no text: they hold a NUL, or more than half of them are control
+  // characters (other than blanks, line ends and the end-of-file mark ^Z) or lie above 127.
+  bool text = true;
 };
 
 // Reads the whole file line by line. Units (METRIC, INCH, M71, M72), zeros kept (LZ: numbers

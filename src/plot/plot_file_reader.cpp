@@ -110,7 +110,10 @@ class TokenConverter {
     return writer_.putAll({move_.entry(), "PD;", "PU;"});
   }
 
+  // "T" and the drill's number; a word that merely begins with T (a comment's TYPE=, bytes of
+  // no text) is no drill change and asks for no drill.
   bool drillChange(std::string_view token) {
+    if (token[1] < '0' || token[1] > '9') return true;
     if (token.find('C') != std::string_view::npos)
       return writer_.putAll({"PU;", "DSBohrer Liste;"});
     char prompt[] = "DSBitte Bohrer: ?? einlegen;";

@@ -10,32 +10,14 @@
 
 #include "app/file_dialogs.h"
 #include "app/morvel.h"
+#include "support/file_size_limit.h"
 #include "support/recording_host.h"
 #include "support/temp_dir.h"
 
 namespace talvoren {
 namespace {
 
-// While it lives, files of this process cannot grow past a few bytes: a write past that fails
-// with EFBIG, as one on a full disk fails with ENOSPC.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    ::getrlimit(RLIMIT_FSIZE, &saved_);
-    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limited = saved_;
-    limited.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &limited);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &saved_);
-    std::signal(SIGXFSZ, oldHandler_);
-  }
-
- private:
-  rlimit saved_{};
-  void (*oldHandler_)(int) = nullptr;
-};
+using test::FileSizeLimit;
 
 struct Program {
   test::TempDir dir;

@@ -73,6 +73,11 @@ INSTANTIATE_TEST_SUITE_P(
             "ZeroPutsTheDrillAwayWithoutAPrompt",
             "T1\nX1.0Y1.0\nT0\nX2.0Y2.0\nT1\nX3.0Y3.0\n",
             {"DSBitte Bohrer: 1 (0,80 mm) einlegen;", "DSBitte Bohrer: 1 (0,80 mm) einlegen;"}},
+        // T0 with a diameter is a drill like any other; only an undefined T0 puts it away.
+        ToolCase{"ZeroWithADiameterIsADrill",
+                 "T0C0.150\nX1.0Y1.0\nT1\nX2.0Y2.0\nT0\nX3.0Y3.0\n",
+                 {"DSBitte Bohrer: 0 (0,15 mm) einlegen;", "DSBitte Bohrer: 1 (0,80 mm) einlegen;",
+                  "DSBitte Bohrer: 0 (0,15 mm) einlegen;"}},
         ToolCase{"ADrillWithoutHolesStopsNothing",
                  "T1\nT2\nX1.0Y1.0\n",
                  {"DSBitte Bohrer: 2 (1,00 mm) einlegen;"}},

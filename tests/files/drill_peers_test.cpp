@@ -5,8 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -198,6 +201,91 @@ TEST(GerbvDrillExampleTest, TheProtelFileKeepsLeadingZerosWhereGerbvDropsThem) {
   ASSERT_EQ(byHeader.size(), 427u);
   expectSameHoles(jobHoles(r.out), byHeader, 0.0128);
   EXPECT_NE(r.err.find("(427 Bohrungen, 10 Bohrer, "), std::string::npos) << r.err;
+}
+
+// One drill's turn in a job: the prompt that starts it and the holes drilled until the next.
+struct DrillTurn {
+  std::string prompt;
+  int holes;
+  bool operator==(const DrillTurn&) const = default;
+};
+
+void PrintTo(const DrillTurn& t, std::ostream* os) {
+  *os << t.prompt << " x" << t.holes;
+}
+
+// The turns a job drills, from its dump: every "DS" prompt and the drill groups after it.
+std::vector<DrillTurn> jobTurns(const std::string& dump) {
+  const std::vector<std::string> job = linesOf(dump);
+  std::vector<DrillTurn> turns;
+  for (std::size_t i = 0; i < job.size(); ++i) {
+    if (job[i].starts_with("DS")) turns.push_back({job[i], 0});
+    if (i + 2 < job.size() && job[i].starts_with("PA") && job[i + 1] == "PD;" &&
+        job[i + 2] == "PU;") {
+      if (turns.empty()) turns.push_back({"(no prompt)", 0});
+      ++turns.back().holes;
+    }
+  }
+  return turns;
+}
+
+// The turns an inch file (M72) asks for, from its own lines: the header's TnC diameters, each
+// selection in the body that changes the drill, and its X/Y lines. The prompt names the drill
+// as the line writes it, with its diameter in mm to two places and a decimal comma.
+std::vector<DrillTurn> fileTurns(const std::string& text) {
+  const std::regex definition(R"(T(\d+)C([\d.]+))");
+  const std::regex selection(R"(T(\d+))");
+  std::map<int, double> inches;
+  std::vector<DrillTurn> turns;
+  bool header = false;
+  std::string selected;
+  std::smatch m;
+  for (const std::string& line : linesOf(text)) {
+    if (line == "M48") header = true;
+    if (line == "%") header = false;
+    if (header && std::regex_match(line, m, definition)) inches[std::stoi(m[1])] = std::stod(m[2]);
+    if (!header && std::regex_match(line, m, selection) && m[1] != selected) {
+      selected = m[1];
+      char mm[16];
+      std::snprintf(mm, sizeof mm, "%.2f", inches.at(std::stoi(m[1])) * kInch);
+      std::string size = mm;
+      size[size.find('.')] = ',';
+      turns.push_back({"DSBitte Bohrer: " + selected + " (" + size + " mm) einlegen;", 0});
+    }
+    if (!header && (line.starts_with("X") || line.starts_with("Y"))) {
+      if (turns.empty()) turns.push_back({"(no prompt)", 0});
+      ++turns.back().holes;
+    }
+  }
+  std::erase_if(turns, [](const DrillTurn& t) { return t.holes == 0; });
+  return turns;
+}
+
+// ekf2's drill20 and drill30 give T0 a diameter in their header and drill most holes with it:
+// there T0 is a drill, asked for by name and size like the others, and every change between
+// it and T1 pauses once.
+TEST(GerbvDrillExampleTest, AZeroDrillWithADiameterIsAskedForLikeTheOthers) {
+  for (const char* path : {"ekf2/drill20.exc", "ekf2/drill30.exc"}) {
+    test::TempDir dir;
+    const std::string file = kExamples + path;
+    const std::string text = test::readFile(file);
+    const std::vector<std::string> lines = linesOf(text);
+    ASSERT_NE(std::find(lines.begin(), lines.end(), "M72"), lines.end()) << path;
+    const std::vector<DrillTurn> expected = fileTurns(text);
+    const auto r = openAndDump(dir, file);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(jobTurns(r.out), expected) << path;
+    int holes = 0;
+    std::set<std::string> drills;
+    for (const DrillTurn& t : expected) {
+      holes += t.holes;
+      drills.insert(t.prompt);
+    }
+    EXPECT_NE(r.err.find("(" + std::to_string(holes) + " Bohrungen, " +
+                         std::to_string(drills.size()) + " Bohrer, "),
+              std::string::npos)
+        << r.err;
+  }
 }
 
 // Only routed slots: gerbv shows each slot's first point as a hole; we drill none and say so.

@@ -59,6 +59,19 @@ TEST(FilesCliTest, AFileThatCannotBeOpenedEndsWithStatusOne) {
   EXPECT_EQ(r.err, "Bereit\nMessageBox: Fehler beim Öffnen von: " + dir.file("fehlt.plt") + "\n");
 }
 
+// A binary drill file of another program (gerbv's Protel example, "data" to file(1)) is
+// refused instead of giving an empty job and status 0.
+TEST(FilesCliTest, AFileOfNoTextIsRefusedAndEndsWithStatusOne) {
+  test::TempDir dir;
+  const std::string file = "/usr/share/doc/gerbv/examples/protel-pnp/SE_SG_IF_V2.DRL";
+  const auto r = cliIn(dir, "open " + test::shellQuote(file) + " dump");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find("MessageBox: Keine Bohr- oder Plotdatei: " + file + "\n"), std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.err.find("geladen"), std::string::npos) << r.err;
+}
+
 TEST(FilesCliTest, ATargetThatCannotBeCreatedEndsWithStatusOne) {
   test::TempDir dir;
   const auto r = cliIn(dir, "new save dxf fehlt/zeichnung");

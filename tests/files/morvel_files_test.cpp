@@ -113,6 +113,73 @@ TEST(OpenTest, AReadErrorClosesTheJobAndShowsTheError) {
   EXPECT_EQ(p.host.mitteilung, "Lade: mem");
 }
 
+// Data that is no text and holds no hole gives no job at all: its bytes would make an empty
+// job, or drill prompts of control characters, reported as loaded.
+struct NoTextCase {
+  const char* name;
+  std::string examplePath;  // one of gerbv's examples, or else
+  std::string bytes;        // written into the directory
+};
+
+void PrintTo(const NoTextCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class NoTextTest : public testing::TestWithParam<NoTextCase> {};
+
+TEST_P(NoTextTest, IsRefusedWithTheJobAndTitleAsTheyWere) {
+  Program p;
+  p.open(p.dir.write("platine.plt", "IN;SP1;PU;PA300,300;PD;PA600,300;PU;\r\n"));
+  const Lines job = p.entries();
+  const std::string caption = p.host.mainCaption;
+  p.lines.clear();
+  const NoTextCase& c = GetParam();
+  const std::string path = c.examplePath.empty() ? p.dir.write("daten.drl", c.bytes)
+                                                 : "/usr/share/doc/gerbv/examples/" + c.examplePath;
+  p.open(path);
+  EXPECT_EQ(p.lines, (Lines{"Mitteilung: Lade: " + fileNamePart(path),
+                            "MessageBox: Keine Bohr- oder Plotdatei: " + path}));
+  EXPECT_EQ(p.entries(), job);
+  EXPECT_EQ(p.host.mainCaption, caption);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, NoTextTest,
+    testing::Values(
+        // Protel's binary drill file ("data" to file(1)): half its bytes are control bytes.
+        NoTextCase{"GerbvsBinaryProtelDrillFile", "protel-pnp/SE_SG_IF_V2.DRL", ""},
+        NoTextCase{"NulBytes", "",
+                   std::string("\x7f"
+                               "ELF\x02\x01\x01\0\0\0\0T01\r\n",
+                               16)},
+        NoTextCase{"MostlyControlBytes", "", "T\x01\x02\x03\x04\x05\x06\x0e\x0f\x10\x11;\r\n"}),
+    [](const testing::TestParamInfo<NoTextCase>& c) { return std::string(c.param.name); });
+
+// Text with a few bytes of other kinds, or holes among odd bytes, is read as before.
+TEST(OpenTest, TextWithOddBytesAndHolesAmongThemAreReadAsBefore) {
+  struct Case {
+    std::string bytes;
+    Lines body;  // the entries between the job's "PU;", "SP1;" and its end
+  };
+  const std::vector<Case> cases = {
+      // Padded to its record with the end-of-file mark ^Z, as old systems stored files.
+      {"PU;PA300,300;PD;PU;" + std::string(200, '\x1a'), {"PU;", "PA300,300;", "PD;", "PU;"}},
+      // A Latin-1 label.
+      {"DSBohrer f\xfcr \xd6sen;PA1,2;", {"PA1,2;"}},
+      {std::string("X0100Y0100\r\n\0\0\0\0\x01\x02", 18), {"PA12200,10200;", "PD;", "PU;"}},
+  };
+  for (const Case& c : cases) {
+    Program p;
+    p.open(p.dir.write("alt.plt", c.bytes));
+    Lines expected = {"PU;", "SP1;"};
+    expected.insert(expected.end(), c.body.begin(), c.body.end());
+    expected.insert(expected.end(), {"PU;", "SP0;", "ENDE"});
+    EXPECT_EQ(p.entries(), expected) << c.bytes;
+    EXPECT_TRUE(p.host.boxes.empty()) << c.bytes;
+    EXPECT_EQ(p.host.mitteilung, "geladen: alt.plt");
+  }
+}
+
 TEST(OpenTest, APictureThatCannotBeDecodedLeavesTheWorkingPictureAsItWas) {
   Program p;
   const std::string bytes = "BM kein Bild";

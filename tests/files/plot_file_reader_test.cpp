@@ -55,6 +55,9 @@ INSTANTIATE_TEST_SUITE_P(
         TokenCase{"DrillChange", "T01\r\n", {"PU;", "DSBitte Bohrer: 01 einlegen;", "WK;"}},
         TokenCase{"TwoCharacterToolLineIsSkipped", "T1\r\n", {}},
         TokenCase{"DrillListLine", "T01C0.800\r\n", {"PU;", "DSBohrer Liste;"}},
+        // Only T and a digit is a drill: a comment's word or bytes of no text ask for none.
+        TokenCase{"WordBeginningWithTIsNoDrillChange", ";TYPE=PLATED\r\nTOOL C\r\n", {}},
+        TokenCase{"ControlBytesAfterTAreNoDrillChange", "T\x07\x02\x80\r\n", {}},
         TokenCase{"DrillLinesKeepTheOtherCoordinate",
                   "X012500Y006250\r\nX013000\r\nY007000\r\n",
                   {"PA37000,22500;", "PD;", "PU;", "PA38000,22500;", "PD;", "PU;", "PA38000,24000;",

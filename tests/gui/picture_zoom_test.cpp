@@ -210,5 +210,31 @@ TEST_F(PictureZoomTest, TheJobIsDrawnInTheViewTwoScreenPixelsWideAndNeverIntoThe
   EXPECT_EQ(overlayPixels(shown()), 0);
 }
 
+TEST_F(PictureZoomTest, ADrillGroupIsASmallCircleOfTheSameSizeAtEveryZoom) {
+  // One hole at plot point (1500, 900), pixel (50, 30) with factors 30.
+  morvel().plotBuffer().set(0, "PU;");
+  morvel().plotBuffer().set(1, "PA1500,900;");
+  morvel().plotBuffer().set(2, "PD;");
+  morvel().plotBuffer().set(3, "PU;");
+  morvel().plotBuffer().set(4, "ENDE");
+  host->runCommand(&TMorvel::FormPaint);  // any command shows the job as it now is
+  for (const double zoom : {0.5, 1.0, 4.0}) {
+    window().zoomAround(zoom, {0, 0});
+    const QImage screen = shown();
+    const QPoint centre(PictureView::kOrigin + static_cast<int>(std::floor(50.5 * zoom)),
+                        PictureView::kOrigin + static_cast<int>(std::floor(30.5 * zoom)));
+    // Blue a few screen pixels out in every direction, the centre itself left free.
+    int found = 0;
+    for (const QPoint step : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
+      bool hit = false;
+      for (int r = 2; r <= 6; ++r)
+        hit = hit || screen.pixel(centre + step * r) == PictureView::kToolpathColor;
+      found += hit;
+    }
+    EXPECT_EQ(found, 4) << "at zoom " << zoom;
+    EXPECT_NE(screen.pixel(centre), PictureView::kToolpathColor) << "at zoom " << zoom;
+  }
+}
+
 }  // namespace
 }  // namespace talvoren::test

@@ -14,8 +14,8 @@
 #include "app/morvel.h"
 #include "plot/hpgl_writer.h"
 #include "socat_pair.h"
-#include "started_program.h"
 #include "support/recording_host.h"
+#include "support/started_program.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
 

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "app/morvel.h"
-#include "started_program.h"
 #include "support/pdf_rendering.h"
 #include "support/recording_host.h"
+#include "support/started_program.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "app/morvel.h"
-#include "started_program.h"
 #include "support/recording_host.h"
+#include "support/started_program.h"
 #include "support/temp_dir.h"
 
 namespace talvoren {

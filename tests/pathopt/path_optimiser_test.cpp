@@ -13,6 +13,7 @@
 #include "app/morvel.h"
 #include "job_helpers.h"
 #include "random_jobs.h"
+#include "support/file_size_limit.h"
 #include "support/recording_host.h"
 #include "support/temp_dir.h"
 
@@ -340,15 +341,10 @@ TEST_F(PathOptimiser, WriteErrorLeavesTheJob) {
   for (std::size_t i = 0; i < job.size(); ++i)
     morvel.plotBuffer().set(i, job[i]);
 
-  rlimit old{};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-  const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit small = old;
-  small.rlim_cur = 100;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  morvel.run(&TMorvel::MenuWegOptClick);
-  ::setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, oldSignal);
+  {
+    const test::FileSizeLimit limit(100);
+    morvel.run(&TMorvel::MenuWegOptClick);
+  }
 
   EXPECT_EQ(test::entriesOf(morvel.plotBuffer()), job);
   ASSERT_EQ(lines.size(), 2u);

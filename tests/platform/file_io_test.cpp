@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/io_error.h"
+#include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 
 namespace talvoren {
@@ -150,25 +151,7 @@ TEST(WriteFileSafelyTest, APipeIsWrittenIntoAndStaysAPipe) {
   EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"fifo"});
 }
 
-// Lowers the file size limit for the test's lifetime, so that a write fails half-way.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit lowered = saved_;
-    lowered.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &lowered);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    std::signal(SIGXFSZ, previousHandler_);
-  }
-
- private:
-  rlimit saved_{};
-  void (*previousHandler_)(int) = nullptr;
-};
+using test::FileSizeLimit;
 
 TEST(WriteFileSafelyTest, AWriteThatFailsHalfWayLeavesThePreviousFileIntact) {
   test::TempDir dir;

@@ -2,12 +2,16 @@
 
 namespace talvoren::test {
 
-StartedProgram::StartedProgram(const std::string& ini) {
-  StartOptions options;
-  options.exeDir = dir.path() + "/";
-  if (!ini.empty()) dir.write("Talvoren.ini", ini);
-  morvel = std::make_unique<TMorvel>(host, options);
+std::unique_ptr<TMorvel> startedProgram(RecordingHost& host, const std::string& dir,
+                                        const std::string& iniPath) {
+  auto morvel = std::make_unique<TMorvel>(host, StartOptions{iniPath, dir + "/"});
   morvel->start();
+  return morvel;
+}
+
+StartedProgram::StartedProgram(const std::string& ini) {
+  if (!ini.empty()) dir.write("Talvoren.ini", ini);
+  morvel = startedProgram(host, dir.path(), dir.file("Talvoren.ini"));
   startLines.swap(lines);
 }
 

@@ -10,6 +10,11 @@
 
 namespace talvoren::test {
 
+// The program after start-up on the given INI file (which need not exist), its files beside it
+// in dir, reporting to host.
+std::unique_ptr<TMorvel> startedProgram(RecordingHost& host, const std::string& dir,
+                                        const std::string& iniPath);
+
 // A started program whose labels, captions and boxes are recorded line by line: those of its
 // start-up in startLines, every later one in lines.
 struct StartedProgram {
