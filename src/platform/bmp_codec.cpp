@@ -303,7 +303,8 @@ class RowsFromFile final : public StoredRows {
         file_(file),
         dataOffset_(layout.dataOffset),
         backwards_(!layout.topDown),
-        rowsAtOnce_(std::max<std::uint64_t>(1, kRowPiece / stride_)),
+        // A picture 0 pixels wide has rows of 0 bytes: one piece holds as many as are asked for.
+        rowsAtOnce_(std::max<std::uint64_t>(1, kRowPiece / std::max<std::uint64_t>(stride_, 1))),
         piece_(static_cast<std::size_t>(rowsAtOnce_ * stride_)) {}
 
   const unsigned char* row(std::uint64_t r) override {
@@ -325,7 +326,7 @@ class RowsFromFile final : public StoredRows {
     // The file may have shrunk since its size was read.
     if (file_.readAt(offset, piece_.data(), wanted) != wanted) fail(kTruncated);
     first_ = first;
-    held_ = (wanted + stride_ - 1) / stride_;
+    held_ = stride_ == 0 ? rowsAtOnce_ : (wanted + stride_ - 1) / stride_;
   }
 
   RandomAccessFile& file_;
