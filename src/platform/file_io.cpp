@@ -118,9 +118,25 @@ int createTemporaryBeside(const std::string& path, std::string& temp) {
   }
 }
 
+// True for an existing node that is neither a regular file nor a directory: a device or a pipe.
+bool isDeviceOrPipe(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
+}
+
+// Writes into an existing device or pipe as it is: renaming a new file over it would replace the
+// node itself (as root, /dev/null would become a regular file).
+void writeIntoDevice(const std::string& path, std::string_view bytes) {
+  FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
+  if (fd.get() < 0) throw IoError::fromErrno(errno, path);
+  writeAll(fd.get(), bytes, path);
+  if (fd.closeNow() != 0) throw IoError::fromErrno(errno, path);
+}
+
 }  // namespace
 
 void writeFileSafely(const std::string& path, std::string_view bytes) {
+  if (isDeviceOrPipe(path)) return writeIntoDevice(path, bytes);
   std::string temp;
   FileDescriptor fd(createTemporaryBeside(path, temp));
   if (fd.get() < 0) throw IoError::fromErrno(errno, path);

@@ -48,19 +48,26 @@ std::vector<std::uint8_t> copperMask(const Picture& picture) {
 }
 
 // The distances to the copper up to reach, with the number of the nearest copper area in place
-// of the nearest pixel.
+// of the nearest pixel. The numbers go into the field itself: first over the copper, whose nearest
+// pixel is itself, then every other pixel takes the number of its nearest copper pixel. That
+// saves an array of areas the size of the picture.
 DistanceField distanceToCopper(const Picture& picture, double reach) {
   const std::vector<std::uint8_t> copper = copperMask(picture);
   DistanceField field = distanceToMarked(copper, picture.width(), picture.height(), reach);
   const Regions areas = connectedRegions(copper, picture.width(), picture.height());
-  std::vector<std::int32_t> area(copper.size(), 0);
   for (const RegionRun& run : areas.runs) {
-    std::int32_t* row =
-        area.data() + static_cast<std::size_t>(run.y) * static_cast<std::size_t>(picture.width());
+    std::int32_t* row = field.nearest.data() +
+                        static_cast<std::size_t>(run.y) * static_cast<std::size_t>(picture.width());
     std::fill(row + run.x0, row + run.x1, run.region);
   }
-  for (std::int32_t& nearest : field.nearest)
-    if (nearest >= 0) nearest = area[static_cast<std::size_t>(nearest)];
+  for (std::size_t i = 0; i < copper.size(); ++i) {
+    if (copper[i] != 0) continue;
+    std::int32_t& nearest = field.nearest[i];
+    // Far pixels have no nearest pixel worth the name.
+    nearest = field.squared[i] == DistanceField::kFar
+                  ? -1
+                  : field.nearest[static_cast<std::size_t>(nearest)];
+  }
   return field;
 }
 

@@ -1,7 +1,9 @@
 #include "platform/file_io.h"
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -129,6 +131,24 @@ TEST(WriteFileSafelyTest, AFailedRenameLeavesWhatWasThereAndNoTemporary) {
   EXPECT_THROW(writeFileSafely(dir.file("job.plt"), "PU;\r\n"), IoError);
   EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"job.plt"});
   EXPECT_EQ(test::readFile(dir.file("job.plt/inhalt")), "alt");
+}
+
+TEST(WriteFileSafelyTest, APipeIsWrittenIntoAndStaysAPipe) {
+  test::TempDir dir;
+  const std::string path = dir.file("fifo");
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  // A reader that does not block, so that opening the pipe for writing succeeds at once.
+  const int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  writeFileSafely(path, "PU;\r\n");
+  char got[16] = {};
+  const ssize_t n = ::read(reader, got, sizeof got);
+  ::close(reader);
+  EXPECT_EQ(std::string(got, n > 0 ? static_cast<std::size_t>(n) : 0), "PU;\r\n");
+  struct stat info {};
+  ASSERT_EQ(::stat(path.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode)) << "the pipe was replaced by a file";
+  EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"fifo"});
 }
 
 using test::FileSizeLimit;
