@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -37,14 +36,6 @@ void PrintTo(const GoldenJob& c, std::ostream* os) {
   *os << c.name;
 }
 
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);)
-    lines.push_back(line);
-  return lines;
-}
-
 // How a job's cuts lie on the board it was made from, in pixels.
 struct CutPlacement {
   double deepestInCopper = 0;    // the farthest sampled cut point on copper from the paper
@@ -73,7 +64,7 @@ class BoardJob {
     const auto r = test::runCliIn(
         dir_.path(), "--ini bound.ini open board.bmp " + command + " save bmp traced.bmp dump");
     if (r.status != 0) error = r.err;
-    const auto segments = test::penDownSegments(linesOf(r.out), 30);
+    const auto segments = test::penDownSegments(test::linesOf(r.out), 30);
     CutPlacement placement;
     if (against == Against::kCopperAndTrace) {
       placement.deepestInCopper = deepestInCopper(segments);
