@@ -9,8 +9,12 @@ cd "$(dirname "$0")/.."
 floor=96.0
 
 dir=${1:-build-asan}
+# gcovr replaces its output file rather than writing into it, so the report goes to a file of
+# our own: given /dev/null, it would replace the device (as root) with a regular file.
+report=$(mktemp)
+trap 'rm -f "$report"' EXIT
 figure=$(gcovr --root . --filter 'src/' --object-directory "$dir" -j "$(nproc)" \
-  --print-summary --output /dev/null "$dir" | awk '/^lines:/ {sub("%", "", $2); print $2}')
+  --print-summary --output "$report" "$dir" | awk '/^lines:/ {sub("%", "", $2); print $2}')
 if [ -z "$figure" ]; then
   echo "check_coverage: gcovr found no coverage data in $dir" >&2
   exit 1
