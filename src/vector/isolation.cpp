@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "plot/draw_img.h"
+#include "plot/german_number.h"
 #include "plot/plot_writer.h"
 #include "plot/setting_check.h"
 #include "vector/connected_regions.h"
@@ -29,15 +29,6 @@ constexpr double kTraceMargin = kRingDeviation + 0.21;
 // How far beyond a border the pixels lie whose distances decide which side of a path the copper
 // is on.
 constexpr double kSideSamples = 1.5;
-
-std::string decimalComma(double value, int decimals) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.*f", decimals, value);
-  std::string s(text);
-  for (char& c : s)
-    if (c == '.') c = ',';
-  return s;
-}
 
 // The copper: every dark pixel.
 std::vector<std::uint8_t> copperMask(const Picture& picture) {
@@ -78,9 +69,9 @@ bool usable(Progress& progress, const ConvertSettings& settings,
     return false;
   if (isolation.toolMm * isolation.pixelsPerMm >= kMinToolPixels) return true;
   progress.messageBox(
-      "Werkzeug zu klein für das Bild: WERKZEUG_MM = " + decimalComma(isolation.toolMm, 3) +
-      " sind " + decimalComma(isolation.toolMm * isolation.pixelsPerMm, 1) + " Bildpunkte bei " +
-      decimalComma(isolation.pixelsPerMm, 1) +
+      "Werkzeug zu klein für das Bild: WERKZEUG_MM = " + germanDecimal(isolation.toolMm, 3) +
+      " sind " + germanDecimal(isolation.toolMm * isolation.pixelsPerMm, 1) + " Bildpunkte bei " +
+      germanDecimal(isolation.pixelsPerMm, 1) +
       " Bildpunkten je mm; es braucht mindestens 2 (Bild mit höherer Auflösung)");
   return false;
 }
@@ -97,7 +88,7 @@ std::string incompleteIsolationText(std::size_t places, double toolMm) {
   const bool fine = std::fabs(toolMm * 100 - std::round(toolMm * 100)) > 1e-6;
   return "Isolation unvollständig: " + std::to_string(places) +
          (places == 1 ? " Stelle" : " Stellen") + " enger als " +
-         decimalComma(toolMm, fine ? 3 : 2) + " mm";
+         germanDecimal(toolMm, fine ? 3 : 2) + " mm";
 }
 
 void ScanIsolation(Progress& progress, PlotBuffer& buffer, Picture& picture,
