@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/unique_fd.h"
+
 namespace talvoren {
 
 // A file read in pieces at any place, so that a large file is never held whole. IoError when it
@@ -12,9 +14,6 @@ namespace talvoren {
 class RandomAccessFile {
  public:
   explicit RandomAccessFile(const std::string& path);
-  ~RandomAccessFile();
-  RandomAccessFile(const RandomAccessFile&) = delete;
-  RandomAccessFile& operator=(const RandomAccessFile&) = delete;
 
   // A plain file has a size known in advance; a pipe or a device does not.
   bool isRegular() const { return regular_; }
@@ -24,7 +23,7 @@ class RandomAccessFile {
 
  private:
   std::string path_;
-  int fd_;
+  UniqueFd fd_;
   bool regular_ = false;
   std::uint64_t size_ = 0;
 };
