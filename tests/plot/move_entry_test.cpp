@@ -7,69 +7,38 @@
 #include <string_view>
 #include <utility>
 
-#include "output/dxf_writer.h"
-#include "pathopt/move_point.h"
-#include "plot/draw_img.h"
-#include "plot/plot_file_reader.h"
-#include "support/job_entries.h"
-#include "support/recording_host.h"
-
 namespace talvoren {
 namespace {
 
 using XY = std::pair<long long, long long>;
 
-// Each reading of the move entry, reached through the reader that uses it today.
-std::optional<XY> strictOf(std::string_view entry) {
-  const auto p = readMoveEntry(entry);
+std::optional<XY> pairOf(std::optional<PlotPoint> p) {
   return p ? std::optional<XY>({p->x, p->y}) : std::nullopt;
 }
 
-std::optional<XY> int32Of(std::string_view entry) {
-  const auto p = parseMovePoint(entry);
-  return p ? std::optional<XY>({p->x, p->y}) : std::nullopt;
+// "x|y" for the two texts.
+std::string joined(MoveTexts texts) {
+  return std::string(texts.x) + "|" + std::string(texts.y);
 }
 
-XY lenientOf(std::string_view entry) {
-  const Point p = previewCoordinates(entry);
-  return {p.x, p.y};
-}
-
-// The DXF writer's texts, "x|y", read back from the LINE it writes for the entry alone.
-std::string textsOf(std::string_view entry) {
-  const std::string bytes = dxfBytes(test::bufferOf({std::string(entry)}));
-  const std::size_t line = bytes.find("LINE\r\n");
-  const std::size_t x = bytes.find("\r\n10\r\n", line) + 6;
-  const std::size_t y = bytes.find("\r\n20\r\n", line) + 6;
-  const std::size_t end = bytes.find("\r\n11\r\n", line);
-  return bytes.substr(x, y - 6 - x) + "|" + bytes.substr(y, end - y);
-}
-
-// The plot-file reader's texts of a token, "x|y", read back from the move it writes; "no move"
-// when it writes none.
 std::string tokenOf(std::string_view token) {
-  test::RecordingHost host;
-  PlotBuffer buffer;
-  readPlotBytes(host, buffer, token);
-  const std::string_view move = buffer.at(2);
-  if (!move.starts_with("PA")) return "no move";
-  const std::size_t comma = move.find(',');
-  return std::string(move.substr(2, comma - 2)) + "|" +
-         std::string(move.substr(comma + 1, move.size() - comma - 2));
+  const auto texts = readMoveTokenTexts(token);
+  return texts ? joined(*texts) : "no move";
 }
 
 struct Row {
   std::string_view entry;
-  std::optional<XY> strict;  // G-code and pixel recovery
-  std::optional<XY> int32;   // the path optimiser
-  XY lenient;                // preview and toolpath
-  std::string_view texts;    // DXF; "" where the entry is no "PA" entry, which it never reads
-  std::string_view token;    // plot-file reader; "" where the text is no single "PA" token
+  std::optional<XY> strict;  // readMoveEntry: G-code and pixel recovery
+  std::optional<XY> int32;   // readMoveEntry32: the path optimiser
+  XY lenient;                // readMoveEntryLenient: preview and toolpath
+  std::string_view texts;    // splitMoveTexts: the DXF writer
+  std::string_view token;    // readMoveTokenTexts: the plot-file reader
 };
 
 constexpr std::nullopt_t none = std::nullopt;
 
-// Hand-worked from each reading's rule; the rows are where the readings part.
+// Hand-worked from each reading's rule; the rows are where the readings part. Each caller
+// keeps its reading, so a row that changes changes a job.
 const Row kRows[] = {
     {"PA45,75;", XY{45, 75}, XY{45, 75}, {45, 75}, "45|75", "45|75"},
     {"PA-300,-60;", XY{-300, -60}, XY{-300, -60}, {-300, -60}, "-300|-60", "-300|-60"},
@@ -84,7 +53,7 @@ const Row kRows[] = {
     // Without the final ';' the DXF y text is empty; the file reader adds the ';'.
     {"PA5,7", none, none, {5, 7}, "5|", "5|7"},
     // What follows the first ';' after the comma: the optimiser ignores it.
-    {"PA5,7;PU;", none, XY{5, 7}, {5, 7}, "5|7", ""},
+    {"PA5,7;PU;", none, XY{5, 7}, {5, 7}, "5|7", "5|7;PU"},
     // Without a comma: the file reader splits at a blank, the DXF y text starts at 'P'.
     {"PA5;", none, none, {0, 0}, "|PA5", "no move"},
     {"PA5 7;", none, none, {0, 0}, "|PA5 7", "5|7"},
@@ -120,22 +89,19 @@ const Row kRows[] = {
      "0|-2147483649",
      "0|-2147483649"},
     // Not a "PA" entry: strict refuses it, the optimiser and the preview do not look.
-    {"XY5,7;", none, XY{5, 7}, {5, 7}, "", ""},
-    {"PU;", none, none, {0, 0}, "", ""},
+    {"XY5,7;", none, XY{5, 7}, {5, 7}, "5|7", "5|7"},
+    {"PU;", none, none, {0, 0}, "|PU", "no move"},
 };
 
 TEST(MoveEntryReadingsTest, EachReadingKeepsItsEdgeCases) {
   for (const Row& row : kRows) {
     SCOPED_TRACE(row.entry);
-    EXPECT_EQ(strictOf(row.entry), row.strict);
-    EXPECT_EQ(int32Of(row.entry), row.int32);
-    EXPECT_EQ(lenientOf(row.entry), row.lenient);
-    if (!row.texts.empty()) {
-      EXPECT_EQ(textsOf(row.entry), row.texts);
-    }
-    if (!row.token.empty()) {
-      EXPECT_EQ(tokenOf(row.entry), row.token);
-    }
+    EXPECT_EQ(pairOf(readMoveEntry(row.entry)), row.strict);
+    EXPECT_EQ(pairOf(readMoveEntry32(row.entry)), row.int32);
+    const Point lenient = readMoveEntryLenient(row.entry);
+    EXPECT_EQ((XY{lenient.x, lenient.y}), row.lenient);
+    EXPECT_EQ(joined(splitMoveTexts(row.entry)), row.texts);
+    EXPECT_EQ(tokenOf(row.entry), row.token);
   }
 }
 
