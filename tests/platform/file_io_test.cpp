@@ -272,7 +272,8 @@ TEST(ReadToEndTest, GoesOnWhenASignalBreaksOffTheWait) {
   writer.join();
   EXPECT_EQ(failure, std::nullopt);
   EXPECT_EQ(text, "PU;PD100,100;");
-  EXPECT_EQ(signalsCaught, kSignals);
+  // Signals sent while one is still pending arrive as one, so only their arrival is certain.
+  EXPECT_GT(signalsCaught, 0);
 }
 
 }  // namespace
