@@ -11,24 +11,24 @@ constexpr Color kColorBits = 0xFFFFFF;
 
 // The complement of every palette colour, matched to the palette once: a picture of 256 colours
 // would otherwise search the palette for nearly every pixel. A small open-addressed table keyed
-// by colour; pixels are never kOutside, which marks a free slot.
+// by colour; kNoColor marks a free slot.
 class PaletteComplements {
  public:
-  PaletteComplements() { slots_.fill({kOutside, 0}); }
+  PaletteComplements() { slots_.fill({kNoColor, 0}); }
   // Rebuilds the table when the picture's palette is not the one it was built for.
   void prepare(const Picture& picture) {
     if (picture.palette() == palette_) return;
     palette_ = picture.palette();
-    slots_.fill({kOutside, 0});
+    slots_.fill({kNoColor, 0});
     for (Color p : palette_) {
       std::size_t slot = slotOf(p);
-      while (slots_[slot].key != kOutside && slots_[slot].key != p)
+      while (slots_[slot].key != kNoColor && slots_[slot].key != p)
         slot = (slot + 1) % kSlots;
       slots_[slot] = {p, picture.matched(p ^ kColorBits)};
     }
   }
   Color complement(const Picture& picture, Color c) const {
-    for (std::size_t slot = slotOf(c); slots_[slot].key != kOutside; slot = (slot + 1) % kSlots)
+    for (std::size_t slot = slotOf(c); slots_[slot].key != kNoColor; slot = (slot + 1) % kSlots)
       if (slots_[slot].key == c) return slots_[slot].value;
     return picture.matched(c ^ kColorBits);
   }

@@ -6,12 +6,13 @@ namespace talvoren {
 
 namespace {
 
-// Red below 128 is dark, above 128 light; 128 itself is neither. A pixel outside the picture
+// This pass judges by red alone, not by pixel_tone's isDark (every channel below 64): red below
+// 128 counts as dark, above 128 as light, 128 itself as neither. A pixel outside the picture
 // reads as kOutside and so counts as light.
-bool isDark(Color c) {
+bool redBelow128(Color c) {
   return redOf(c) < 128;
 }
-bool isLight(Color c) {
+bool redAbove128(Color c) {
   return redOf(c) > 128;
 }
 
@@ -32,13 +33,13 @@ void smoothRow(Picture& picture, int y) {
     const Color twoRight = x + 2 < width ? row[x + 2] : kOutside;
     const Color twoDown = twoBelow != nullptr ? twoBelow[x] : kOutside;
     // The rules write only the right and the lower neighbour, never the pixels they test.
-    if (isDark(here)) {
-      if (isDark(twoRight) && x + 1 < width) row[x + 1] = black;
+    if (redBelow128(here)) {
+      if (redBelow128(twoRight) && x + 1 < width) row[x + 1] = black;
       // A dark pixel two rows down means that the row below exists.
-      if (isDark(twoDown)) below[x] = black;
-    } else if (isLight(here)) {
-      if (isLight(twoRight) && x + 1 < width) row[x + 1] = white;
-      if (isLight(twoDown) && below != nullptr) below[x] = white;
+      if (redBelow128(twoDown)) below[x] = black;
+    } else if (redAbove128(here)) {
+      if (redAbove128(twoRight) && x + 1 < width) row[x + 1] = white;
+      if (redAbove128(twoDown) && below != nullptr) below[x] = white;
     }
   }
 }

@@ -30,8 +30,9 @@ std::string temporaryDirectory() {
 TempJobFile::TempJobFile() : path_(temporaryDirectory() + kNamePattern) {}
 
 TempJobFile::~TempJobFile() {
-  if (fd_ >= 0) ::close(fd_);
-  if (held_ >= 0) ::close(held_);
+  // Closed before the name is removed; as members they would close only after it.
+  fd_.reset();
+  held_.reset();
   if (created_) ::unlink(path_.c_str());
 }
 
@@ -40,47 +41,34 @@ bool TempJobFile::create() {
   std::string name = path_;
   const int fd = ::mkostemps(name.data(), kSuffixLength, O_CLOEXEC);
   if (fd < 0) return false;
-  fd_ = fd;
+  fd_.reset(fd);
   path_ = name;
   created_ = true;
   struct stat info {};
-  if (::fstat(fd_, &info) != 0) throw IoError::fromErrno(errno, path_);
+  if (::fstat(fd_.get(), &info) != 0) throw IoError::fromErrno(errno, path_);
   device_ = info.st_dev;
   inode_ = info.st_ino;
   return true;
 }
 
 void TempJobFile::writeAndClose(std::string_view bytes) {
-  writeAll(fd_, bytes, path_);
+  writeAll(fd_.get(), bytes, path_);
   // A second descriptor keeps the file's inode in use, so that no other file can take its
   // number before the file is opened again and compared.
-  held_ = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
-  if (held_ < 0) throw IoError::fromErrno(errno, path_);
-  const int result = ::close(fd_);
-  fd_ = -1;
-  if (result != 0) throw IoError::fromErrno(errno, path_);
+  held_.reset(::fcntl(fd_.get(), F_DUPFD_CLOEXEC, 0));
+  if (!held_.isOpen()) throw IoError::fromErrno(errno, path_);
+  if (fd_.close() != 0) throw IoError::fromErrno(errno, path_);
 }
 
 std::optional<std::string> TempJobFile::reopenAndRead() {
-  const int fd = ::open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  fd_ = fd;
+  fd_.reset(::open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  if (!fd_.isOpen()) return std::nullopt;
   struct stat info {};
-  if (::fstat(fd_, &info) != 0 || info.st_dev != device_ || info.st_ino != inode_)
+  if (::fstat(fd_.get(), &info) != 0 || info.st_dev != device_ || info.st_ino != inode_)
     return std::nullopt;
   std::string text;
-  char chunk[1 << 16];
-  for (;;) {
-    const ssize_t n = ::read(fd_, chunk, sizeof chunk);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw IoError::fromErrno(errno, path_);
-    }
-    if (n == 0) break;
-    text.append(chunk, static_cast<std::size_t>(n));
-  }
-  ::close(fd_);
-  fd_ = -1;
+  readToEnd(fd_.get(), text, path_);
+  fd_.reset();
   return text;
 }
 

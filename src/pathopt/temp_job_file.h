@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/unique_fd.h"
+
 namespace talvoren {
 
 // The temporary file of one optimiser run. It gets a fresh name in the user's temporary
@@ -28,8 +30,8 @@ class TempJobFile {
 
  private:
   std::string path_;
-  int fd_ = -1;
-  int held_ = -1;
+  UniqueFd fd_;
+  UniqueFd held_;
   bool created_ = false;
   unsigned long long device_ = 0;
   unsigned long long inode_ = 0;

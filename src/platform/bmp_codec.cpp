@@ -545,18 +545,18 @@ class PaletteIndex {
   PaletteIndex(const std::vector<Color>& palette, std::size_t count)
       : written_(palette.begin(), palette.begin() + static_cast<std::ptrdiff_t>(count)),
         probe_(0, 0, PixelFormat::Bits8, written_) {
-    slots_.fill({kOutside, 0});
+    slots_.fill({kNoColor, 0});
     // Of two equal entries the first one keeps the slot.
     for (std::size_t i = 0; i < count; ++i) {
       Slot& slot = slotFor(written_[i]);
-      if (slot.color == kOutside) slot = {written_[i], static_cast<unsigned char>(i)};
+      if (slot.color == kNoColor) slot = {written_[i], static_cast<unsigned char>(i)};
     }
   }
 
-  // The colour that index i is written for, or kOutside (which no pixel holds) if none is.
+  // The colour that index i is written for, or kNoColor if none is.
   Color colorOf(unsigned i) {
-    if (i >= written_.size()) return kOutside;
-    return slotFor(written_[i]).index == i ? written_[i] : kOutside;
+    if (i >= written_.size()) return kNoColor;
+    return slotFor(written_[i]).index == i ? written_[i] : kNoColor;
   }
 
   unsigned indexOf(Color c) {
@@ -569,7 +569,7 @@ class PaletteIndex {
 
  private:
   struct Slot {
-    Color color;  // kOutside: free
+    Color color;  // kNoColor: free
     unsigned char index;
   };
   // Twice the largest palette, so that probe chains stay short.
@@ -579,7 +579,7 @@ class PaletteIndex {
   static std::size_t slotOf(Color c) { return (c * 0x9E3779B1u) >> 23; }
   Slot& slotFor(Color c) {
     std::size_t i = slotOf(c);
-    while (slots_[i].color != c && slots_[i].color != kOutside)
+    while (slots_[i].color != c && slots_[i].color != kNoColor)
       i = (i + 1) % kSlots;
     return slots_[i];
   }

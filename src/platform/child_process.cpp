@@ -9,6 +9,8 @@
 
 #include <cerrno>
 
+#include "platform/unique_fd.h"
+
 extern char** environ;
 
 namespace talvoren {
@@ -17,23 +19,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr int kPollMs = 50;
-
-// A descriptor closed when it goes out of scope.
-class Descriptor {
- public:
-  explicit Descriptor(int fd = -1) : fd_(fd) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() { reset(); }
-  int get() const { return fd_; }
-  void reset() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  int fd_;
-};
 
 // The spawn attributes and file actions, released whatever happens.
 struct SpawnSetup {
@@ -82,8 +67,8 @@ ProgramOutcome runProgram(const std::vector<std::string>& argv, std::chrono::mil
   using Ending = ProgramOutcome::Ending;
   int ends[2];
   if (argv.empty() || ::pipe2(ends, O_CLOEXEC) != 0) return {Ending::NotStarted, errno, {}};
-  Descriptor readEnd(ends[0]);
-  Descriptor writeEnd(ends[1]);
+  UniqueFd readEnd(ends[0]);
+  UniqueFd writeEnd(ends[1]);
   const pid_t pid = startProgram(argv, writeEnd.get());
   writeEnd.reset();
   if (pid < 0) return {Ending::NotStarted, -pid, {}};

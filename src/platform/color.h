@@ -4,10 +4,15 @@
 
 namespace talvoren {
 
-// Colours are 0x00BBGGRR: red in the lowest byte. A read outside a picture gives kOutside.
+// Colours are 0x00BBGGRR: red in the lowest byte.
 using Color = std::uint32_t;
 
+// What a read outside a picture gives: its channels read as white, so the surroundings of a
+// picture count as paper.
 inline constexpr Color kOutside = 0xFFFFFFFFu;
+// No colour at all: an empty cache entry, a free slot of a table keyed by colour, an index that
+// no colour is written for. Stored colours keep 24 bits, so none of them ever equals it.
+inline constexpr Color kNoColor = 0xFFFFFFFFu;
 
 inline constexpr Color clBlack = 0x000000;
 inline constexpr Color clMaroon = 0x000080;

@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "platform/io_error.h"
+#include "platform/file_io.h"
 
 namespace talvoren {
 
@@ -14,22 +14,11 @@ FileReader::FileReader(const std::string& path)
     : path_(path), fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
   // A directory opens for reading on this platform, but it is not a file to read.
   struct stat info {};
-  if (fd_ >= 0 && (::fstat(fd_, &info) != 0 || S_ISDIR(info.st_mode))) {
-    ::close(fd_);
-    fd_ = -1;
-  }
-}
-
-FileReader::~FileReader() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_.isOpen() && (::fstat(fd_.get(), &info) != 0 || S_ISDIR(info.st_mode))) fd_.reset();
 }
 
 std::size_t FileReader::read(char* data, std::size_t size) {
-  for (;;) {
-    const ssize_t n = ::read(fd_, data, size);
-    if (n >= 0) return static_cast<std::size_t>(n);
-    if (errno != EINTR) throw IoError::fromErrno(errno, path_);
-  }
+  return readChunk(fd_.get(), data, size, path_);
 }
 
 bool canReplaceFile(const std::string& path) {

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <string>
 
+#include "platform/unique_fd.h"
+
 namespace talvoren {
 
 // A file opened for reading only, so that read-only files and media open too; read in chunks.
@@ -10,17 +12,14 @@ class FileReader {
  public:
   // Opens path; isOpen() tells whether that worked.
   explicit FileReader(const std::string& path);
-  ~FileReader();
-  FileReader(const FileReader&) = delete;
-  FileReader& operator=(const FileReader&) = delete;
 
-  bool isOpen() const { return fd_ >= 0; }
+  bool isOpen() const { return fd_.isOpen(); }
   // Reads up to size bytes into data; 0 at the end of the file. IoError on a read error.
   std::size_t read(char* data, std::size_t size);
 
  private:
   std::string path_;
-  int fd_;
+  UniqueFd fd_;
 };
 
 // True when writeFileSafely(path, ...) can be expected to succeed: the directory exists and may

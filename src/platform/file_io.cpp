@@ -9,31 +9,11 @@
 #include <cstdio>
 
 #include "platform/io_error.h"
+#include "platform/unique_fd.h"
 
 namespace talvoren {
 
 namespace {
-
-// Closes the descriptor on every path out of a function.
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  // Closes now and reports the close's own error.
-  int closeNow() {
-    const int result = ::close(fd_);
-    fd_ = -1;
-    return result;
-  }
-
- private:
-  int fd_;
-};
 
 std::string directoryOf(const std::string& path) {
   const auto slash = path.rfind('/');
@@ -44,25 +24,19 @@ std::string directoryOf(const std::string& path) {
 
 RandomAccessFile::RandomAccessFile(const std::string& path)
     : path_(path), fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
-  if (fd_ < 0) throw IoError::fromErrno(errno, path_);
+  if (!fd_.isOpen()) throw IoError::fromErrno(errno, path_);
+  // A failure from here on closes the file again as fd_ goes.
   struct stat status {};
-  if (::fstat(fd_, &status) != 0) {
-    const int error = errno;
-    ::close(fd_);
-    throw IoError::fromErrno(error, path_);
-  }
+  if (::fstat(fd_.get(), &status) != 0) throw IoError::fromErrno(errno, path_);
   regular_ = S_ISREG(status.st_mode);
   size_ = regular_ ? static_cast<std::uint64_t>(status.st_size) : 0;
-}
-
-RandomAccessFile::~RandomAccessFile() {
-  ::close(fd_);
 }
 
 std::size_t RandomAccessFile::readAt(std::uint64_t offset, unsigned char* data, std::size_t count) {
   std::size_t done = 0;
   while (done < count) {
-    const ssize_t n = ::pread(fd_, data + done, count - done, static_cast<off_t>(offset + done));
+    const ssize_t n =
+        ::pread(fd_.get(), data + done, count - done, static_cast<off_t>(offset + done));
     if (n < 0) {
       if (errno == EINTR) continue;
       throw IoError::fromErrno(errno, path_);
@@ -73,20 +47,39 @@ std::size_t RandomAccessFile::readAt(std::uint64_t offset, unsigned char* data, 
   return done;
 }
 
-std::vector<unsigned char> readFileBytes(const std::string& path) {
-  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) throw IoError::fromErrno(errno, path);
-  std::vector<unsigned char> bytes;
-  unsigned char chunk[1 << 16];
+std::size_t readChunk(int fd, void* data, std::size_t size, const std::string& name) {
   for (;;) {
-    const ssize_t n = ::read(fd.get(), chunk, sizeof chunk);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw IoError::fromErrno(errno, path);
-    }
-    if (n == 0) break;
-    bytes.insert(bytes.end(), chunk, chunk + n);
+    const ssize_t n = ::read(fd, data, size);
+    if (n >= 0) return static_cast<std::size_t>(n);
+    if (errno != EINTR) throw IoError::fromErrno(errno, name);
   }
+}
+
+namespace {
+
+// Bytes is a std::string or a std::vector<unsigned char>: the chunk holds its own kind of byte.
+template <typename Bytes>
+void appendToEnd(int fd, Bytes& out, const std::string& name) {
+  typename Bytes::value_type chunk[1 << 16];
+  while (const std::size_t n = readChunk(fd, chunk, sizeof chunk, name))
+    out.insert(out.end(), chunk, chunk + n);
+}
+
+}  // namespace
+
+void readToEnd(int fd, std::string& out, const std::string& name) {
+  appendToEnd(fd, out, name);
+}
+
+void readToEnd(int fd, std::vector<unsigned char>& out, const std::string& name) {
+  appendToEnd(fd, out, name);
+}
+
+std::vector<unsigned char> readFileBytes(const std::string& path) {
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd.isOpen()) throw IoError::fromErrno(errno, path);
+  std::vector<unsigned char> bytes;
+  readToEnd(fd.get(), bytes, path);
   return bytes;
 }
 
@@ -127,10 +120,10 @@ bool isDeviceOrPipe(const std::string& path) {
 // Writes into an existing device or pipe as it is: renaming a new file over it would replace the
 // node itself (as root, /dev/null would become a regular file).
 void writeIntoDevice(const std::string& path, std::string_view bytes) {
-  FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
-  if (fd.get() < 0) throw IoError::fromErrno(errno, path);
+  UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
+  if (!fd.isOpen()) throw IoError::fromErrno(errno, path);
   writeAll(fd.get(), bytes, path);
-  if (fd.closeNow() != 0) throw IoError::fromErrno(errno, path);
+  if (fd.close() != 0) throw IoError::fromErrno(errno, path);
 }
 
 }  // namespace
@@ -138,8 +131,8 @@ void writeIntoDevice(const std::string& path, std::string_view bytes) {
 void writeFileSafely(const std::string& path, std::string_view bytes) {
   if (isDeviceOrPipe(path)) return writeIntoDevice(path, bytes);
   std::string temp;
-  FileDescriptor fd(createTemporaryBeside(path, temp));
-  if (fd.get() < 0) throw IoError::fromErrno(errno, path);
+  UniqueFd fd(createTemporaryBeside(path, temp));
+  if (!fd.isOpen()) throw IoError::fromErrno(errno, path);
   auto fail = [&](int error) {
     ::unlink(temp.c_str());
     return IoError::fromErrno(error, path);
@@ -155,7 +148,7 @@ void writeFileSafely(const std::string& path, std::string_view bytes) {
   if (::stat(path.c_str(), &old) == 0 && ::fchmod(fd.get(), old.st_mode & 07777) != 0)
     throw fail(errno);
   if (::fsync(fd.get()) != 0) throw fail(errno);
-  if (fd.closeNow() != 0) throw fail(errno);
+  if (fd.close() != 0) throw fail(errno);
   if (std::rename(temp.c_str(), path.c_str()) != 0) throw fail(errno);
 }
 

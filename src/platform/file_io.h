@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/unique_fd.h"
+
 namespace talvoren {
 
 // A file read in pieces at any place, so that a large file is never held whole. IoError when it
@@ -12,9 +14,6 @@ namespace talvoren {
 class RandomAccessFile {
  public:
   explicit RandomAccessFile(const std::string& path);
-  ~RandomAccessFile();
-  RandomAccessFile(const RandomAccessFile&) = delete;
-  RandomAccessFile& operator=(const RandomAccessFile&) = delete;
 
   // A plain file has a size known in advance; a pipe or a device does not.
   bool isRegular() const { return regular_; }
@@ -24,13 +23,22 @@ class RandomAccessFile {
 
  private:
   std::string path_;
-  int fd_;
+  UniqueFd fd_;
   bool regular_ = false;
   std::uint64_t size_ = 0;
 };
 
 // The whole file; IoError when it cannot be opened or read.
 std::vector<unsigned char> readFileBytes(const std::string& path);
+
+// Reads up to size bytes from the descriptor into data, going on after signals; 0 at its end.
+// IoError naming the file or device `name` on failure.
+std::size_t readChunk(int fd, void* data, std::size_t size, const std::string& name);
+
+// Reads the descriptor in chunks up to its end, going on after signals, and appends what it gave
+// to out. IoError naming the file or device `name` on failure.
+void readToEnd(int fd, std::string& out, const std::string& name);
+void readToEnd(int fd, std::vector<unsigned char>& out, const std::string& name);
 
 // Writes all of bytes to the descriptor, going on after signals and partial writes. IoError
 // naming the file or device `name` on failure, and for a device that takes nothing.

@@ -178,14 +178,14 @@ void Picture::convertTo4Bit() {
       });
   format_ = PixelFormat::Bits4;
   palette_ = standardPalette(PixelFormat::Bits4);
-  lastWanted_ = kOutside;
+  lastWanted_ = kNoColor;
   if (pixelsStay) {
     markAllDirty();
     return;
   }
   // Artwork comes in runs of a few alternating colours: the last two matches are kept, so a run
-  // costs no palette search. Stored colours keep 24 bits, so kOutside marks an empty slot.
-  Color wanted[2] = {kOutside, kOutside};
+  // costs no palette search; kNoColor marks an empty entry.
+  Color wanted[2] = {kNoColor, kNoColor};
   Color match[2] = {0, 0};
   for (Color& p : pixels_) {
     if (p != wanted[0]) {

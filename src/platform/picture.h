@@ -148,7 +148,7 @@ class Picture {
   std::optional<Resolution> resolution_;
   RowRange dirty_;
   // The last palette match, since writes tend to repeat one colour.
-  mutable Color lastWanted_ = kOutside;
+  mutable Color lastWanted_ = kNoColor;
   mutable Color lastMatched_ = 0;
 };
 

@@ -54,22 +54,15 @@ SerialPort::SerialPort(const std::string& device, SerialAccess access)
     : device_(device), access_(access) {
   // Non-blocking only for the open itself, so that a line without carrier does not hang it.
   const int mode = access == SerialAccess::ReadWrite ? O_RDWR : O_WRONLY;
-  fd_ = ::open(device.c_str(), mode | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd_ < 0) throw IoError::fromErrno(errno, device_);
-  const int flags = ::fcntl(fd_, F_GETFL);
-  if (flags < 0 || ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) < 0) {
-    const int error = errno;
-    ::close(fd_);
-    fd_ = -1;
-    throw IoError::fromErrno(error, device_);
-  }
+  fd_.reset(::open(device.c_str(), mode | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+  if (!fd_.isOpen()) throw IoError::fromErrno(errno, device_);
+  // A failure from here on closes the device again as fd_ goes.
+  const int flags = ::fcntl(fd_.get(), F_GETFL);
+  if (flags < 0 || ::fcntl(fd_.get(), F_SETFL, flags & ~O_NONBLOCK) < 0)
+    throw IoError::fromErrno(errno, device_);
   // A serial line serves one program at a time: while it is open here, another program's open
   // fails as "in use". Anything that is not a terminal refuses this, which does no harm.
-  ::ioctl(fd_, TIOCEXCL);
-}
-
-SerialPort::~SerialPort() {
-  if (fd_ >= 0) ::close(fd_);
+  ::ioctl(fd_.get(), TIOCEXCL);
 }
 
 bool applyLineSettings(termios& settings, const SerialLine& line) {
@@ -100,18 +93,18 @@ void applyRawInput(termios& settings) {
 
 bool SerialPort::configure(const SerialLine& line) {
   termios settings{};
-  if (::tcgetattr(fd_, &settings) != 0) return false;
+  if (::tcgetattr(fd_.get(), &settings) != 0) return false;
   const bool accepted = applyLineSettings(settings, line);
   if (access_ == SerialAccess::ReadWrite) applyRawInput(settings);
-  return ::tcsetattr(fd_, TCSANOW, &settings) == 0 && accepted;
+  return ::tcsetattr(fd_.get(), TCSANOW, &settings) == 0 && accepted;
 }
 
 void SerialPort::write(std::string_view bytes) {
-  writeAll(fd_, bytes, device_);
+  writeAll(fd_.get(), bytes, device_);
 }
 
 bool SerialPort::readSome(std::string& out, int timeoutMs) {
-  pollfd p{fd_, POLLIN, 0};
+  pollfd p{fd_.get(), POLLIN, 0};
   const int ready = ::poll(&p, 1, timeoutMs);
   if (ready < 0) {
     if (errno == EINTR) return false;
@@ -119,7 +112,7 @@ bool SerialPort::readSome(std::string& out, int timeoutMs) {
   }
   if (ready == 0) return false;
   char chunk[512];
-  const ssize_t n = ::read(fd_, chunk, sizeof chunk);
+  const ssize_t n = ::read(fd_.get(), chunk, sizeof chunk);
   if (n > 0) {
     out.append(chunk, static_cast<std::size_t>(n));
     return true;
@@ -130,10 +123,7 @@ bool SerialPort::readSome(std::string& out, int timeoutMs) {
 }
 
 void SerialPort::close() {
-  if (fd_ < 0) return;
-  const int fd = fd_;
-  fd_ = -1;
-  if (::close(fd) != 0 && errno != EINTR) throw IoError::fromErrno(errno, device_);
+  if (fd_.close() != 0 && errno != EINTR) throw IoError::fromErrno(errno, device_);
 }
 
 }  // namespace talvoren

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/unique_fd.h"
+
 namespace talvoren {
 
 // The line settings a transmission asks for; parity is always none and there is one stop bit.
@@ -23,9 +25,6 @@ class SerialPort {
   // Opens the device, without making it the controlling terminal and without waiting for a
   // carrier; IoError when it cannot be opened.
   explicit SerialPort(const std::string& device, SerialAccess access = SerialAccess::WriteOnly);
-  ~SerialPort();
-  SerialPort(const SerialPort&) = delete;
-  SerialPort& operator=(const SerialPort&) = delete;
 
   // Sets the baud rate and data bits, no parity, one stop bit, raw output (no CR or LF
   // translation) and no echo; every other setting, flow control included, stays as the device
@@ -45,7 +44,7 @@ class SerialPort {
 
  private:
   std::string device_;
-  int fd_ = -1;
+  UniqueFd fd_;
   SerialAccess access_;
 };
 
