@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/file_io.h"
+#include "plot/move_entry.h"
 
 namespace talvoren {
 
@@ -202,33 +203,6 @@ bool isKind(std::string_view entry, char first, char second) {
   return entry.size() >= 2 && entry[0] == first && entry[1] == second;
 }
 
-// The two texts of a "PA" entry, found in one pass. x: from the third character up to the first
-// ','; empty without one. y: after the first ',' (the whole entry without one) up to the first
-// ';' there; empty when no ';' follows.
-struct MoveTexts {
-  std::string_view x;
-  std::string_view y;
-};
-
-MoveTexts moveTexts(std::string_view entry) {
-  std::size_t comma = entry.size();
-  for (std::size_t i = 0; i < entry.size(); ++i) {
-    if (entry[i] == ',') {
-      comma = i;
-      break;
-    }
-  }
-  const bool hasComma = comma < entry.size();
-  const std::size_t yStart = hasComma ? comma + 1 : 0;
-  std::size_t semicolon = yStart;
-  while (semicolon < entry.size() && entry[semicolon] != ';')
-    ++semicolon;
-  MoveTexts texts;
-  if (hasComma && comma >= 2) texts.x = entry.substr(2, comma - 2);
-  if (semicolon < entry.size()) texts.y = entry.substr(yStart, semicolon - yStart);
-  return texts;
-}
-
 // Puts a LINE's bytes together in place, so that the file text grows once per LINE.
 class LineBytes {
  public:
@@ -284,18 +258,18 @@ std::string dxfBytes(const PlotBuffer& buffer) {
   for (std::size_t i = 0; !buffer.isEnd(i); ++i) {
     const std::string_view entry = buffer.at(i);
     if (isKind(entry, 'S', 'P')) colour = entry.substr(2, 1);
-    if (!isKind(entry, 'P', 'A')) continue;
-    const MoveTexts from = parsedIndex == i ? parsed : moveTexts(entry);
+    if (!isMoveEntry(entry)) continue;
+    const MoveTexts from = parsedIndex == i ? parsed : splitMoveTexts(entry);
     // The LINE ends at the next move, directly after this one or behind one "PD" entry.
     std::size_t end = i;
-    if (isKind(buffer.at(i + 1), 'P', 'A')) {
+    if (isMoveEntry(buffer.at(i + 1))) {
       end = i + 1;
-    } else if (isKind(buffer.at(i + 1), 'P', 'D') && isKind(buffer.at(i + 2), 'P', 'A')) {
+    } else if (isKind(buffer.at(i + 1), 'P', 'D') && isMoveEntry(buffer.at(i + 2))) {
       end = i + 2;
       ++i;
     }
     parsedIndex = end;
-    parsed = end == i ? from : moveTexts(buffer.at(end));
+    parsed = end == i ? from : splitMoveTexts(buffer.at(end));
     writeLine(dxf.bytes(), colour, from, parsed);
   }
   dxf.group("0", "ENDSEC");

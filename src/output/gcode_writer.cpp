@@ -172,7 +172,7 @@ std::string gcodeFromJob(const PlotBuffer& buffer, const GcodeSettings& settings
   for (std::size_t i = 0; !buffer.isEnd(i); ++i) {
     const std::string_view e = buffer.at(i);
     if (e.empty()) continue;
-    if (e.starts_with("PA")) {
+    if (isMoveEntry(e)) {
       const auto p = readMoveEntry(e);
       if (!p) {
         g.comment("Bewegung nicht lesbar: " + std::string(e));

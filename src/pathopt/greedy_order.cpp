@@ -5,7 +5,7 @@
 namespace talvoren {
 
 std::vector<std::size_t> greedyOrder(const PathModel& model, const JobGroup& group,
-                                     std::optional<MovePoint>& current) {
+                                     std::optional<PlotPoint>& current) {
   // The orders in the index are positions in group.paths, which is in job order.
   std::vector<StartIndex::Start> starts;
   starts.reserve(group.paths.size());

@@ -4,8 +4,8 @@
 #include <optional>
 #include <vector>
 
-#include "pathopt/move_point.h"
 #include "pathopt/path_model.h"
+#include "plot/move_entry.h"
 
 namespace talvoren {
 
@@ -16,6 +16,6 @@ namespace talvoren {
 // position cannot be read), the paths left follow in job order, so that none is lost.
 // `current` is updated to the position after the group (nullopt: unreadable).
 std::vector<std::size_t> greedyOrder(const PathModel& model, const JobGroup& group,
-                                     std::optional<MovePoint>& current);
+                                     std::optional<PlotPoint>& current);
 
 }  // namespace talvoren

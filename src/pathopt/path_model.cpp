@@ -31,10 +31,10 @@ JobPath readPath(const PlotBuffer& buffer, std::size_t first) {
   std::size_t lastMove = first;
   std::size_t i = first;
   for (; !buffer.isEnd(i) && !begins(buffer.at(i), "PU"); ++i)
-    if (begins(buffer.at(i), "PA")) lastMove = i;
+    if (isMoveEntry(buffer.at(i))) lastMove = i;
   path.end = i;
-  path.start = parseMovePoint(buffer.at(first));
-  path.finish = parseMovePoint(buffer.at(lastMove));
+  path.start = readMoveEntry32(buffer.at(first));
+  path.finish = readMoveEntry32(buffer.at(lastMove));
   return path;
 }
 
@@ -48,7 +48,7 @@ PathModel parsePathModel(const PlotBuffer& buffer) {
   std::size_t i = hasJobHeader(buffer) ? 4 : 0;
   while (!buffer.isEnd(i)) {
     const std::string_view text = buffer.at(i);
-    if (begins(text, "PA")) {
+    if (isMoveEntry(text)) {
       // Every move outside a path starts one, so no move of the job is left behind.
       model.paths.push_back(readPath(buffer, i));
       model.groups[group].paths.push_back(model.paths.size() - 1);

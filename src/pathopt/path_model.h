@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "pathopt/move_point.h"
+#include "plot/move_entry.h"
 #include "plot/plot_buffer.h"
 
 namespace talvoren {
@@ -14,8 +14,8 @@ namespace talvoren {
 struct JobPath {
   std::size_t first = 0;            // the index of its start, a move entry
   std::size_t end = 0;              // one past its last entry
-  std::optional<MovePoint> start;   // nullopt when the start's point cannot be read
-  std::optional<MovePoint> finish;  // the point of its last move entry, nullopt likewise
+  std::optional<PlotPoint> start;   // nullopt when the start's point cannot be read
+  std::optional<PlotPoint> finish;  // the point of its last move entry, nullopt likewise
 };
 
 // The paths that one operator prompt ("DS" entry and its "WK;") stands in front of; the first

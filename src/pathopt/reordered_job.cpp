@@ -32,7 +32,7 @@ ReorderedJob reorderJob(const PlotBuffer& buffer) {
     addLine(job, line);
   // The groups keep their order; each one's paths are taken greedily from where the previous
   // group ended.
-  std::optional<MovePoint> current = MovePoint{0, 0};
+  std::optional<PlotPoint> current = PlotPoint{0, 0};
   for (const JobGroup& group : model.groups) {
     if (group.prompt) {
       addLine(job, buffer.at(*group.prompt));

@@ -124,7 +124,7 @@ void StartIndex::remove(std::size_t order) {
   }
 }
 
-std::optional<std::size_t> StartIndex::nearest(MovePoint from) const {
+std::optional<std::size_t> StartIndex::nearest(PlotPoint from) const {
   Best best;
   search(0, nodes_.size(), fold(from.x), fold(from.y), best);
   if (!best.found) return std::nullopt;

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "pathopt/move_point.h"
+#include "plot/move_entry.h"
 
 namespace talvoren {
 
@@ -18,13 +18,13 @@ class StartIndex {
   static constexpr std::uint64_t kFarthestStart = 268435455;
 
   struct Start {
-    MovePoint point;
+    PlotPoint point;
     std::size_t order;  // lower orders win ties; each order at most once
   };
 
   explicit StartIndex(const std::vector<Start>& starts);
 
-  std::optional<std::size_t> nearest(MovePoint from) const;
+  std::optional<std::size_t> nearest(PlotPoint from) const;
   // Removes the start of this order; it must be present.
   void remove(std::size_t order);
 

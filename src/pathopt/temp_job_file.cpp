@@ -67,16 +67,7 @@ std::optional<std::string> TempJobFile::reopenAndRead() {
   if (::fstat(fd_.get(), &info) != 0 || info.st_dev != device_ || info.st_ino != inode_)
     return std::nullopt;
   std::string text;
-  char chunk[1 << 16];
-  for (;;) {
-    const ssize_t n = ::read(fd_.get(), chunk, sizeof chunk);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw IoError::fromErrno(errno, path_);
-    }
-    if (n == 0) break;
-    text.append(chunk, static_cast<std::size_t>(n));
-  }
+  readToEnd(fd_.get(), text, path_);
   fd_.reset();
   return text;
 }

@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "pathopt/move_point.h"
 #include "pathopt/vektor_distanz.h"
+#include "plot/move_entry.h"
 
 namespace talvoren {
 
@@ -11,7 +11,7 @@ Travel measureTravel(const PlotBuffer& buffer) {
   Travel travel;
   // The position is the last move's point; a move whose point cannot be read makes it unknown,
   // and a distance to an unknown point is 0.
-  std::optional<MovePoint> position = MovePoint{0, 0};
+  std::optional<PlotPoint> position = PlotPoint{0, 0};
   bool penDown = false;
   for (std::size_t i = 0; !buffer.isEnd(i); ++i) {
     const PlotCommand& entry = buffer.entry(i);
@@ -19,8 +19,8 @@ Travel measureTravel(const PlotBuffer& buffer) {
       penDown = true;
     } else if (entry.text().starts_with("PU")) {
       penDown = false;
-    } else if (entry.text().starts_with("PA")) {
-      const auto point = parseMovePoint(entry.text());
+    } else if (isMoveEntry(entry.text())) {
+      const auto point = readMoveEntry32(entry.text());
       if (point && position)
         (penDown ? travel.penDown : travel.penUp) += roundedDistance(*point, *position);
       position = point;

@@ -25,13 +25,13 @@ std::uint64_t roundedSqrt(std::uint64_t s) {
   return s - r * r > r ? r + 1 : r;
 }
 
-std::uint64_t foldedSquaredDistance(MovePoint a, MovePoint b) {
+std::uint64_t foldedSquaredDistance(PlotPoint a, PlotPoint b) {
   const std::uint64_t dx = foldedDifference(a.x, b.x);
   const std::uint64_t dy = foldedDifference(a.y, b.y);
   return dx * dx + dy * dy;
 }
 
-std::int64_t roundedDistance(MovePoint a, MovePoint b) {
+std::int64_t roundedDistance(PlotPoint a, PlotPoint b) {
   return static_cast<std::int64_t>(roundedSqrt(foldedSquaredDistance(a, b)));
 }
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "pathopt/move_point.h"
+#include "plot/move_entry.h"
 
 namespace talvoren {
 
@@ -14,9 +14,9 @@ std::uint64_t roundedSqrt(std::uint64_t s);
 // The squared distance of the points folded into the first quadrant: dx = | |xa| - |xb| |,
 // dy likewise. For points with coordinates of 0 or more this is the plain squared distance.
 // 32-bit coordinates give at most 2^63, so it never overflows.
-std::uint64_t foldedSquaredDistance(MovePoint a, MovePoint b);
+std::uint64_t foldedSquaredDistance(PlotPoint a, PlotPoint b);
 
 // The folded distance, rounded.
-std::int64_t roundedDistance(MovePoint a, MovePoint b);
+std::int64_t roundedDistance(PlotPoint a, PlotPoint b);
 
 }  // namespace talvoren

@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "platform/io_error.h"
+#include "platform/file_io.h"
 
 namespace talvoren {
 
@@ -18,11 +18,7 @@ FileReader::FileReader(const std::string& path)
 }
 
 std::size_t FileReader::read(char* data, std::size_t size) {
-  for (;;) {
-    const ssize_t n = ::read(fd_.get(), data, size);
-    if (n >= 0) return static_cast<std::size_t>(n);
-    if (errno != EINTR) throw IoError::fromErrno(errno, path_);
-  }
+  return readChunk(fd_.get(), data, size, path_);
 }
 
 bool canReplaceFile(const std::string& path) {

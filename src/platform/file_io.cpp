@@ -47,20 +47,39 @@ std::size_t RandomAccessFile::readAt(std::uint64_t offset, unsigned char* data, 
   return done;
 }
 
+std::size_t readChunk(int fd, void* data, std::size_t size, const std::string& name) {
+  for (;;) {
+    const ssize_t n = ::read(fd, data, size);
+    if (n >= 0) return static_cast<std::size_t>(n);
+    if (errno != EINTR) throw IoError::fromErrno(errno, name);
+  }
+}
+
+namespace {
+
+// Bytes is a std::string or a std::vector<unsigned char>: the chunk holds its own kind of byte.
+template <typename Bytes>
+void appendToEnd(int fd, Bytes& out, const std::string& name) {
+  typename Bytes::value_type chunk[1 << 16];
+  while (const std::size_t n = readChunk(fd, chunk, sizeof chunk, name))
+    out.insert(out.end(), chunk, chunk + n);
+}
+
+}  // namespace
+
+void readToEnd(int fd, std::string& out, const std::string& name) {
+  appendToEnd(fd, out, name);
+}
+
+void readToEnd(int fd, std::vector<unsigned char>& out, const std::string& name) {
+  appendToEnd(fd, out, name);
+}
+
 std::vector<unsigned char> readFileBytes(const std::string& path) {
   UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (!fd.isOpen()) throw IoError::fromErrno(errno, path);
   std::vector<unsigned char> bytes;
-  unsigned char chunk[1 << 16];
-  for (;;) {
-    const ssize_t n = ::read(fd.get(), chunk, sizeof chunk);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw IoError::fromErrno(errno, path);
-    }
-    if (n == 0) break;
-    bytes.insert(bytes.end(), chunk, chunk + n);
-  }
+  readToEnd(fd.get(), bytes, path);
   return bytes;
 }
 

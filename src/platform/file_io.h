@@ -31,6 +31,15 @@ class RandomAccessFile {
 // The whole file; IoError when it cannot be opened or read.
 std::vector<unsigned char> readFileBytes(const std::string& path);
 
+// Reads up to size bytes from the descriptor into data, going on after signals; 0 at its end.
+// IoError naming the file or device `name` on failure.
+std::size_t readChunk(int fd, void* data, std::size_t size, const std::string& name);
+
+// Reads the descriptor in chunks up to its end, going on after signals, and appends what it gave
+// to out. IoError naming the file or device `name` on failure.
+void readToEnd(int fd, std::string& out, const std::string& name);
+void readToEnd(int fd, std::vector<unsigned char>& out, const std::string& name);
+
 // Writes all of bytes to the descriptor, going on after signals and partial writes. IoError
 // naming the file or device `name` on failure, and for a device that takes nothing.
 void writeAll(int fd, std::string_view bytes, const std::string& name);

@@ -4,20 +4,11 @@
 
 #include "platform/rounding.h"
 #include "plot/buffer_usage.h"
+#include "plot/move_entry.h"
 
 namespace talvoren {
 
 namespace {
-
-long long leadingInteger(std::string_view text) {
-  std::size_t i = 0;
-  const bool negative = !text.empty() && text[0] == '-';
-  if (negative) ++i;
-  long long value = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9' && value < 100000000; ++i)
-    value = value * 10 + (text[i] - '0');
-  return negative ? -value : value;
-}
 
 Color penColorFor(std::string_view entry, Color current) {
   const char digit = entry.size() > 2 ? entry[2] : '\0';
@@ -47,18 +38,6 @@ int toPixel(long long units, int factor) {
 
 }  // namespace
 
-Point previewCoordinates(std::string_view entry) {
-  const std::size_t comma = entry.find(',');
-  // The x text starts at the third character and is as long as the comma's position; its
-  // reading stops at the comma. Without a comma there is none.
-  std::string_view xText;
-  if (comma != std::string_view::npos && comma >= 1) xText = entry.substr(2, comma);
-  const std::string_view yText =
-      comma == std::string_view::npos ? entry.substr(0, 10) : entry.substr(comma + 1, 10);
-  return {static_cast<int>(leadingInteger(xText.substr(0, 20))),
-          static_cast<int>(leadingInteger(yText))};
-}
-
 void DrawImg(Progress& progress, const PlotBuffer& buffer, Picture& picture,
              const ConvertSettings& settings) {
   if (settings.BmpXFaktor == 0 || settings.BmpYFaktor == 0) {
@@ -70,13 +49,13 @@ void DrawImg(Progress& progress, const PlotBuffer& buffer, Picture& picture,
   bool penDown = false;
   for (std::size_t i = 0; !buffer.isEnd(i); ++i) {
     const std::string_view e = buffer.at(i);
-    const Point plot = previewCoordinates(e);
+    const Point plot = readMoveEntryLenient(e);
     const int px = toPixel(plot.x, settings.BmpXFaktor);
     const int py = toPixel(plot.y, settings.BmpYFaktor);
     if (e.starts_with("SP")) picture.tools().penColor = penColorFor(e, picture.tools().penColor);
     if (e.starts_with("PU")) penDown = false;
     if (e.starts_with("PD")) penDown = true;
-    if (e.starts_with("PA")) {
+    if (isMoveEntry(e)) {
       if (penDown) {
         picture.lineTo(px, py);
       } else {

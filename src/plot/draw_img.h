@@ -12,8 +12,4 @@ namespace talvoren {
 void DrawImg(Progress& progress, const PlotBuffer& buffer, Picture& picture,
              const ConvertSettings& settings);
 
-// The preview's lenient reading of an entry's two numbers: x from the third character up to the
-// first ',', y after it; each an optional '-' and the digits up to the first other character.
-Point previewCoordinates(std::string_view entry);
-
 }  // namespace talvoren

@@ -1,9 +1,13 @@
 #include "plot/move_entry.h"
 
+#include <cstdint>
+#include <limits>
+
 namespace talvoren {
 
 namespace {
 
+// An optional '-' and 1 to 12 digits, nothing else.
 std::optional<long long> parseCoordinate(std::string_view text) {
   std::size_t i = 0;
   const bool negative = !text.empty() && text[0] == '-';
@@ -17,10 +21,49 @@ std::optional<long long> parseCoordinate(std::string_view text) {
   return negative ? -v : v;
 }
 
+// A decimal integer within 32 bits: leading blanks, an optional sign, at least one digit,
+// nothing after.
+std::optional<std::int64_t> parseInt32(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && text[i] == ' ')
+    ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  if (i == text.size()) return std::nullopt;
+  constexpr std::int64_t kLimit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
+  std::int64_t value = 0;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+    if (value > kLimit) return std::nullopt;
+  }
+  if (!negative && value == kLimit) return std::nullopt;
+  return negative ? -value : value;
+}
+
+// An optional '-' and the digits up to the first other character, until the value passes 10^8.
+long long leadingInteger(std::string_view text) {
+  std::size_t i = 0;
+  const bool negative = !text.empty() && text[0] == '-';
+  if (negative) ++i;
+  long long value = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9' && value < 100000000; ++i)
+    value = value * 10 + (text[i] - '0');
+  return negative ? -value : value;
+}
+
+// True when the text starts, after blanks and an optional '-', with a digit.
+bool startsWithNumber(std::string_view text) {
+  std::size_t i = text.find_first_not_of(' ');
+  if (i != std::string_view::npos && text[i] == '-') ++i;
+  return i < text.size() && text[i] >= '0' && text[i] <= '9';
+}
+
 }  // namespace
 
 std::optional<PlotPoint> readMoveEntry(std::string_view entry) {
-  if (!entry.starts_with("PA") || entry.empty() || entry.back() != ';') return std::nullopt;
+  if (!isMoveEntry(entry) || entry.back() != ';') return std::nullopt;
   const std::string_view body = entry.substr(2, entry.size() - 3);
   const std::size_t comma = body.find(',');
   if (comma == std::string_view::npos) return std::nullopt;
@@ -28,6 +71,64 @@ std::optional<PlotPoint> readMoveEntry(std::string_view entry) {
   const auto y = parseCoordinate(body.substr(comma + 1));
   if (!x || !y) return std::nullopt;
   return PlotPoint{*x, *y};
+}
+
+std::optional<PlotPoint> readMoveEntry32(std::string_view entry) {
+  const std::size_t comma = entry.find(',');
+  if (comma == std::string_view::npos || comma < 2) return std::nullopt;
+  const std::size_t semicolon = entry.find(';', comma + 1);
+  if (semicolon == std::string_view::npos) return std::nullopt;
+  const auto x = parseInt32(entry.substr(2, comma - 2));
+  const auto y = parseInt32(entry.substr(comma + 1, semicolon - comma - 1));
+  if (!x || !y) return std::nullopt;
+  return PlotPoint{*x, *y};
+}
+
+Point readMoveEntryLenient(std::string_view entry) {
+  const std::size_t comma = entry.find(',');
+  // The x text starts at the third character and is as long as the comma's position; its
+  // reading stops at the comma. Without a comma there is none.
+  std::string_view xText;
+  if (comma != std::string_view::npos && comma >= 1) xText = entry.substr(2, comma);
+  const std::string_view yText =
+      comma == std::string_view::npos ? entry.substr(0, 10) : entry.substr(comma + 1, 10);
+  return {static_cast<int>(leadingInteger(xText.substr(0, 20))),
+          static_cast<int>(leadingInteger(yText))};
+}
+
+MoveTexts splitMoveTexts(std::string_view entry) {
+  std::size_t comma = entry.size();
+  for (std::size_t i = 0; i < entry.size(); ++i) {
+    if (entry[i] == ',') {
+      comma = i;
+      break;
+    }
+  }
+  const bool hasComma = comma < entry.size();
+  const std::size_t yStart = hasComma ? comma + 1 : 0;
+  std::size_t semicolon = yStart;
+  while (semicolon < entry.size() && entry[semicolon] != ';')
+    ++semicolon;
+  MoveTexts texts;
+  if (hasComma && comma >= 2) texts.x = entry.substr(2, comma - 2);
+  if (semicolon < entry.size()) texts.y = entry.substr(yStart, semicolon - yStart);
+  return texts;
+}
+
+std::optional<MoveTexts> readMoveTokenTexts(std::string_view token) {
+  std::size_t separator = token.size();
+  std::size_t blank = token.size();
+  for (std::size_t i = 2; i < token.size() && separator == token.size(); ++i) {
+    if (token[i] == ',') separator = i;
+    if (token[i] == ' ' && blank == token.size()) blank = i;
+  }
+  if (separator == token.size()) separator = blank;
+  if (separator == token.size()) return std::nullopt;
+  const std::string_view x = token.substr(2, separator - 2);
+  std::string_view y = token.substr(separator + 1, 30);
+  if (!y.empty() && y.back() == ';') y.remove_suffix(1);
+  if (!startsWithNumber(x) || !startsWithNumber(y)) return std::nullopt;
+  return MoveTexts{x, y};
 }
 
 std::optional<Point> MoveEntry::pixelOf(std::string_view entry, const ConvertSettings& settings) {

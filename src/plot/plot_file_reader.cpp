@@ -4,9 +4,11 @@
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <optional>
 
 #include "platform/io_error.h"
 #include "plot/buffer_usage.h"
+#include "plot/move_entry.h"
 #include "plot/plot_writer.h"
 
 namespace talvoren {
@@ -69,13 +71,6 @@ long long readInteger(std::string_view text) {
   return negative ? -value : value;
 }
 
-// True when the text starts, after blanks and an optional '-', with a digit.
-bool startsWithNumber(std::string_view text) {
-  std::size_t i = text.find_first_not_of(' ');
-  if (i != std::string_view::npos && text[i] == '-') ++i;
-  return i < text.size() && text[i] >= '0' && text[i] <= '9';
-}
-
 // Turns tokens into entries. The x and y texts carry over from token to token: a drill line
 // without a Y part keeps the y of the line before, one that begins with "Y" keeps the x.
 class TokenConverter {
@@ -94,7 +89,7 @@ class TokenConverter {
     if (kind == "SP") return penSelection(token);
     if (kind == "PU") return withParameters(token, "PU;");
     if (kind == "PD") return withParameters(token, "PD;");
-    if (kind == "PA") return move(token);
+    if (isMoveEntry(token)) return move(token);
     return true;
   }
 
@@ -139,24 +134,12 @@ class TokenConverter {
   // comment word that happens to begin with "PA") is no move: it writes nothing.
   bool move(std::string_view token) { return !takeParameters(token) || writer_.put(move_.entry()); }
 
-  // The parameters of a "PU", "PD" or "PA" token: x from the third character up to the first
-  // ',' (or, without one, the first blank), y the at most 30 characters after it without a final
-  // ';'. Only a token that carries such a pair changes the texts; false for one without.
+  // Takes the coordinate pair of a "PU", "PD" or "PA" token into the texts; false for a token
+  // without one, which leaves them alone.
   bool takeParameters(std::string_view token) {
-    std::size_t separator = token.size();
-    std::size_t blank = token.size();
-    for (std::size_t i = 2; i < token.size() && separator == token.size(); ++i) {
-      if (token[i] == ',') separator = i;
-      if (token[i] == ' ' && blank == token.size()) blank = i;
-    }
-    if (separator == token.size()) separator = blank;
-    if (separator == token.size()) return false;
-    const std::string_view x = token.substr(2, separator - 2);
-    std::string_view y = token.substr(separator + 1, 30);
-    if (!y.empty() && y.back() == ';') y.remove_suffix(1);
-    if (!startsWithNumber(x) || !startsWithNumber(y)) return false;
-    move_.set(x, y);
-    return true;
+    const std::optional<MoveTexts> texts = readMoveTokenTexts(token);
+    if (texts) move_.set(texts->x, texts->y);
+    return texts.has_value();
   }
 
   // The drill transformation of an Excellon coordinate into the x or the y text.

@@ -1,6 +1,7 @@
 #include "plot/toolpath.h"
 
 #include "plot/draw_img.h"
+#include "plot/move_entry.h"
 
 namespace talvoren {
 
@@ -16,8 +17,8 @@ Toolpath buildToolpath(const PlotBuffer& buffer, const ConvertSettings& settings
     const PlotCommand& e = buffer.entry(i);
     if (e.text().starts_with("PU")) penDown = false;
     if (e.text().starts_with("PD")) penDown = true;
-    if (!e.text().starts_with("PA")) continue;
-    const Point plot = previewCoordinates(e.text());
+    if (!isMoveEntry(e.text())) continue;
+    const Point plot = readMoveEntryLenient(e.text());
     const PathPoint next{plot.x / xFactor + 0.5, plot.y / yFactor + 0.5};
     if (next.x != at.x || next.y != at.y)
       (penDown ? path.cuts : path.travels).push_back({at, next});

@@ -7,8 +7,8 @@
 namespace talvoren::test {
 
 std::int64_t VektorDistanz(std::string_view a, std::string_view b) {
-  const auto pa = parseMovePoint(a);
-  const auto pb = parseMovePoint(b);
+  const auto pa = readMoveEntry32(a);
+  const auto pb = readMoveEntry32(b);
   if (!pa || !pb) return 0;
   return roundedDistance(*pa, *pb);
 }

@@ -1,20 +1,26 @@
 #include "platform/file_io.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/io_error.h"
+#include "platform/unique_fd.h"
 #include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 
@@ -175,6 +181,99 @@ TEST(ReadFileBytesTest, ReadsEveryByteAndReportsAMissingFile) {
   const std::vector<unsigned char> read = readFileBytes(dir.write("a.bin", bytes));
   EXPECT_EQ(std::string(read.begin(), read.end()), bytes);
   EXPECT_THROW(readFileBytes(dir.file("fehlt.bin")), IoError);
+}
+
+TEST(ReadToEndTest, AppendsEveryByteAfterWhatTheBufferHeldAcrossManyChunks) {
+  test::TempDir dir;
+  std::string bytes(200000, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i)
+    bytes[i] = static_cast<char>(i * 31 % 251);
+  const std::string path = dir.write("job.plt", bytes);
+
+  std::string text = "vorher";
+  const UniqueFd forText(::open(path.c_str(), O_RDONLY));
+  readToEnd(forText.get(), text, "job.plt");
+  EXPECT_EQ(text, "vorher" + bytes);
+
+  std::vector<unsigned char> data = {0xff, 0x00};
+  const UniqueFd forData(::open(path.c_str(), O_RDONLY));
+  readToEnd(forData.get(), data, "job.plt");
+  ASSERT_EQ(data.size(), 2 + bytes.size());
+  EXPECT_EQ(data[0], 0xff);
+  EXPECT_EQ(data[1], 0x00);
+  EXPECT_EQ(std::string(data.begin() + 2, data.end()), bytes);
+}
+
+TEST(ReadToEndTest, AReadErrorNamesTheFile) {
+  test::TempDir dir;
+  // A directory opens for reading, but reading it fails with EISDIR.
+  const UniqueFd directory(::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY));
+  ASSERT_TRUE(directory.isOpen());
+  std::string text;
+  try {
+    readToEnd(directory.get(), text, "ordner");
+    FAIL() << "read a directory";
+  } catch (const IoError& e) {
+    EXPECT_EQ(e.what(), std::string("E/A-Fehler 21: ordner"));
+  }
+}
+
+std::atomic<int> signalsCaught{0};
+
+void countSignal(int) {
+  signalsCaught.fetch_add(1);
+}
+
+// Installs a handler for SIGUSR1 without SA_RESTART, so that the signal breaks off a read that
+// waits; the old handler comes back when the object goes.
+class InterruptingSignal {
+ public:
+  InterruptingSignal() {
+    struct sigaction action {};
+    action.sa_handler = countSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;
+    EXPECT_EQ(::sigaction(SIGUSR1, &action, &saved_), 0);
+  }
+  ~InterruptingSignal() { ::sigaction(SIGUSR1, &saved_, nullptr); }
+  InterruptingSignal(const InterruptingSignal&) = delete;
+  InterruptingSignal& operator=(const InterruptingSignal&) = delete;
+
+ private:
+  struct sigaction saved_ {};
+};
+
+TEST(ReadToEndTest, GoesOnWhenASignalBreaksOffTheWait) {
+  const InterruptingSignal signal;
+  signalsCaught = 0;
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  UniqueFd readEnd(ends[0]);
+  UniqueFd writeEnd(ends[1]);
+  // The reader waits on an empty pipe while the writer signals it again and again; the bytes
+  // come only then, few enough that the pipe takes them even if nobody reads.
+  constexpr int kSignals = 20;
+  const pthread_t reader = ::pthread_self();
+  std::thread writer([&] {
+    for (int i = 0; i < kSignals; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      ::pthread_kill(reader, SIGUSR1);
+    }
+    writeAll(writeEnd.get(), "PU;PD100,100;", "pipe");
+    writeEnd.reset();
+  });
+  std::string text;
+  std::optional<std::string> failure;
+  try {
+    readToEnd(readEnd.get(), text, "pipe");
+  } catch (const IoError& e) {
+    failure = e.what();
+  }
+  writer.join();
+  EXPECT_EQ(failure, std::nullopt);
+  EXPECT_EQ(text, "PU;PD100,100;");
+  // Signals sent while one is still pending arrive as one, so only their arrival is certain.
+  EXPECT_GT(signalsCaught, 0);
 }
 
 }  // namespace
