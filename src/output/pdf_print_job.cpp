@@ -167,7 +167,7 @@ std::string streamObject(const std::string& dictionary, const std::string& data)
 }  // namespace
 
 PdfPrintJob::PdfPrintJob(std::string path)
-    : path_(std::move(path)), cells_(static_cast<std::size_t>(kColumns) * kRows, kOutside) {}
+    : path_(std::move(path)), cells_(static_cast<std::size_t>(kColumns) * kRows, kNoColor) {}
 
 void PdfPrintJob::dot(int x, int y, Color c) {
   // What lies beyond the page is lost, as on paper.
@@ -189,7 +189,7 @@ Color PdfPrintJob::cell(int column, int row) const {
 // without a dot is paper.
 Color PdfPrintJob::unitColour(int x, int y) const {
   const Color fill = cell(x / kUnitsPerPixel, y / kUnitsPerPixel);
-  if (fill == kOutside) return clWhite;
+  if (fill == kNoColor) return clWhite;
   return dotUnitColour(fill, x % kUnitsPerPixel, y % kUnitsPerPixel);
 }
 
@@ -204,7 +204,7 @@ std::string PdfPrintJob::pdfBytes() const {
   palette.add(clBlack);
   for (int row = 0; row < usedRows_; ++row)
     for (int column = 0; column < usedColumns_; ++column)
-      if (cell(column, row) != kOutside) palette.add(cell(column, row));
+      if (cell(column, row) != kNoColor) palette.add(cell(column, row));
 
   // Phase two: the image, row by row at device resolution.
   const std::string imageData =

@@ -35,7 +35,7 @@ class PdfPrintJob : public PrintJob {
   Color unitColour(int x, int y) const;
 
   std::string path_;
-  // The fill colour of each dot cell on the page, kOutside where there is no dot.
+  // The fill colour of each dot cell on the page, kNoColor where there is no dot.
   std::vector<Color> cells_;
   int usedColumns_ = 0;
   int usedRows_ = 0;
