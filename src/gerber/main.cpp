@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/decimal.h"
 #include "platform/file_io.h"
 #include "platform/gerber_reply.h"
 #include "platform/io_error.h"
@@ -48,12 +49,6 @@ bool parseNumber(const char* text, double& value) {
   return result.ec == std::errc() && result.ptr == s.data() + s.size() && std::isfinite(value);
 }
 
-bool parseCount(const char* text, std::uint64_t& value) {
-  const std::string_view s(text);
-  const auto result = std::from_chars(s.data(), s.data() + s.size(), value);
-  return result.ec == std::errc() && result.ptr == s.data() + s.size();
-}
-
 std::optional<Request> parseRequest(int argc, char** argv) {
   Request r;
   int i = 1;
@@ -65,7 +60,9 @@ std::optional<Request> parseRequest(int argc, char** argv) {
     } else if (option == "--margin-mm") {
       ok = parseNumber(argv[++i], r.marginMm) && r.marginMm >= 0;
     } else if (option == "--max-pixels") {
-      ok = parseCount(argv[++i], r.maxPixels);
+      const auto count = parseDecimal<std::uint64_t>(argv[++i]);
+      ok = count.has_value();
+      if (count) r.maxPixels = *count;
     } else if (option == "--corner" && i + 2 < argc) {
       DesignPoint c;
       ok = parseNumber(argv[i + 1], c.x) && parseNumber(argv[i + 2], c.y);

@@ -7,6 +7,7 @@
 #include <limits>
 #include <string_view>
 
+#include "platform/decimal.h"
 #include "plot/buffer_usage.h"
 #include "plot/german_number.h"
 #include "plot/plot_writer.h"
@@ -185,8 +186,8 @@ class DrillFileParser {
     while (end < text.size() && isDigit(text[end]))
       ++end;
     const std::string_view name = text.substr(1, end - 1);
-    int number = 0;
-    std::from_chars(name.data(), name.data() + name.size(), number);
+    // "T" alone, or a number past int, is drill 0.
+    const int number = parseDecimal<int>(name).value_or(0);
     const std::size_t c = text.find('C', end);
     if (c != std::string_view::npos) {
       const NumberText n = numberAt(text.substr(c + 1));

@@ -58,8 +58,9 @@ class MoveText {
 };
 
 // Leading blanks, an optional '-', then the digits up to the first other character. Digits past
-// the 17th no longer change the value, so no text can overflow it.
-long long readInteger(std::string_view text) {
+// the 17th no longer change the value, so no text can overflow it. Not parseDecimal: a drill
+// coordinate is whatever number its text begins with ("X12.5" drills at 12), never an error.
+long long readLeadingInteger(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size() && text[i] == ' ')
     ++i;
@@ -99,9 +100,9 @@ class TokenConverter {
     if (token[0] == 'X') {
       const std::string_view xPart =
           y == std::string_view::npos ? token.substr(1, 18) : token.substr(1, y - 1);
-      setX(readInteger(xPart));
+      setX(readLeadingInteger(xPart));
     }
-    if (y != std::string_view::npos) setY(readInteger(token.substr(y + 1, 10)));
+    if (y != std::string_view::npos) setY(readLeadingInteger(token.substr(y + 1, 10)));
     return writer_.putAll({move_.entry(), "PD;", "PU;"});
   }
 
