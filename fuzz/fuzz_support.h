@@ -24,11 +24,12 @@ std::string writeInput(const std::uint8_t* data, std::size_t size, const std::st
 // The job is well formed: "ENDE" at or below the capacity, every entry at most 40 bytes.
 void checkJob(const PlotBuffer& buffer);
 
-// A program started on no INI file (defaults), with a scripted host that answers nothing.
-struct Program {
+// A program started on no INI file (defaults) that runs command after command without a trace:
+// its scripted host answers nothing and keeps no lines, and it has no directory of its own.
+struct QuietProgram {
   test::RecordingHost host;
   TMorvel morvel{host, StartOptions{"/nonexistent/Talvoren.ini", "/nonexistent/"}};
-  Program() {
+  QuietProgram() {
     host.keepLines = false;
     morvel.start();
   }

@@ -22,7 +22,7 @@ constexpr std::array<TMorvel::Handler, 12> kCommands = {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace talvoren;
   if (size < 2) return 0;
-  static fuzz::Program program;
+  static fuzz::QuietProgram program;
   // A small picture of its own, so that a refused file leaves something to compare with.
   program.morvel.picture() = Picture(8, 8);
   program.morvel.plotBuffer().clear();

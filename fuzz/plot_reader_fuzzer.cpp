@@ -4,7 +4,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace talvoren;
-  static fuzz::Program program;
+  static fuzz::QuietProgram program;
   program.open(fuzz::writeInput(data, size, ".plt"));
   fuzz::checkJob(program.morvel.plotBuffer());
   return 0;

@@ -11,7 +11,7 @@
 #include "app/file_dialogs.h"
 #include "app/morvel.h"
 #include "support/file_size_limit.h"
-#include "support/recording_host.h"
+#include "support/started_program.h"
 #include "support/temp_dir.h"
 
 namespace talvoren {
@@ -19,29 +19,23 @@ namespace {
 
 using test::FileSizeLimit;
 
-struct Program {
-  test::TempDir dir;
-  test::RecordingHost host;
-  TMorvel morvel{host, StartOptions{dir.file("none.ini"), dir.path() + "/"}};
-  Program() {
-    morvel.start();
+// A started program with a job of a thousand entries in its buffer, far more bytes than the
+// file size limits below let through.
+struct ProgramWithLongJob : test::StartedProgram {
+  ProgramWithLongJob() {
     std::size_t i = 0;
     for (int k = 0; k < 500; ++k) {
-      morvel.plotBuffer().set(i++, "PU;");
-      morvel.plotBuffer().set(i++, "PA" + std::to_string(k * 30) + ",300;");
+      morvel->plotBuffer().set(i++, "PU;");
+      morvel->plotBuffer().set(i++, "PA" + std::to_string(k * 30) + ",300;");
     }
-    morvel.plotBuffer().set(i, "ENDE");
-  }
-  void saveAs(const std::string& path, int kind) {
-    host.saveAnswers.push_back(FileChoice{path, kind});
-    morvel.run(&TMorvel::MenuSpeichernunterClick);
+    morvel->plotBuffer().set(i, "ENDE");
   }
 };
 
 class FullDiskTest : public testing::TestWithParam<int> {};
 
 TEST_P(FullDiskTest, ASaveThatRunsOutOfSpaceKeepsThePreviousFile) {
-  Program p;
+  ProgramWithLongJob p;
   const std::string target = p.dir.write("board.out", "the previous good file");
   {
     FileSizeLimit limit(64);
@@ -58,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(EveryKind, FullDiskTest,
                          testing::Values(kSaveHpgl, kSaveBmp, kSaveDxf, kSaveGcode));
 
 TEST(FaultTest, ASaveIntoAVanishedDirectoryIsReportedAndWritesNothing) {
-  Program p;
+  ProgramWithLongJob p;
   const std::string gone = p.dir.file("gone");
   std::filesystem::create_directory(gone);
   std::filesystem::remove(gone);

@@ -162,8 +162,7 @@ void openPictureAt(Started& s, const std::string& name, Resolution resolution) {
   picture.setResolution(resolution);
   const std::string path = s.dir.file(name);
   writeBmpFile(path, picture);
-  s.host.openAnswers.push_back(FileChoice{path, 1});
-  s.morvel->run(&TMorvel::MenuOffnenClick);
+  s.open(path);
 }
 
 TEST(ResolutionTest, SetsTheFactorsAndScalesTheHoleSizesFromTheIniValues) {

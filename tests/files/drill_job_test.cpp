@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "app/file_dialogs.h"
-#include "support/job_entries.h"
 #include "support/started_program.h"
 
 namespace talvoren {
@@ -16,12 +14,11 @@ namespace {
 using Lines = std::vector<std::string>;
 
 // A started program that opens drill files written into its directory.
-struct Program : test::StartedProgram {
-  void open(const std::string& name, const std::string& text) {
-    host.openAnswers.push_back(FileChoice{dir.write(name, text), 1});
-    morvel->run(&TMorvel::MenuOffnenClick);
+struct DrillFileProgram : test::StartedProgram {
+  void openWritten(const std::string& name, const std::string& text) {
+    open(dir.write(name, text));
   }
-  Lines entries() const { return test::entriesOf(morvel->plotBuffer()); }
+  // The drill prompts of the job.
   Lines prompts() const {
     Lines found;
     for (const std::string& e : entries())
@@ -31,9 +28,9 @@ struct Program : test::StartedProgram {
 };
 
 TEST(DrillJobTest, HolesLieAtTrueSizeInTheFrameAroundThemWithOnePromptPerDrill) {
-  Program p;
-  p.open("platine.drl",
-         "M48\nFMAT,2\nMETRIC\nT1C0.800\n%\nG90\nG05\nT1\nX10.0Y20.0\nX30.0Y5.0\nM30\n");
+  DrillFileProgram p;
+  p.openWritten("platine.drl",
+                "M48\nFMAT,2\nMETRIC\nT1C0.800\n%\nG90\nG05\nT1\nX10.0Y20.0\nX30.0Y5.0\nM30\n");
   // The frame's corner lies 2 mm left of and above the holes: (8, 22). 39.39 units a mm:
   // (10 - 8) * 39.39 = 78.78, (22 - 20) * 39.39 = 78.78, (30 - 8) * 39.39 = 866.58,
   // (22 - 5) * 39.39 = 669.63.
@@ -54,9 +51,9 @@ struct ToolCase {
 class DrillToolTest : public testing::TestWithParam<ToolCase> {};
 
 TEST_P(DrillToolTest, PromptsForEveryChangeOfDrill) {
-  Program p;
-  p.open("t.drl",
-         "M48\n;TYPE=PLATED\nMETRIC\nT1C0.800\nT02C1.000\n%\n" + GetParam().body + "M30\n");
+  DrillFileProgram p;
+  p.openWritten("t.drl",
+                "M48\n;TYPE=PLATED\nMETRIC\nT1C0.800\nT02C1.000\n%\n" + GetParam().body + "M30\n");
   EXPECT_EQ(p.prompts(), GetParam().prompts);
 }
 
@@ -89,10 +86,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ToolCase>& c) { return std::string(c.param.name); });
 
 TEST(DrillJobTest, SlotsAreLeftOutWithANotice) {
-  Program p;
-  p.open("slots.drl",
-         "M48\nMETRIC\nT1C0.800\n%\nT1\nX1.0Y1.0\nG00X5.0Y1.0\nM15\nG01X8.0Y1.0\nM16\nG05\n"
-         "X2.0Y3.0G85X2.0Y6.0\nM30\n");
+  DrillFileProgram p;
+  p.openWritten("slots.drl",
+                "M48\nMETRIC\nT1C0.800\n%\nT1\nX1.0Y1.0\nG00X5.0Y1.0\nM15\nG01X8.0Y1.0\nM16\nG05\n"
+                "X2.0Y3.0G85X2.0Y6.0\nM30\n");
   EXPECT_EQ(p.host.notices,
             (Lines{"MessageBox: 2 gefräste Langlöcher nicht übernommen: Talvoren bohrt nur die "
                    "runden Löcher der Datei."}));
@@ -102,25 +99,25 @@ TEST(DrillJobTest, SlotsAreLeftOutWithANotice) {
 
 // Plated and unplated holes of one board come in two files; the second uses the first's frame.
 TEST(DrillFrameTest, TheFilesOfOneBoardLineUpAndNewStartsAFreshFrame) {
-  Program p;
+  DrillFileProgram p;
   const std::string plated = "M48\nMETRIC\nT1C0.800\n%\nT1\nX100.0Y-50.0\nX140.0Y-80.0\nM30\n";
   const std::string unplated = "M48\nMETRIC\nT1C3.200\n%\nT1\nX110.0Y-60.0\nM30\n";
-  p.open("pth.drl", plated);
+  p.openWritten("pth.drl", plated);
   ASSERT_TRUE(p.morvel->designFrame().has_value());
   EXPECT_EQ(*p.morvel->designFrame(), (DesignFrame{98.0, -48.0}));
-  p.open("npth.drl", unplated);
+  p.openWritten("npth.drl", unplated);
   // (110 - 98) * 39.39 = 472.68, (-48 + 60) * 39.39 = 472.68.
   EXPECT_EQ(p.entries().at(5), "PA473,473;");
 
   p.morvel->run(&TMorvel::MenuNeuClick);
-  p.open("npth.drl", unplated);
+  p.openWritten("npth.drl", unplated);
   // Alone, its frame is its own hole with the margin: 2 mm, 78.78 units.
   EXPECT_EQ(p.entries().at(5), "PA79,79;");
 }
 
 TEST(DrillFrameTest, AFileThatDeclaresNothingLeavesTheFrameAlone) {
-  Program p;
-  p.open("alt.drl", "M48\nT01C0.8\n%\nT01\nX012500Y006250\nM30\n");
+  DrillFileProgram p;
+  p.openWritten("alt.drl", "M48\nT01C0.8\n%\nT01\nX012500Y006250\nM30\n");
   EXPECT_FALSE(p.morvel->designFrame().has_value());
   EXPECT_EQ(p.entries(),
             (Lines{"PU;", "SP1;", "PU;", "DSBohrer Liste;", "PU;", "DSBitte Bohrer: 01 einlegen;",

@@ -13,8 +13,7 @@
 #include "platform/file_io.h"
 #include "platform/io_error.h"
 #include "plot/hpgl_writer.h"
-#include "support/job_entries.h"
-#include "support/recording_host.h"
+#include "support/started_program.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
 
@@ -23,56 +22,33 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-// A started program with a directory to work in; what it shows after start-up is recorded.
-struct Program {
-  test::TempDir dir;
-  Lines lines;
-  test::RecordingHost host{[this](const std::string& line) { lines.push_back(line); }};
-  TMorvel morvel{host, StartOptions{dir.file("fehlt.ini"), dir.path() + "/"}};
-
-  Program() {
-    morvel.start();
-    lines.clear();
-  }
-
-  void open(const std::string& path) {
-    host.openAnswers.push_back(FileChoice{path, 1});
-    morvel.run(&TMorvel::MenuOffnenClick);
-  }
-  void saveAs(const std::string& path, int kind) {
-    host.saveAnswers.push_back(FileChoice{path, kind});
-    morvel.run(&TMorvel::MenuSpeichernunterClick);
-  }
-  void save() { morvel.run(&TMorvel::MenuSpeichernClick); }
-
-  std::vector<std::string> entries() const { return test::entriesOf(morvel.plotBuffer()); }
-};
+using test::StartedProgram;
 
 TEST(OpenTest, CancelChangesNothing) {
-  Program p;
-  p.morvel.run(&TMorvel::MenuOffnenClick);
+  StartedProgram p;
+  p.morvel->run(&TMorvel::MenuOffnenClick);
   EXPECT_TRUE(p.lines.empty());
   EXPECT_EQ(p.entries(), (std::vector<std::string>{"ENDE"}));
-  EXPECT_EQ(p.morvel.documentName(), "");
+  EXPECT_EQ(p.morvel->documentName(), "");
 }
 
 TEST(OpenTest, AFileThatCannotBeOpenedIsNamedWithItsFullPath) {
-  Program p;
+  StartedProgram p;
   const std::string path = p.dir.file("fehlt.plt");
   p.open(path);
   EXPECT_EQ(p.lines, Lines{"MessageBox: Fehler beim Öffnen von: " + path});
-  EXPECT_EQ(p.morvel.documentName(), path);
+  EXPECT_EQ(p.morvel->documentName(), path);
   EXPECT_EQ(p.entries(), (std::vector<std::string>{"ENDE"}));
 }
 
 TEST(OpenTest, ADirectoryIsNoFileToOpen) {
-  Program p;
+  StartedProgram p;
   p.open(p.dir.path());
   EXPECT_EQ(p.lines, Lines{"MessageBox: Fehler beim Öffnen von: " + p.dir.path()});
 }
 
 TEST(OpenTest, ReadsAPlotFileFramesItAndDrawsIt) {
-  Program p;
+  StartedProgram p;
   const std::string path = p.dir.write("platine.plt", "IN;SP1;PU;PA300,300;PD;PA600,300;PU;\r\n");
   p.open(path);
   EXPECT_EQ(p.lines,
@@ -82,13 +58,13 @@ TEST(OpenTest, ReadsAPlotFileFramesItAndDrawsIt) {
   EXPECT_EQ(p.entries(),
             (std::vector<std::string>{"PU;", "SP1;", "SP1;", "PU;", "PA300,300;", "PD;",
                                       "PA600,300;", "PU;", "PU;", "SP0;", "ENDE"}));
-  EXPECT_EQ(p.morvel.documentName(), path);
+  EXPECT_EQ(p.morvel->documentName(), path);
   // The move from (10, 10) to (20, 10) in picture pixels is drawn in black.
-  EXPECT_EQ(p.morvel.picture().pixel(15, 10), clBlack);
+  EXPECT_EQ(p.morvel->picture().pixel(15, 10), clBlack);
 }
 
 TEST(OpenTest, AnEmptyPlotFileGivesTheBareFrame) {
-  Program p;
+  StartedProgram p;
   p.open(p.dir.write("leer.plt", ""));
   EXPECT_EQ(p.entries(), (std::vector<std::string>{"PU;", "SP1;", "PU;", "SP0;", "ENDE"}));
   EXPECT_EQ(p.host.buffNutz, "0 %");
@@ -96,16 +72,16 @@ TEST(OpenTest, AnEmptyPlotFileGivesTheBareFrame) {
 }
 
 TEST(OpenTest, AReadOnlyFileOpens) {
-  Program p;
+  StartedProgram p;
   const std::string path = p.dir.write("nurlesen.drl", "T01\r\n");
   ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
   p.open(path);
   EXPECT_TRUE(p.host.boxes.empty());
-  EXPECT_EQ(p.morvel.plotBuffer().at(3), "DSBitte Bohrer: 01 einlegen;");
+  EXPECT_EQ(p.morvel->plotBuffer().at(3), "DSBitte Bohrer: 01 einlegen;");
 }
 
 TEST(OpenTest, AReadErrorClosesTheJobAndShowsTheError) {
-  Program p;
+  StartedProgram p;
   // Reading this file from its start fails: address 0 of the process is never mapped.
   p.open("/proc/self/mem");
   EXPECT_EQ(p.entries(), (std::vector<std::string>{"PU;", "SP1;", "PU;", "SP0;", "ENDE"}));
@@ -128,7 +104,7 @@ void PrintTo(const NoTextCase& c, std::ostream* os) {
 class NoTextTest : public testing::TestWithParam<NoTextCase> {};
 
 TEST_P(NoTextTest, IsRefusedWithTheJobAndTitleAsTheyWere) {
-  Program p;
+  StartedProgram p;
   p.open(p.dir.write("platine.plt", "IN;SP1;PU;PA300,300;PD;PA600,300;PU;\r\n"));
   const Lines job = p.entries();
   const std::string caption = p.host.mainCaption;
@@ -169,7 +145,7 @@ TEST(OpenTest, TextWithOddBytesAndHolesAmongThemAreReadAsBefore) {
       {std::string("X0100Y0100\r\n\0\0\0\0\x01\x02", 18), {"PA12200,10200;", "PD;", "PU;"}},
   };
   for (const Case& c : cases) {
-    Program p;
+    StartedProgram p;
     p.open(p.dir.write("alt.plt", c.bytes));
     Lines expected = {"PU;", "SP1;"};
     expected.insert(expected.end(), c.body.begin(), c.body.end());
@@ -181,7 +157,7 @@ TEST(OpenTest, TextWithOddBytesAndHolesAmongThemAreReadAsBefore) {
 }
 
 TEST(OpenTest, APictureThatCannotBeDecodedLeavesTheWorkingPictureAsItWas) {
-  Program p;
+  StartedProgram p;
   const std::string bytes = "BM kein Bild";
   std::string codecText;
   try {
@@ -190,19 +166,19 @@ TEST(OpenTest, APictureThatCannotBeDecodedLeavesTheWorkingPictureAsItWas) {
     codecText = error.what();
   }
   ASSERT_FALSE(codecText.empty());
-  const Picture before = p.morvel.picture();
+  const Picture before = p.morvel->picture();
   const std::string path = p.dir.write("kaputt.bmp", bytes);
   p.open(path);
   EXPECT_EQ(p.lines, (Lines{"Mitteilung: Lade: kaputt.bmp", "Morvel.Caption: Talvoren - kaputt.bmp",
                             "ImageDispForm.Caption: Talvoren - kaputt.bmp",
                             "ErrorBox: " + codecText + ": " + path}));
-  EXPECT_EQ(p.morvel.picture().width(), before.width());
-  EXPECT_EQ(p.morvel.picture().pixels(), before.pixels());
+  EXPECT_EQ(p.morvel->picture().width(), before.width());
+  EXPECT_EQ(p.morvel->picture().pixels(), before.pixels());
 }
 
 // A picture made by another program, named in upper case, as the filter "BMP (*.bmp)" lists it.
 TEST(OpenTest, APictureReplacesTheWorkingPictureAndLeavesTheJobAlone) {
-  Program p;
+  StartedProgram p;
   p.open(p.dir.write("in.plt", "PU;PA3,3;"));
   const std::vector<std::string> job = p.entries();
   const std::string path = p.dir.file("PLATINE.BMP");
@@ -210,7 +186,7 @@ TEST(OpenTest, APictureReplacesTheWorkingPictureAndLeavesTheJobAlone) {
                              test::shellQuote(path))
                 .status,
             0);
-  p.morvel.picture().tools().penColor = clRed;
+  p.morvel->picture().tools().penColor = clRed;
   p.lines.clear();
   const int repaints = p.host.repaints;
   p.open(path);
@@ -218,7 +194,7 @@ TEST(OpenTest, APictureReplacesTheWorkingPictureAndLeavesTheJobAlone) {
       p.lines,
       (Lines{"Mitteilung: Lade: PLATINE.BMP", "Morvel.Caption: Talvoren - PLATINE.BMP",
              "ImageDispForm.Caption: Talvoren - PLATINE.BMP", "Mitteilung: geladen: PLATINE.BMP"}));
-  const Picture& picture = p.morvel.picture();
+  const Picture& picture = p.morvel->picture();
   ASSERT_EQ(picture.width(), 5);
   ASSERT_EQ(picture.height(), 3);
   EXPECT_EQ(picture.pixel(1, 2), clRed);
@@ -227,12 +203,12 @@ TEST(OpenTest, APictureReplacesTheWorkingPictureAndLeavesTheJobAlone) {
   EXPECT_EQ(picture.tools().penColor, clBlack);
   EXPECT_EQ(p.host.repaints, repaints + 1);
   EXPECT_EQ(p.entries(), job);
-  EXPECT_EQ(p.morvel.documentName(), path);
+  EXPECT_EQ(p.morvel->documentName(), path);
 }
 
 // The name decides, in any case: an upper-case .BMP must not be read as plot commands.
 TEST(OpenTest, AnUpperCaseBmpNameIsAPicture) {
-  Program p;
+  StartedProgram p;
   const std::string path = p.dir.write("PLATINE.BMP", "PU;PA1,1;");
   p.open(path);
   EXPECT_EQ(p.entries(), (std::vector<std::string>{"ENDE"}));
@@ -254,7 +230,7 @@ class SaveKindTest : public testing::TestWithParam<SaveKindCase> {};
 
 // The filter entry decides the format; the extension is added only to a name without '.'.
 TEST_P(SaveKindTest, WritesTheKindOfTheFilterEntryUnderThisName) {
-  Program p;
+  StartedProgram p;
   p.open(p.dir.write("in.plt", "PU;PA30,60;PD;PA90,60;PU;"));
   ASSERT_EQ(::mkdir(p.dir.file("v1.2").c_str(), 0755), 0);
   const SaveKindCase& c = GetParam();
@@ -269,24 +245,24 @@ TEST_P(SaveKindTest, WritesTheKindOfTheFilterEntryUnderThisName) {
   const std::string written = test::readFile(p.dir.file(c.written));
   switch (c.kind) {
     case kSaveHpgl:
-      EXPECT_EQ(written, hpglBytes(p.morvel.plotBuffer()));
+      EXPECT_EQ(written, hpglBytes(p.morvel->plotBuffer()));
       break;
     case kSaveBmp: {
-      const std::vector<unsigned char> bmp = encodeBmp(p.morvel.picture());
+      const std::vector<unsigned char> bmp = encodeBmp(p.morvel->picture());
       EXPECT_EQ(written, std::string(bmp.begin(), bmp.end()));
       EXPECT_EQ(p.host.pictureCaption, "Talvoren - " + fileNamePart(c.written));
       break;
     }
     case kSaveGcode:
-      EXPECT_EQ(written, gcodeFromJob(p.morvel.plotBuffer(), GcodeSettings{}));
+      EXPECT_EQ(written, gcodeFromJob(p.morvel->plotBuffer(), GcodeSettings{}));
       break;
     default:
-      EXPECT_EQ(written, dxfBytes(p.morvel.plotBuffer()));
+      EXPECT_EQ(written, dxfBytes(p.morvel->plotBuffer()));
   }
   // The Save dialog and the document keep the name as typed.
-  EXPECT_EQ(p.morvel.saveFileName(), typed);
-  EXPECT_EQ(p.morvel.documentName(), typed);
-  EXPECT_EQ(p.morvel.saveFilterIndex(), c.kind);
+  EXPECT_EQ(p.morvel->saveFileName(), typed);
+  EXPECT_EQ(p.morvel->documentName(), typed);
+  EXPECT_EQ(p.morvel->saveFilterIndex(), c.kind);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -305,7 +281,7 @@ INSTANTIATE_TEST_SUITE_P(
 class SaveFailureTest : public testing::TestWithParam<int> {};
 
 TEST_P(SaveFailureTest, ATargetThatCannotBeCreatedIsNamedWithItsExtension) {
-  Program p;
+  StartedProgram p;
   const std::string typed = p.dir.file("fehlt/platine");
   p.saveAs(typed, GetParam());
   const char* const extensions[] = {"", ".plt", ".bmp", ".dxf", ".nc"};
@@ -320,24 +296,24 @@ INSTANTIATE_TEST_SUITE_P(Kinds, SaveFailureTest,
                          testing::Values(kSaveHpgl, kSaveBmp, kSaveDxf, kSaveGcode));
 
 TEST(SaveTest, SaveAfterSaveAsWritesTheSameFileAgain) {
-  Program p;
+  StartedProgram p;
   const std::string typed = p.dir.file("platine");
   p.saveAs(typed, kSaveHpgl);
   EXPECT_EQ(test::readFile(typed + ".plt"), "");
   p.open(p.dir.write("in.drl", "X1Y1\r\n"));
   p.host.lastSaveDialogName.clear();
-  p.save();
+  p.morvel->run(&TMorvel::MenuSpeichernClick);
   EXPECT_EQ(p.host.lastSaveDialogName, "");
-  EXPECT_EQ(test::readFile(typed + ".plt"), hpglBytes(p.morvel.plotBuffer()));
+  EXPECT_EQ(test::readFile(typed + ".plt"), hpglBytes(p.morvel->plotBuffer()));
   EXPECT_EQ(p.host.mitteilung, "gespeichert: platine");
 }
 
 TEST(SaveTest, SaveAfterNewAsksForAName) {
-  Program p;
+  StartedProgram p;
   p.saveAs(p.dir.file("alt"), kSaveDxf);
-  p.morvel.run(&TMorvel::MenuNeuClick);
+  p.morvel->run(&TMorvel::MenuNeuClick);
   p.lines.clear();
-  p.save();
+  p.morvel->run(&TMorvel::MenuSpeichernClick);
   // The dialog opened on the last name and filter entry; the user cancelled it.
   EXPECT_EQ(p.host.lastSaveDialogName, p.dir.file("alt"));
   EXPECT_EQ(p.host.lastSaveDialogFilter, kSaveDxf);
@@ -347,17 +323,17 @@ TEST(SaveTest, SaveAfterNewAsksForAName) {
 // Opening a file names the document but gives the Save dialog no name: Save must not write a
 // file named only by its extension, so it asks, as Save as does.
 TEST(SaveTest, SaveAfterOpenWithoutASaveNameAsksForOne) {
-  Program p;
+  StartedProgram p;
   p.open(p.dir.write("in.plt", "PU;"));
   p.host.saveAnswers.push_back(FileChoice{p.dir.file("aus"), kSaveHpgl});
-  p.save();
+  p.morvel->run(&TMorvel::MenuSpeichernClick);
   EXPECT_EQ(p.host.lastSaveDialogName, "");
   ASSERT_TRUE(p.host.boxes.empty());
-  EXPECT_EQ(test::readFile(p.dir.file("aus.plt")), hpglBytes(p.morvel.plotBuffer()));
+  EXPECT_EQ(test::readFile(p.dir.file("aus.plt")), hpglBytes(p.morvel->plotBuffer()));
 }
 
 TEST(SaveTest, AFailedTestLeavesAnExistingFileUntouched) {
-  Program p;
+  StartedProgram p;
   const std::string path = p.dir.write("alt.plt", "PA1,1;\r\n");
   ASSERT_EQ(::mkdir(p.dir.file("ordner.plt").c_str(), 0755), 0);
   // A directory of the target's name cannot be replaced; neither it nor the file beside it
@@ -369,16 +345,16 @@ TEST(SaveTest, AFailedTestLeavesAnExistingFileUntouched) {
 }
 
 TEST(SaveTest, APictureSavedAsBmpOpensAsTheSamePicture) {
-  Program p;
-  p.morvel.picture().setSize(7, 4);
-  p.morvel.picture().setPixel(6, 3, clBlue);
-  const Picture saved = p.morvel.picture();
+  StartedProgram p;
+  p.morvel->picture().setSize(7, 4);
+  p.morvel->picture().setPixel(6, 3, clBlue);
+  const Picture saved = p.morvel->picture();
   p.saveAs(p.dir.file("bild"), kSaveBmp);
-  p.morvel.run(&TMorvel::MenuNeuClick);
+  p.morvel->run(&TMorvel::MenuNeuClick);
   p.open(p.dir.file("bild.bmp"));
   ASSERT_TRUE(p.host.boxes.empty());
-  EXPECT_EQ(p.morvel.picture().width(), 7);
-  EXPECT_EQ(p.morvel.picture().pixels(), saved.pixels());
+  EXPECT_EQ(p.morvel->picture().width(), 7);
+  EXPECT_EQ(p.morvel->picture().pixels(), saved.pixels());
 }
 
 }  // namespace

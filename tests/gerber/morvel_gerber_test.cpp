@@ -24,13 +24,11 @@ const char* const kHugeLayer =
 const char* const kUndefinedMacro =
     "%FSLAX24Y24*%\n%MOIN*%\n%ADD10MISSING*%\nD10*\nX0Y0D03*\nM02*\n";
 
-struct Program : StartedProgram {
-  explicit Program(const std::string& ini = "[TALVOREN]\nSTARTMSG=Bereit\n") : StartedProgram(ini) {
+// A started program that opens Gerber layers through the real helper.
+struct GerberProgram : StartedProgram {
+  explicit GerberProgram(const std::string& ini = "[TALVOREN]\nSTARTMSG=Bereit\n")
+      : StartedProgram(ini) {
     morvel->setGerberHelper(binDir() + "/talvoren-gerber", 60);
-  }
-  void open(const std::string& path) {
-    host.openAnswers.push_back(FileChoice{path, 1});
-    morvel->run(&TMorvel::MenuOffnenClick);
   }
   // What a failed open must leave alone.
   struct State {
@@ -59,7 +57,7 @@ std::string script(const TempDir& dir, const std::string& name, const std::strin
 }
 
 TEST(MorvelGerberTest, ALayerBecomesTheBlackAndWhitePictureAtItsFactorAndLeavesTheJobAlone) {
-  Program p("[TALVOREN]\nSTARTMSG=Bereit\n[GERBER]\nFAKTOR=3\nRAND_MM=1,5\n");
+  GerberProgram p("[TALVOREN]\nSTARTMSG=Bereit\n[GERBER]\nFAKTOR=3\nRAND_MM=1,5\n");
   p.morvel->plotBuffer().set(0, "SP1;");
   const std::string layer = gerbvExample("hellboard/hellboard.front.gbr");
   p.open(layer);
@@ -114,7 +112,7 @@ TEST(MorvelGerberTest, TheLayerAndTheDrillFileOfOneBoardLineUpWhicheverComesFirs
   for (std::string line; std::getline(lines, line);)
     holeLines += line.starts_with('X');
   for (bool layerFirst : {true, false}) {
-    Program p;
+    GerberProgram p;
     Picture copper;
     if (layerFirst) {
       p.open(layer);
@@ -136,7 +134,7 @@ TEST(MorvelGerberTest, TheLayerAndTheDrillFileOfOneBoardLineUpWhicheverComesFirs
 }
 
 TEST(MorvelGerberTest, ALayerReachingPastTheFrameOfTheFirstFileSaysThatPartIsMissing) {
-  Program p;
+  GerberProgram p;
   // One hole at (10, 10) mm: the frame's corner is 2 mm left of and above it, at (8, 12).
   p.open(p.dir.write("board.drl", "M48\nMETRIC\nT1C0.8\n%\nT1\nX10.0Y10.0\nM30\n"));
   ASSERT_EQ(p.morvel->designFrame(), (DesignFrame{8, 12}));
@@ -155,7 +153,7 @@ TEST(MorvelGerberTest, ALayerReachingPastTheFrameOfTheFirstFileSaysThatPartIsMis
 }
 
 TEST(MorvelGerberTest, ADrillFileNamedLikeALayerIsReadAsADrillFile) {
-  Program p;
+  GerberProgram p;
   p.open(gerbvExample("numpres/numpres.pcb.output_plated-drill.grb"));
   EXPECT_TRUE(p.host.boxes.empty());
   EXPECT_EQ(p.morvel->plotBuffer().at(0), "PU;");
@@ -205,10 +203,10 @@ TEST(MorvelGerberTest, EveryFailureShowsTheReasonAndChangesNothing) {
        "das Hilfsprogramm talvoren-gerber lässt sich nicht starten, Fehler 2"},
   };
   for (const Case& c : cases) {
-    Program p;
+    GerberProgram p;
     p.morvel->setGerberHelper(c.helper, c.seconds);
     p.morvel->plotBuffer().set(0, "SP1;");
-    const Program::State before = p.state();
+    const GerberProgram::State before = p.state();
     p.open(c.file);
     const std::string name = c.file.substr(c.file.rfind('/') + 1);
     EXPECT_EQ(p.host.boxes, std::vector<std::string>{"ErrorBox: Gerber-Datei kann nicht gelesen "
@@ -225,7 +223,7 @@ TEST(MorvelGerberTest, EveryFailureShowsTheReasonAndChangesNothing) {
 // While the helper works the program keeps pumping and shows the seconds; a command chosen
 // meanwhile (New) runs, and the layer then replaces its blank picture.
 TEST(MorvelGerberTest, ProgressShowsTheSecondsAndACommandChosenMeanwhileRuns) {
-  Program p;
+  GerberProgram p;
   const std::string helper =
       script(p.dir, "slow", "sleep 1.2; exec " + binDir() + "/talvoren-gerber \"$@\"");
   p.morvel->setGerberHelper(helper, 60);
@@ -262,8 +260,8 @@ TEST(MorvelGerberTest, UnusableSettingsAreNamedBeforeAnythingRuns) {
        "Ungültige Einstellung RAND_MM = zwei in [GERBER] (Millimeter von 0 bis 100)"},
   };
   for (const Case& c : cases) {
-    Program p(std::string("[GERBER]\n") + c.settings + "\n");
-    const Program::State before = p.state();
+    GerberProgram p(std::string("[GERBER]\n") + c.settings + "\n");
+    const GerberProgram::State before = p.state();
     p.open(layer);
     EXPECT_EQ(p.host.boxes, std::vector<std::string>{std::string("MessageBox: ") + c.box});
     EXPECT_TRUE(p.state() == before) << c.settings;

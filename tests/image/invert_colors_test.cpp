@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "pattern_picture.h"
+#include "support/recording_host.h"
+#include "support/text_picture.h"
 
 namespace talvoren {
 namespace {
@@ -51,7 +52,7 @@ TEST(InvertColorsTest, TwiceRestoresThePictureExactly) {
 
 TEST(InvertColorsTest, APaletteTakesTheNearestColourOfTheComplement) {
   test::RecordingHost r;
-  Picture picture = test::patternPicture({"BWRY"}, PixelFormat::Bits4);
+  Picture picture = test::pictureOf({"#.ry"}, PixelFormat::Bits4);
   InvertColors(r, picture);
   EXPECT_EQ(picture.pixel(0, 0), clWhite);
   EXPECT_EQ(picture.pixel(1, 0), clBlack);

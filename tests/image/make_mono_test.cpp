@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "pattern_picture.h"
+#include "support/recording_host.h"
+#include "support/text_picture.h"
 
 namespace talvoren {
 namespace {
@@ -52,9 +53,9 @@ INSTANTIATE_TEST_SUITE_P(Sums, MakeMonoThresholdTest,
 TEST(MakeMonoTest, AnEmptyJobDrawsNothingAndReportsEveryRow) {
   test::RecordingHost r;
   PlotBuffer buffer;
-  Picture picture = test::patternPicture({"WY", "RW", "WG"});
+  Picture picture = test::pictureOf({".y", "r.", ".g"});
   MakeMono(r, buffer, picture, ConvertSettings{});
-  EXPECT_EQ(test::patternOf(picture), (std::vector<std::string>{"WW", "BW", "WB"}));
+  EXPECT_EQ(test::textOf(picture), (std::vector<std::string>{"..", "#.", ".#"}));
   EXPECT_EQ(r.lines, (std::vector<std::string>{
                          "Mitteilung: Zeichnen angeschlossen",
                          "BuffNutz: 0 %",
@@ -95,23 +96,23 @@ TEST(MakeMonoTest, AFullJobIsWalkedNoFurtherThanTheCapacityAndEveryRowConverted)
   for (std::size_t i = 0; i < 4; ++i)
     buffer.set(i, "SP2;");
   buffer.set(4, "SP3;");  // the extra entry, where a full job keeps its "ENDE"
-  Picture picture = test::patternPicture({"R", "Y", "R"});
+  Picture picture = test::pictureOf({"r", "y", "r"});
   MakeMono(r, buffer, picture, ConvertSettings{});
   EXPECT_EQ(buffer.at(3), "SP1;");
   EXPECT_EQ(buffer.at(4), "SP3;");
   EXPECT_EQ(r.buffNutz, "100 %");
-  EXPECT_EQ(test::patternOf(picture), (std::vector<std::string>{"B", "W", "B"}));
+  EXPECT_EQ(test::textOf(picture), (std::vector<std::string>{"#", ".", "#"}));
 }
 
 TEST(MakeMonoTest, APictureOfOneRowIsDoneAtOneHundredPerCent) {
   for (const std::vector<std::string>& rows :
-       {std::vector<std::string>{"Y"}, std::vector<std::string>{"RYWB"}}) {
+       {std::vector<std::string>{"y"}, std::vector<std::string>{"ry.#"}}) {
     test::RecordingHost r;
     PlotBuffer buffer;
-    Picture picture = test::patternPicture(rows);
+    Picture picture = test::pictureOf(rows);
     MakeMono(r, buffer, picture, ConvertSettings{});
     EXPECT_EQ(r.lines.end()[-2], "Mitteilung: s/w 100 % erledigt");
-    EXPECT_EQ(picture.pixel(0, 0), rows[0][0] == 'Y' ? clWhite : clBlack);
+    EXPECT_EQ(picture.pixel(0, 0), rows[0][0] == 'y' ? clWhite : clBlack);
   }
 }
 
@@ -140,13 +141,13 @@ TEST(MakeMonoTest, AZeroFactorRefusesAJobItCannotDrawAndChangesNothing) {
     test::RecordingHost r;
     PlotBuffer buffer;
     fill(buffer, {"SP2;", "PU;", "PA30,30;", "PD;", "PA90,30;", "PU;", "SP0;"});
-    Picture picture = test::patternPicture({"RY"});
+    Picture picture = test::pictureOf({"ry"});
     ConvertSettings settings;
     settings.BmpXFaktor = c.x;
     settings.BmpYFaktor = c.y;
     MakeMono(r, buffer, picture, settings);
     EXPECT_EQ(r.lines, (std::vector<std::string>{c.box}));
-    EXPECT_EQ(test::patternOf(picture), (std::vector<std::string>{"RY"}));
+    EXPECT_EQ(test::textOf(picture), (std::vector<std::string>{"ry"}));
     EXPECT_EQ(buffer.at(0), "SP2;");
   }
 }
@@ -154,24 +155,24 @@ TEST(MakeMonoTest, AZeroFactorRefusesAJobItCannotDrawAndChangesNothing) {
 TEST(MakeMonoTest, AZeroFactorDoesNotMatterToAnEmptyJob) {
   test::RecordingHost r;
   PlotBuffer buffer;
-  Picture picture = test::patternPicture({"RY"});
+  Picture picture = test::pictureOf({"ry"});
   ConvertSettings settings;
   settings.BmpXFaktor = 0;
   MakeMono(r, buffer, picture, settings);
   EXPECT_TRUE(r.boxes.empty());
-  EXPECT_EQ(test::patternOf(picture), (std::vector<std::string>{"BW"}));
+  EXPECT_EQ(test::textOf(picture), (std::vector<std::string>{"#."}));
 }
 
 TEST(MakeMonoTest, APictureShrunkByANestedCommandEndsThePass) {
   test::RecordingHost r;
   PlotBuffer buffer;
-  Picture picture = test::patternPicture({"RRR", "RRR", "RRR"});
+  Picture picture = test::pictureOf({"rrr", "rrr", "rrr"});
   r.onPump = [&] {
     if (picture.height() == 3) picture.setSize(2, 1);
   };
   MakeMono(r, buffer, picture, ConvertSettings{});
   EXPECT_EQ(r.pumps, 1);
-  EXPECT_EQ(test::patternOf(picture), (std::vector<std::string>{"BB"}));
+  EXPECT_EQ(test::textOf(picture), (std::vector<std::string>{"##"}));
   EXPECT_EQ(r.mitteilung, "konvertieren beendet");
 }
 

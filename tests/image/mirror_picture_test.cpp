@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "pattern_picture.h"
+#include "support/recording_host.h"
+#include "support/text_picture.h"
 
 namespace talvoren {
 namespace {
@@ -71,11 +72,11 @@ TEST(MirrorTest, APictureOfOnePixelHasNoRowToReport) {
 
 TEST(MirrorTest, KeepsTheFormatThePaletteAndTheDrawingTools) {
   test::RecordingHost r;
-  Picture picture = test::patternPicture({"BRW", "YGM"}, PixelFormat::Bits4);
+  Picture picture = test::pictureOf({"#r.", "ygm"}, PixelFormat::Bits4);
   picture.tools().penColor = clRed;
   picture.moveTo(7, 8);
   BMPSpiegeln(r, picture);
-  EXPECT_EQ(test::patternOf(picture), (std::vector<std::string>{"BY", "RG", "WM"}));
+  EXPECT_EQ(test::textOf(picture), (std::vector<std::string>{"#y", "rg", ".m"}));
   EXPECT_EQ(picture.format(), PixelFormat::Bits4);
   EXPECT_EQ(picture.palette(), standardPalette(PixelFormat::Bits4));
   EXPECT_EQ(picture.tools().penColor, clRed);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/morvel.h"
-#include "pattern_picture.h"
+#include "support/recording_host.h"
 #include "support/temp_dir.h"
 
 namespace talvoren {

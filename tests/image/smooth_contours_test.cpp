@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "pattern_picture.h"
+#include "support/recording_host.h"
+#include "support/text_picture.h"
 
 namespace talvoren {
 namespace {
@@ -26,44 +27,44 @@ class SmoothPatternTest : public testing::TestWithParam<PatternCase> {};
 
 TEST_P(SmoothPatternTest, ChangesThePictureAsTheRulesSay) {
   test::RecordingHost r;
-  Picture picture = test::patternPicture(GetParam().before);
+  Picture picture = test::pictureOf(GetParam().before);
   SmoothContours(r, picture);
-  EXPECT_EQ(test::patternOf(picture), GetParam().after);
+  EXPECT_EQ(test::textOf(picture), GetParam().after);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Patterns, SmoothPatternTest,
     testing::Values(
-        PatternCase{"GapAcrossIsClosed", {"BWB"}, {"BBB"}},
-        PatternCase{"SpeckAcrossIsRemoved", {"WBW"}, {"WWW"}},
-        PatternCase{"GapDownIsClosed", {"B", "W", "B"}, {"B", "B", "B"}},
-        PatternCase{"SpeckDownIsRemoved", {"W", "B", "W"}, {"W", "W", "W"}},
-        PatternCase{"GapOfTwoStaysOpen", {"BWWBB"}, {"BWWBB"}},
-        PatternCase{"BarOfTwoStays", {"WBBWW"}, {"WBBWW"}},
-        PatternCase{"GapOfTwoDownStaysOpen", {"B", "W", "W", "B", "B"}, {"B", "W", "W", "B", "B"}},
+        PatternCase{"GapAcrossIsClosed", {"#.#"}, {"###"}},
+        PatternCase{"SpeckAcrossIsRemoved", {".#."}, {"..."}},
+        PatternCase{"GapDownIsClosed", {"#", ".", "#"}, {"#", "#", "#"}},
+        PatternCase{"SpeckDownIsRemoved", {".", "#", "."}, {".", ".", "."}},
+        PatternCase{"GapOfTwoStaysOpen", {"#..##"}, {"#..##"}},
+        PatternCase{"BarOfTwoStays", {".##.."}, {".##.."}},
+        PatternCase{"GapOfTwoDownStaysOpen", {"#", ".", ".", "#", "#"}, {"#", ".", ".", "#", "#"}},
         // Each filled gap is the dark pixel that the next test starts from.
-        PatternCase{"AlternatingBecomesOneRun", {"BWBWB"}, {"BBBBB"}},
-        PatternCase{"AlternatingEndingWhite", {"BWBWBW"}, {"BBBBBW"}},
-        PatternCase{"GreenIsDark", {"GWG"}, {"GBG"}},
+        PatternCase{"AlternatingBecomesOneRun", {"#.#.#"}, {"#####"}},
+        PatternCase{"AlternatingEndingWhite", {"#.#.#."}, {"#####."}},
+        PatternCase{"GreenIsDark", {"g.g"}, {"g#g"}},
         // Red exactly 128 is neither dark nor light: no rule starts from it.
-        PatternCase{"Red128IsNotLight", {"MBMW"}, {"MBMW"}},
-        PatternCase{"Red128IsNotDark", {"MWMB"}, {"MWMB"}},
+        PatternCase{"Red128IsNotLight", {"m#m."}, {"m#m."}},
+        PatternCase{"Red128IsNotDark", {"m.m#"}, {"m.m#"}},
         // Beyond the right and the bottom edge everything counts as light.
-        PatternCase{"LastColumnSpeck", {"WB"}, {"WW"}},
-        PatternCase{"LastRowSpeck", {"WWW", "WWW", "WBW"}, {"WWW", "WWW", "WWW"}},
-        PatternCase{"CornerPixelNeverChanges", {"WWW", "WWW", "WWB"}, {"WWW", "WWW", "WWB"}},
-        PatternCase{"CornerOfOnePixel", {"B"}, {"B"}},
-        PatternCase{"CornerOfTwoByTwo", {"WW", "WB"}, {"WW", "WB"}},
+        PatternCase{"LastColumnSpeck", {".#"}, {".."}},
+        PatternCase{"LastRowSpeck", {"...", "...", ".#."}, {"...", "...", "..."}},
+        PatternCase{"CornerPixelNeverChanges", {"...", "...", "..#"}, {"...", "...", "..#"}},
+        PatternCase{"CornerOfOnePixel", {"#"}, {"#"}},
+        PatternCase{"CornerOfTwoByTwo", {"..", ".#"}, {"..", ".#"}},
         // A dark line one pixel high is a speck between the light rows above and below it.
         PatternCase{"ThinLineBetweenLightRows",
-                    {"WWWW", "BBBB", "WWWW", "WWWW"},
-                    {"WWWW", "WWWW", "WWWW", "WWWW"}}));
+                    {"....", "####", "....", "...."},
+                    {"....", "....", "....", "...."}}));
 
 TEST(SmoothContoursTest, AFourBitPictureIsWrittenWithItsPaletteColours) {
   test::RecordingHost r;
-  Picture picture = test::patternPicture({"BWB", "WBW"}, PixelFormat::Bits4);
+  Picture picture = test::pictureOf({"#.#", ".#."}, PixelFormat::Bits4);
   SmoothContours(r, picture);
-  EXPECT_EQ(test::patternOf(picture), (Rows{"BBB", "WBW"}));
+  EXPECT_EQ(test::textOf(picture), (Rows{"###", ".#."}));
 }
 
 TEST(SmoothContoursTest, ReportsEveryRowButTheLastAndTheEnd) {
@@ -85,13 +86,13 @@ TEST(SmoothContoursTest, TheLastProgressOfAHundredAndOneRowsIs99) {
 }
 
 TEST(SmoothContoursTest, APictureOfOneRowIsProcessedOnceAndDoneAtOneHundredPerCent) {
-  for (const Rows& rows : {Rows{"B"}, Rows{"WBWWB"}}) {
+  for (const Rows& rows : {Rows{"#"}, Rows{".#..#"}}) {
     test::RecordingHost r;
-    Picture picture = test::patternPicture(rows);
+    Picture picture = test::pictureOf(rows);
     SmoothContours(r, picture);
     EXPECT_EQ(r.lines, (std::vector<std::string>{"Mitteilung: Konturen glätten 100 %",
                                                  "Mitteilung: konturen sind ok"}));
-    EXPECT_EQ(test::patternOf(picture)[0], rows[0] == "B" ? "B" : "WWWWW");
+    EXPECT_EQ(test::textOf(picture)[0], rows[0] == "#" ? "#" : ".....");
   }
 }
 
@@ -110,7 +111,7 @@ TEST(SmoothContoursTest, APictureResizedByANestedCommandIsFollowed) {
   };
   for (const Case c : {Case{3, 40, 39}, Case{2, 1, 1}, Case{0, 0, 1}}) {
     test::RecordingHost r;
-    Picture picture = test::patternPicture({"WBW", "WWW", "WWW", "WWW"});
+    Picture picture = test::pictureOf({".#.", "...", "...", "..."});
     r.onPump = [&] {
       if (r.pumps == 1) picture.setSize(c.width, c.height);
     };

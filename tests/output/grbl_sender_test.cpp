@@ -64,8 +64,7 @@ class GrblSenderTest : public ::testing::Test {
       buffer.set(i, job[i]);
     buffer.set(job.size(), "ENDE");
     const std::string path = program_->dir.file("job.nc");
-    host().saveAnswers.push_back(FileChoice{path, kSaveGcode});
-    program_->morvel->run(&TMorvel::MenuSpeichernunterClick);
+    program_->saveAs(path, kSaveGcode);
     gcode_ = test::readFile(path);
     program_->lines.clear();
   }

@@ -4,6 +4,9 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
+
+#include "support/text_picture.h"
 
 namespace talvoren {
 namespace {
@@ -28,13 +31,7 @@ TEST(GerberReplyTest, BitsBecomeBlackCopperOnWhiteRowByRowFromTheTop) {
   ASSERT_EQ(r.picture.width(), 10);
   ASSERT_EQ(r.picture.height(), 2);
   EXPECT_EQ(r.picture.format(), PixelFormat::Bits1);
-  std::string rows;
-  for (int y = 0; y < 2; ++y) {
-    for (int x = 0; x < 10; ++x)
-      rows += r.picture.pixel(x, y) == clBlack ? '#' : '.';
-    rows += '/';
-  }
-  EXPECT_EQ(rows, "#........#/.########./");
+  EXPECT_EQ(test::textOf(r.picture), (std::vector<std::string>{"#........#", ".########."}));
 }
 
 TEST(GerberReplyTest, TheHelpersOwnHeaderReadsBackWithItsNumbersExact) {

@@ -6,13 +6,14 @@
 #include <vector>
 
 #include "raster_fixture.h"
+#include "support/text_picture.h"
 
 namespace talvoren {
 namespace {
 
 using test::bodyOf;
 using test::entriesOf;
-using test::rowText;
+using test::textOf;
 
 // The job body of grey-value milling on the picture with cell size R and both factors 1, so that
 // the entries read in pixels.
@@ -113,8 +114,8 @@ TEST(GreyMillingTest, ToothsADarkCellAndGoesFlatOverWhite) {
 TEST(GreyMillingTest, DrawsTheLineInRedOnThePicture) {
   Picture picture(20, 6);
   greyBody(picture, 6);
-  EXPECT_EQ(rowText(picture, 0), std::string(20, 'r'));
-  EXPECT_EQ(rowText(picture, 1), std::string(20, '.'));
+  EXPECT_EQ(textOf(picture)[0], std::string(20, 'r'));
+  EXPECT_EQ(textOf(picture)[1], std::string(20, '.'));
   EXPECT_EQ(picture.tools().penColor, clRed);
 }
 

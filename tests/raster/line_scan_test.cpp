@@ -7,6 +7,7 @@
 
 #include "plot/buffer_usage.h"
 #include "raster_fixture.h"
+#include "support/text_picture.h"
 
 namespace talvoren {
 namespace {
@@ -14,7 +15,7 @@ namespace {
 using test::bodyOf;
 using test::entriesOf;
 using test::pictureOf;
-using test::rowText;
+using test::textOf;
 
 struct RowCase {
   const char* row;
@@ -34,7 +35,7 @@ void expectRow(void (*scan)(Progress&, PlotBuffer&, Picture&, const ConvertSetti
   test::RecordingHost host;
   scan(host, buffer, picture, ConvertSettings{});
   EXPECT_EQ(bodyOf(buffer, 4), c.entries);
-  EXPECT_EQ(rowText(picture, 0), c.marked);
+  EXPECT_EQ(textOf(picture)[0], c.marked);
   EXPECT_EQ(picture.tools().penColor, clRed);
 }
 
@@ -58,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A white last column gets no cut over bare paper.
         RowCase{"......", "", "......"}, RowCase{"..#...", "PU; PA30,0; PD; PA60,0;", "..r..."},
         // Light grey, red and mid grey are all not white.
-        RowCase{".s.rg.", "PU; PA0,0; PD; PA30,0; PU; PA60,0; PD; PA120,0;", ".r.rr."},
+        RowCase{".s.r+.", "PU; PA0,0; PD; PA30,0; PU; PA60,0; PD; PA120,0;", ".r.rr."},
         RowCase{"#", "", "#"}, RowCase{".", "", "."},
         RowCase{".#", "PU; PA0,0; PD; PA30,0;", ".r"}));
 
@@ -130,8 +131,8 @@ TEST(LineScanTest, StepsPixProLinieRowsAtATime) {
             "PU; PA20,0; PD; PA30,0; PU; PA20,3; PD; PA30,3; "
             "PU; PA20,6; PD; PA30,6; PU; PA20,9; PD; PA30,9;");
   EXPECT_EQ(s.lines[s.lines.size() - 3], "Mitteilung: Abtasten 120 % erledigt");
-  EXPECT_EQ(rowText(s.morvel->picture(), 1), "...#");
-  EXPECT_EQ(rowText(s.morvel->picture(), 3), "...r");
+  EXPECT_EQ(textOf(s.morvel->picture())[1], "...#");
+  EXPECT_EQ(textOf(s.morvel->picture())[3], "...r");
 }
 
 struct TinyCase {
@@ -182,7 +183,7 @@ TEST_P(BadSettingTest, NamesTheSettingAndChangesNothing) {
   s.morvel->run(GetParam().command);
   EXPECT_EQ(s.lines, std::vector<std::string>{GetParam().box});
   EXPECT_EQ(entriesOf(s.morvel->plotBuffer()), (std::vector<std::string>{"PU;", "ENDE"}));
-  EXPECT_EQ(rowText(s.morvel->picture(), 0), "..##..");
+  EXPECT_EQ(textOf(s.morvel->picture())[0], "..##..");
   EXPECT_NE(s.morvel->picture().tools().penColor, clRed);
 }
 

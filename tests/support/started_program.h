@@ -26,6 +26,13 @@ struct StartedProgram {
 
   // ini: the text of Talvoren.ini beside the program; empty for none.
   explicit StartedProgram(const std::string& ini = "");
+
+  // The Open command, the user choosing path in its dialog.
+  void open(const std::string& path);
+  // The Save as command, the user choosing path and the kind of file (kSaveHpgl, ...).
+  void saveAs(const std::string& path, int kind);
+  // The entries of the job up to and including its "ENDE".
+  std::vector<std::string> entries() const;
 };
 
 }  // namespace talvoren::test
