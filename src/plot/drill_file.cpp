@@ -10,6 +10,7 @@
 #include "platform/decimal.h"
 #include "plot/buffer_usage.h"
 #include "plot/german_number.h"
+#include "plot/job_frame.h"
 #include "plot/plot_writer.h"
 
 namespace talvoren {
@@ -387,9 +388,8 @@ int drillsUsed(const DrillFile& file) {
 
 void writeDrillJob(Progress& progress, PlotBuffer& buffer, const DrillFile& file,
                    const DesignFrame& frame) {
-  // Closing "PU;", "SP0;" and "ENDE".
-  PlotWriter writer(buffer, 3);
-  writer.putAll({"PU;", "SP1;"});
+  PlotWriter writer(buffer, kReadJobClosingEntries);
+  writeReadJobHeader(writer);
   std::size_t nextPump = kPumpEvery;
   int loaded = -1;
   for (const DesignHole& hole : file.holes) {
@@ -408,7 +408,7 @@ void writeDrillJob(Progress& progress, PlotBuffer& buffer, const DrillFile& file
       ShowBufferUsage(progress, writer.buffer(), writer.next());
     }
   }
-  writer.finish(progress, {"PU;", "SP0;"});
+  finishReadJob(writer, progress);
 }
 
 }  // namespace talvoren

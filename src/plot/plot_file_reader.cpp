@@ -8,6 +8,7 @@
 
 #include "platform/io_error.h"
 #include "plot/buffer_usage.h"
+#include "plot/job_frame.h"
 #include "plot/move_entry.h"
 #include "plot/plot_writer.h"
 
@@ -233,9 +234,8 @@ class TokenReader {
 }  // namespace
 
 void readPlotFile(Progress& progress, PlotBuffer& buffer, const ByteSource& source) {
-  // Closing "PU;", "SP0;" and "ENDE".
-  PlotWriter writer(buffer, 3);
-  writer.putAll({"PU;", "SP1;"});
+  PlotWriter writer(buffer, kReadJobClosingEntries);
+  writeReadJobHeader(writer);
   TokenReader reader(progress, writer);
   try {
     char chunk[1 << 16];
@@ -250,10 +250,10 @@ void readPlotFile(Progress& progress, PlotBuffer& buffer, const ByteSource& sour
     }
   } catch (const IoError&) {
     // The entries read so far are the job; it ends as a complete file would.
-    writer.finish(progress, {"PU;", "SP0;"});
+    finishReadJob(writer, progress);
     throw;
   }
-  writer.finish(progress, {"PU;", "SP0;"});
+  finishReadJob(writer, progress);
 }
 
 void readPlotBytes(Progress& progress, PlotBuffer& buffer, std::string_view bytes) {
