@@ -13,7 +13,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -43,10 +42,11 @@ struct Request {
   std::string file;
 };
 
+// Sets value to the finite number that the whole text is; false, and value untouched, otherwise.
 bool parseNumber(const char* text, double& value) {
-  const std::string_view s(text);
-  const auto result = std::from_chars(s.data(), s.data() + s.size(), value);
-  return result.ec == std::errc() && result.ptr == s.data() + s.size() && std::isfinite(value);
+  const std::optional<double> number = parseFiniteDouble(text);
+  if (number) value = *number;
+  return number.has_value();
 }
 
 std::optional<Request> parseRequest(int argc, char** argv) {

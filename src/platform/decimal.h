@@ -1,6 +1,7 @@
 #pragma once
 
 #include <charconv>
+#include <cmath>
 #include <concepts>
 #include <optional>
 #include <string_view>
@@ -18,6 +19,16 @@ std::optional<T> parseDecimal(std::string_view text) {
   const char* const end = text.data() + text.size();
   const auto result = std::from_chars(text.data(), end, value);
   if (result.ec != std::errc() || result.ptr != end) return std::nullopt;
+  return value;
+}
+
+// The whole text as a finite number in decimal or exponent form ("12", "-0.5", "1e3"): nothing
+// before or after it, no '+', no "inf" or "nan"; nullopt for anything else.
+inline std::optional<double> parseFiniteDouble(std::string_view text) {
+  double value = 0;
+  const char* const end = text.data() + text.size();
+  const auto result = std::from_chars(text.data(), end, value);
+  if (result.ec != std::errc() || result.ptr != end || !std::isfinite(value)) return std::nullopt;
   return value;
 }
 

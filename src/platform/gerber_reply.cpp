@@ -1,7 +1,6 @@
 #include "platform/gerber_reply.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <vector>
 
@@ -68,18 +67,15 @@ bool splitLine(std::string_view line, std::string_view key, std::size_t count,
   return words.size() == count;
 }
 
-bool readDouble(std::string_view text, double& value) {
-  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-  return result.ec == std::errc() && result.ptr == text.data() + text.size() &&
-         std::isfinite(value);
-}
-
 template <std::size_t N>
 bool readDoubles(std::optional<std::string_view> line, std::string_view key, double (&values)[N]) {
   std::vector<std::string_view> words;
   if (!line || !splitLine(*line, key, N, words)) return false;
-  for (std::size_t i = 0; i < N; ++i)
-    if (!readDouble(words[i], values[i])) return false;
+  for (std::size_t i = 0; i < N; ++i) {
+    const std::optional<double> value = parseFiniteDouble(words[i]);
+    if (!value) return false;
+    values[i] = *value;
+  }
   return true;
 }
 

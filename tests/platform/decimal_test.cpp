@@ -57,5 +57,16 @@ TEST(DecimalTest, ReadsOnlyTheViewNotWhatFollowsIt) {
   EXPECT_EQ(parseDecimal<int>(text.substr(0, 2)), 12);
 }
 
+TEST(DecimalTest, AFiniteDoubleIsTheWholeTextOrNothing) {
+  const DecimalCase<double> cases[] = {
+      {"12", 12.0},           {"-0.5", -0.5},        {".25", 0.25},           {"1e3", 1000.0},
+      {"2.5E-1", 0.25},       {"", std::nullopt},    {"+1", std::nullopt},    {" 1", std::nullopt},
+      {"1 ", std::nullopt},   {"1,5", std::nullopt}, {"1x", std::nullopt},    {"inf", std::nullopt},
+      {"-inf", std::nullopt}, {"nan", std::nullopt}, {"1e999", std::nullopt},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(parseFiniteDouble(c.text), c.value) << c.text;
+}
+
 }  // namespace
 }  // namespace talvoren
