@@ -4,13 +4,13 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <csignal>
 #include <filesystem>
 #include <iostream>
 
 #include "app/file_dialogs.h"
 #include "output/pdf_print_job.h"
+#include "platform/decimal.h"
 
 namespace talvoren {
 
@@ -42,12 +42,6 @@ std::string fullPath(const std::string& path) {
   std::error_code error;
   const auto absolute = std::filesystem::absolute(path, error);
   return error ? path : absolute.lexically_normal().string();
-}
-
-bool parseInt(const std::string& text, int& value) {
-  const char* end = text.data() + text.size();
-  const auto result = std::from_chars(text.data(), end, value);
-  return result.ec == std::errc() && result.ptr == end;
 }
 
 template <TMorvel::Handler handler>
@@ -91,9 +85,8 @@ void save(CliContext& c, std::span<const std::string> args) {
 }
 
 bool allIntegers(std::span<const std::string> args) {
-  int ignored = 0;
   for (const std::string& a : args)
-    if (!parseInt(a, ignored)) return false;
+    if (!parseDecimal<int>(a)) return false;
   return true;
 }
 
@@ -101,7 +94,7 @@ bool allIntegers(std::span<const std::string> args) {
 void scale(CliContext& c, std::span<const std::string> args) {
   int v[4] = {};
   for (std::size_t i = 0; i < 4; ++i)
-    parseInt(args[i], v[i]);
+    v[i] = *parseDecimal<int>(args[i]);
   c.host.clicks.push_back({v[0], v[1]});
   c.host.clicks.push_back({v[2], v[3]});
   c.morvel.run(&TMorvel::MenuSkalierClick);

@@ -13,7 +13,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -22,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/decimal.h"
 #include "platform/file_io.h"
 #include "platform/gerber_reply.h"
 #include "platform/io_error.h"
@@ -42,16 +42,11 @@ struct Request {
   std::string file;
 };
 
+// Sets value to the finite number that the whole text is; false, and value untouched, otherwise.
 bool parseNumber(const char* text, double& value) {
-  const std::string_view s(text);
-  const auto result = std::from_chars(s.data(), s.data() + s.size(), value);
-  return result.ec == std::errc() && result.ptr == s.data() + s.size() && std::isfinite(value);
-}
-
-bool parseCount(const char* text, std::uint64_t& value) {
-  const std::string_view s(text);
-  const auto result = std::from_chars(s.data(), s.data() + s.size(), value);
-  return result.ec == std::errc() && result.ptr == s.data() + s.size();
+  const std::optional<double> number = parseFiniteDouble(text);
+  if (number) value = *number;
+  return number.has_value();
 }
 
 std::optional<Request> parseRequest(int argc, char** argv) {
@@ -65,7 +60,9 @@ std::optional<Request> parseRequest(int argc, char** argv) {
     } else if (option == "--margin-mm") {
       ok = parseNumber(argv[++i], r.marginMm) && r.marginMm >= 0;
     } else if (option == "--max-pixels") {
-      ok = parseCount(argv[++i], r.maxPixels);
+      const auto count = parseDecimal<std::uint64_t>(argv[++i]);
+      ok = count.has_value();
+      if (count) r.maxPixels = *count;
     } else if (option == "--corner" && i + 2 < argc) {
       DesignPoint c;
       ok = parseNumber(argv[i + 1], c.x) && parseNumber(argv[i + 2], c.y);

@@ -1,7 +1,6 @@
 #include "output/cnc_transmission.h"
 
-#include <charconv>
-
+#include "platform/decimal.h"
 #include "platform/ini_file.h"
 #include "plot/hpgl_writer.h"
 
@@ -24,12 +23,8 @@ std::string upperCase(std::string text) {
 
 std::string serialDeviceForPort(const std::string& portName) {
   if (portName.size() > 3 && portName.compare(0, 3, "COM") == 0) {
-    int number = 0;
-    const char* first = portName.data() + 3;
-    const char* last = portName.data() + portName.size();
-    const auto result = std::from_chars(first, last, number);
-    if (result.ec == std::errc() && result.ptr == last && number >= 1)
-      return "/dev/ttyS" + std::to_string(number - 1);
+    const auto number = parseDecimal<int>(std::string_view(portName).substr(3));
+    if (number && *number >= 1) return "/dev/ttyS" + std::to_string(*number - 1);
   }
   return portName;
 }

@@ -2,16 +2,11 @@
 
 #include <charconv>
 
+#include "platform/decimal.h"
+
 namespace talvoren {
 
 namespace {
-
-std::optional<int> parseCode(std::string_view text) {
-  int value = 0;
-  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (result.ec != std::errc() || result.ptr != text.data() + text.size()) return std::nullopt;
-  return value;
-}
 
 std::optional<std::vector<double>> parseAxes(std::string_view text) {
   std::vector<double> axes;
@@ -79,10 +74,10 @@ std::string pauseMessageBefore(const std::vector<std::string>& lines, std::size_
 GrblReply classifyGrblReply(std::string_view line) {
   if (line == "ok") return {GrblReplyKind::Ok};
   if (line.starts_with("error:")) {
-    if (const auto code = parseCode(line.substr(6))) return {GrblReplyKind::Error, *code};
+    if (const auto code = parseDecimal<int>(line.substr(6))) return {GrblReplyKind::Error, *code};
   }
   if (line.starts_with("ALARM:")) {
-    if (const auto code = parseCode(line.substr(6))) return {GrblReplyKind::Alarm, *code};
+    if (const auto code = parseDecimal<int>(line.substr(6))) return {GrblReplyKind::Alarm, *code};
   }
   if (line.starts_with("<") && line.back() == '>') return {GrblReplyKind::Status};
   if (line.starts_with("Grbl ")) return {GrblReplyKind::Banner};

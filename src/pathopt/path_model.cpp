@@ -3,6 +3,8 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "plot/job_frame.h"
+
 namespace talvoren {
 
 namespace {
@@ -16,12 +18,13 @@ bool isPrompt(const PlotBuffer& buffer, std::size_t i) {
   return begins(buffer.at(i), "DS") && begins(buffer.at(i + 1), "WK");
 }
 
-// A job header of four entries: a converter's "SP1;", "PU;", the mounting prompt and its
-// "WK;", or the optimiser's own "SP1;", "PU;", "PA0,0;", "PU;" (so that a second run does not
-// take the move to the origin for a path). The optimiser writes its own header in place of it.
+// A job header of four entries (job_frame.h): a converter's "SP1;", "PU;", the mounting prompt
+// and its "WK;", or the optimiser's own, whose move to the origin a second run must not take for
+// a path. The optimiser writes its own header in place of it.
 bool hasJobHeader(const PlotBuffer& buffer) {
   if (!begins(buffer.at(0), "SP") || !begins(buffer.at(1), "PU")) return false;
-  return isPrompt(buffer, 2) || (buffer.at(2) == "PA0,0;" && begins(buffer.at(3), "PU"));
+  return isPrompt(buffer, 2) ||
+         (buffer.at(2) == kOptimisedJobHeader[2] && begins(buffer.at(3), "PU"));
 }
 
 // The path that starts at the move entry `first`: everything up to the next "PU" entry.

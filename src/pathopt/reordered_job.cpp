@@ -5,6 +5,7 @@
 
 #include "pathopt/greedy_order.h"
 #include "pathopt/path_model.h"
+#include "plot/job_frame.h"
 
 namespace talvoren {
 
@@ -28,7 +29,7 @@ void addPath(ReorderedJob& job, const PlotBuffer& buffer, const JobPath& path) {
 ReorderedJob reorderJob(const PlotBuffer& buffer) {
   const PathModel model = parsePathModel(buffer);
   ReorderedJob job;
-  for (std::string_view line : {"SP1;", "PU;", "PA0,0;", "PU;"})
+  for (std::string_view line : kOptimisedJobHeader)
     addLine(job, line);
   // The groups keep their order; each one's paths are taken greedily from where the previous
   // group ended.

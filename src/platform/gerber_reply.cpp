@@ -1,9 +1,10 @@
 #include "platform/gerber_reply.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <vector>
+
+#include "platform/decimal.h"
 
 namespace talvoren {
 
@@ -66,23 +67,15 @@ bool splitLine(std::string_view line, std::string_view key, std::size_t count,
   return words.size() == count;
 }
 
-bool readDouble(std::string_view text, double& value) {
-  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-  return result.ec == std::errc() && result.ptr == text.data() + text.size() &&
-         std::isfinite(value);
-}
-
-bool readCount(std::string_view text, std::uint64_t& value) {
-  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-  return result.ec == std::errc() && result.ptr == text.data() + text.size();
-}
-
 template <std::size_t N>
 bool readDoubles(std::optional<std::string_view> line, std::string_view key, double (&values)[N]) {
   std::vector<std::string_view> words;
   if (!line || !splitLine(*line, key, N, words)) return false;
-  for (std::size_t i = 0; i < N; ++i)
-    if (!readDouble(words[i], values[i])) return false;
+  for (std::size_t i = 0; i < N; ++i) {
+    const std::optional<double> value = parseFiniteDouble(words[i]);
+    if (!value) return false;
+    values[i] = *value;
+  }
   return true;
 }
 
@@ -198,11 +191,14 @@ GerberReply parseGerberReply(std::string_view bytes, std::uint64_t maxPixels) {
   if (!readDoubles(second, "EXTENT", extent) || !readDoubles(reader.line(), "CORNER", corner))
     return failed(kMalformed);
   const std::optional<std::string_view> sizeLine = reader.line();
-  if (!sizeLine || !splitLine(*sizeLine, "SIZE", 2, size) ||
-      !readCount(size[0], reply.placement.width) || !readCount(size[1], reply.placement.height) ||
-      static_cast<double>(reply.placement.width) > kMostPixelsAcross ||
-      static_cast<double>(reply.placement.height) > kMostPixelsAcross)
+  if (!sizeLine || !splitLine(*sizeLine, "SIZE", 2, size)) return failed(kMalformed);
+  const auto width = parseDecimal<std::uint64_t>(size[0]);
+  const auto height = parseDecimal<std::uint64_t>(size[1]);
+  if (!width || !height || static_cast<double>(*width) > kMostPixelsAcross ||
+      static_cast<double>(*height) > kMostPixelsAcross)
     return failed(kMalformed);
+  reply.placement.width = *width;
+  reply.placement.height = *height;
   reply.extent = {extent[0], extent[1], extent[2], extent[3]};
   reply.placement.corner = {corner[0], corner[1]};
 
@@ -212,12 +208,12 @@ GerberReply parseGerberReply(std::string_view bytes, std::uint64_t maxPixels) {
     return reply;
   }
   std::vector<std::string_view> count;
-  std::uint64_t bitBytes = 0;
+  if (!body || !splitLine(*body, "BITS", 1, count)) return failed(kMalformed);
+  const auto bitBytes = parseDecimal<std::uint64_t>(count[0]);
   const std::uint64_t pixels = reply.placement.pixels();
-  if (!body || !splitLine(*body, "BITS", 1, count) || !readCount(count[0], bitBytes) ||
-      reply.placement.width == 0 || reply.placement.height == 0 ||
-      bitBytes != gerberRowBytes(reply.placement.width) * reply.placement.height ||
-      reader.rest().size() != bitBytes)
+  if (!bitBytes || reply.placement.width == 0 || reply.placement.height == 0 ||
+      *bitBytes != gerberRowBytes(reply.placement.width) * reply.placement.height ||
+      reader.rest().size() != *bitBytes)
     return failed(kMalformed);
   if (pixels > maxPixels) return failed("Bild größer als erlaubt");
   reply.picture = unpackBits(reader.rest(), static_cast<int>(reply.placement.width),

@@ -1,10 +1,10 @@
 #include "platform/ini_file.h"
 
 #include <cctype>
-#include <charconv>
-#include <cmath>
 #include <fstream>
 #include <limits>
+
+#include "platform/decimal.h"
 
 namespace talvoren {
 
@@ -34,11 +34,7 @@ std::string slot(const std::string& section, const std::string& key) {
 std::optional<double> parseIniDecimal(std::string text) {
   for (char& c : text)
     if (c == ',') c = '.';
-  double value = 0;
-  const char* end = text.data() + text.size();
-  const auto result = std::from_chars(text.data(), end, value);
-  if (result.ec != std::errc() || result.ptr != end || !std::isfinite(value)) return std::nullopt;
-  return value;
+  return parseFiniteDouble(text);
 }
 
 bool parseIniInteger(const std::string& text, long long& value) {

@@ -29,7 +29,9 @@ class IniFile {
   std::map<std::string, std::string> values_;  // "section\nkey" in lower case -> value
 };
 
-// Reads an integer as the INI reader does; false when text is not one.
+// Reads an integer as the INI reader does; false when text is not one. Not parseDecimal: a
+// setting may stand between blanks, carry a '+', be hexadecimal ("$1F", "0x1F") and reaches to
+// the magnitude of an unsigned 32-bit number either side of 0.
 bool parseIniInteger(const std::string& text, long long& value);
 // A decimal number with '.' or ',' as the decimal sign; nullopt when text is not one.
 std::optional<double> parseIniDecimal(std::string text);

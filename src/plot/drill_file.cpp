@@ -7,8 +7,10 @@
 #include <limits>
 #include <string_view>
 
+#include "platform/decimal.h"
 #include "plot/buffer_usage.h"
 #include "plot/german_number.h"
+#include "plot/job_frame.h"
 #include "plot/plot_writer.h"
 
 namespace talvoren {
@@ -185,8 +187,8 @@ class DrillFileParser {
     while (end < text.size() && isDigit(text[end]))
       ++end;
     const std::string_view name = text.substr(1, end - 1);
-    int number = 0;
-    std::from_chars(name.data(), name.data() + name.size(), number);
+    // "T" alone, or a number past int, is drill 0.
+    const int number = parseDecimal<int>(name).value_or(0);
     const std::size_t c = text.find('C', end);
     if (c != std::string_view::npos) {
       const NumberText n = numberAt(text.substr(c + 1));
@@ -386,9 +388,8 @@ int drillsUsed(const DrillFile& file) {
 
 void writeDrillJob(Progress& progress, PlotBuffer& buffer, const DrillFile& file,
                    const DesignFrame& frame) {
-  // Closing "PU;", "SP0;" and "ENDE".
-  PlotWriter writer(buffer, 3);
-  writer.putAll({"PU;", "SP1;"});
+  PlotWriter writer(buffer, kReadJobClosingEntries);
+  writeReadJobHeader(writer);
   std::size_t nextPump = kPumpEvery;
   int loaded = -1;
   for (const DesignHole& hole : file.holes) {
@@ -407,7 +408,7 @@ void writeDrillJob(Progress& progress, PlotBuffer& buffer, const DrillFile& file
       ShowBufferUsage(progress, writer.buffer(), writer.next());
     }
   }
-  writer.finish(progress, {"PU;", "SP0;"});
+  finishReadJob(writer, progress);
 }
 
 }  // namespace talvoren

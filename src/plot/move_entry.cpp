@@ -1,7 +1,9 @@
 #include "plot/move_entry.h"
 
+#include <algorithm>
 #include <cstdint>
-#include <limits>
+
+#include "platform/decimal.h"
 
 namespace talvoren {
 
@@ -9,40 +11,24 @@ namespace {
 
 // An optional '-' and 1 to 12 digits, nothing else.
 std::optional<long long> parseCoordinate(std::string_view text) {
-  std::size_t i = 0;
-  const bool negative = !text.empty() && text[0] == '-';
-  if (negative) ++i;
-  if (i >= text.size() || text.size() - i > 12) return std::nullopt;
-  long long v = 0;
-  for (; i < text.size(); ++i) {
-    if (text[i] < '0' || text[i] > '9') return std::nullopt;
-    v = v * 10 + (text[i] - '0');
-  }
-  return negative ? -v : v;
+  const std::size_t digits = text.size() - (text.starts_with('-') ? 1 : 0);
+  if (digits > 12) return std::nullopt;
+  return parseDecimal<long long>(text);
 }
 
-// A decimal integer within 32 bits: leading blanks, an optional sign, at least one digit,
-// nothing after.
-std::optional<std::int64_t> parseInt32(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && text[i] == ' ')
-    ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  if (i == text.size()) return std::nullopt;
-  constexpr std::int64_t kLimit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
-  std::int64_t value = 0;
-  for (; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + (c - '0');
-    if (value > kLimit) return std::nullopt;
+// Leading blanks, then a decimal integer within 32 bits, a '+' allowed before it: the optimiser
+// has always taken both, which parseDecimal does not.
+std::optional<std::int32_t> parseBlankPaddedInt32(std::string_view text) {
+  text.remove_prefix(std::min(text.find_first_not_of(' '), text.size()));
+  if (text.starts_with('+')) {
+    text.remove_prefix(1);
+    if (text.starts_with('-')) return std::nullopt;
   }
-  if (!negative && value == kLimit) return std::nullopt;
-  return negative ? -value : value;
+  return parseDecimal<std::int32_t>(text);
 }
 
 // An optional '-' and the digits up to the first other character, until the value passes 10^8.
+// Not parseDecimal: the preview draws whatever number an entry begins with and never refuses one.
 long long leadingInteger(std::string_view text) {
   std::size_t i = 0;
   const bool negative = !text.empty() && text[0] == '-';
@@ -78,8 +64,8 @@ std::optional<PlotPoint> readMoveEntry32(std::string_view entry) {
   if (comma == std::string_view::npos || comma < 2) return std::nullopt;
   const std::size_t semicolon = entry.find(';', comma + 1);
   if (semicolon == std::string_view::npos) return std::nullopt;
-  const auto x = parseInt32(entry.substr(2, comma - 2));
-  const auto y = parseInt32(entry.substr(comma + 1, semicolon - comma - 1));
+  const auto x = parseBlankPaddedInt32(entry.substr(2, comma - 2));
+  const auto y = parseBlankPaddedInt32(entry.substr(comma + 1, semicolon - comma - 1));
   if (!x || !y) return std::nullopt;
   return PlotPoint{*x, *y};
 }

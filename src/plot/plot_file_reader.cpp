@@ -8,6 +8,7 @@
 
 #include "platform/io_error.h"
 #include "plot/buffer_usage.h"
+#include "plot/job_frame.h"
 #include "plot/move_entry.h"
 #include "plot/plot_writer.h"
 
@@ -58,8 +59,9 @@ class MoveText {
 };
 
 // Leading blanks, an optional '-', then the digits up to the first other character. Digits past
-// the 17th no longer change the value, so no text can overflow it.
-long long readInteger(std::string_view text) {
+// the 17th no longer change the value, so no text can overflow it. Not parseDecimal: a drill
+// coordinate is whatever number its text begins with ("X12.5" drills at 12), never an error.
+long long readLeadingInteger(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size() && text[i] == ' ')
     ++i;
@@ -99,9 +101,9 @@ class TokenConverter {
     if (token[0] == 'X') {
       const std::string_view xPart =
           y == std::string_view::npos ? token.substr(1, 18) : token.substr(1, y - 1);
-      setX(readInteger(xPart));
+      setX(readLeadingInteger(xPart));
     }
-    if (y != std::string_view::npos) setY(readInteger(token.substr(y + 1, 10)));
+    if (y != std::string_view::npos) setY(readLeadingInteger(token.substr(y + 1, 10)));
     return writer_.putAll({move_.entry(), "PD;", "PU;"});
   }
 
@@ -232,9 +234,8 @@ class TokenReader {
 }  // namespace
 
 void readPlotFile(Progress& progress, PlotBuffer& buffer, const ByteSource& source) {
-  // Closing "PU;", "SP0;" and "ENDE".
-  PlotWriter writer(buffer, 3);
-  writer.putAll({"PU;", "SP1;"});
+  PlotWriter writer(buffer, kReadJobClosingEntries);
+  writeReadJobHeader(writer);
   TokenReader reader(progress, writer);
   try {
     char chunk[1 << 16];
@@ -249,10 +250,10 @@ void readPlotFile(Progress& progress, PlotBuffer& buffer, const ByteSource& sour
     }
   } catch (const IoError&) {
     // The entries read so far are the job; it ends as a complete file would.
-    writer.finish(progress, {"PU;", "SP0;"});
+    finishReadJob(writer, progress);
     throw;
   }
-  writer.finish(progress, {"PU;", "SP0;"});
+  finishReadJob(writer, progress);
 }
 
 void readPlotBytes(Progress& progress, PlotBuffer& buffer, std::string_view bytes) {

@@ -16,6 +16,8 @@ namespace talvoren {
 //   PlotWriter w(buffer, 4);               // "PU;", "DS...;", "SP0;", "ENDE" to come
 //   w.put("SP1;"); ...                     // body; false once full
 //   w.finish(progress, {"PU;", "DS...;", "SP0;"});
+//
+// The entries a job opens and closes with are in job_frame.h.
 class PlotWriter {
  public:
   // closingEntries: how many entries the job's end takes, "ENDE" included (at least 1).

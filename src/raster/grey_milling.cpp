@@ -3,6 +3,7 @@
 #include <string>
 
 #include "plot/buffer_usage.h"
+#include "plot/job_frame.h"
 #include "plot/plot_writer.h"
 #include "plot/setting_check.h"
 #include "raster/raster_job.h"
@@ -81,8 +82,9 @@ void millBand(GreyLine& line, int f) {
 void BMPGrauWerte(Progress& progress, PlotBuffer& buffer, Picture& picture,
                   const ConvertSettings& settings) {
   if (!settingUsable(progress, "RASTERHOR", settings.RasterHor)) return;
-  PlotWriter writer(buffer, 4);
-  writer.putAll({"SP1;", "PU;", kRasterMountPrompt, "WK;", "PA0,0;", "PD;"});
+  PlotWriter writer(buffer, kJobClosingEntries);
+  writeJobHeader(writer, kRasterMountPrompt);
+  writer.putAll({"PA0,0;", "PD;"});
   picture.tools().penColor = clRed;
   GreyLine line{writer, picture, settings};
   // Bands down to the first one wholly below the picture, so that the last line runs over white.
@@ -94,7 +96,7 @@ void BMPGrauWerte(Progress& progress, PlotBuffer& buffer, Picture& picture,
     progress.showStep({"Grau vekt. ", f, picture.height() - 1}, " % erledigt");
   }
   progress.setMitteilung("Bild Grauwerte vektor beendet");
-  writer.finish(progress, {"PU;", "DSBild Fraesen ist beendet;", "SP0;"});
+  finishJob(writer, progress, "DSBild Fraesen ist beendet;");
 }
 
 }  // namespace talvoren

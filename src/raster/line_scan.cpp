@@ -3,6 +3,7 @@
 #include <string>
 
 #include "plot/buffer_usage.h"
+#include "plot/job_frame.h"
 #include "plot/plot_writer.h"
 #include "plot/setting_check.h"
 #include "raster/raster_job.h"
@@ -87,8 +88,8 @@ struct ScanVariant {
 void scanLines(Progress& progress, PlotBuffer& buffer, Picture& picture,
                const ConvertSettings& settings, const ScanVariant& variant) {
   if (!settingUsable(progress, "PIXPROLINIE", settings.PixProLinie)) return;
-  PlotWriter writer(buffer, 4);
-  writer.putAll({"SP1;", "PU;", kRasterMountPrompt, "WK;"});
+  PlotWriter writer(buffer, kJobClosingEntries);
+  writeJobHeader(writer, kRasterMountPrompt);
   picture.tools().penColor = clRed;
   // Every PixProLinie-th row until the picture or the buffer ends.
   for (int r = 0; r < picture.height() && !writer.cut();) {
@@ -99,7 +100,7 @@ void scanLines(Progress& progress, PlotBuffer& buffer, Picture& picture,
     progress.showStep({"Abtasten ", r, picture.height() - variant.heightOffset}, " % erledigt");
   }
   progress.setMitteilung(variant.endMessage);
-  writer.finish(progress, {"PU;", "DSFraesteil bearbeitung ist beendet;", "SP0;"});
+  finishJob(writer, progress, "DSFraesteil bearbeitung ist beendet;");
 }
 
 }  // namespace

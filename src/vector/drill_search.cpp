@@ -7,10 +7,10 @@
 
 #include "platform/rounding.h"
 #include "plot/buffer_usage.h"
+#include "plot/job_frame.h"
 #include "plot/move_entry.h"
 #include "plot/plot_writer.h"
 #include "plot/setting_check.h"
-#include "vector/job_frame.h"
 #include "vector/pixel_tone.h"
 
 namespace talvoren {
@@ -197,7 +197,7 @@ void ScanImg(Progress& progress, PlotBuffer& buffer, Picture& picture,
       y += settings.Raster;
     } while (y < picture.height() - 1 && !writer.cut());
   }
-  writer.finish(progress, {"PU;", "DS Leiterplatte bohren ist beendet;", "SP0;"});
+  finishJob(writer, progress, "DS Leiterplatte bohren ist beendet;");
   progress.setMitteilung("Suche abgeschlossen");
 }
 

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "plot/buffer_usage.h"
+#include "plot/job_frame.h"
 #include "plot/plot_writer.h"
 #include "plot/setting_check.h"
-#include "vector/job_frame.h"
 #include "vector/line_tracing.h"
 
 namespace talvoren {
@@ -128,7 +128,7 @@ void ScanInLine(Progress& progress, PlotBuffer& buffer, Picture& picture,
     // Phase four: trace the marks.
     traceRedLines(progress, writer, picture, settings);
   }
-  writer.finish(progress, {"PU;", "DSFraesteil bearbeitung ist beendet;", "SP0;"});
+  finishJob(writer, progress, "DSFraesteil bearbeitung ist beendet;");
 }
 
 }  // namespace talvoren

@@ -5,12 +5,12 @@
 
 #include "plot/draw_img.h"
 #include "plot/german_number.h"
+#include "plot/job_frame.h"
 #include "plot/plot_writer.h"
 #include "plot/setting_check.h"
 #include "vector/connected_regions.h"
 #include "vector/distance_field.h"
 #include "vector/isolation_paths.h"
-#include "vector/job_frame.h"
 #include "vector/narrow_places.h"
 #include "vector/pixel_tone.h"
 
@@ -117,7 +117,7 @@ void ScanIsolation(Progress& progress, PlotBuffer& buffer, Picture& picture,
   for (int k = 0; k < isolation.passes && !writer.cut(); ++k)
     traceIsolationPass(progress, writer, work, field, passDistance(isolation, k) + kTraceMargin,
                        settings, side, "Bahn " + std::to_string(k + 1) + " ");
-  writer.finish(progress, {"PU;", "DS Leiterplatte Fraesen ist beendet;", "SP0;"});
+  finishJob(writer, progress, "DS Leiterplatte Fraesen ist beendet;");
 
   // The copper stays; the narrow places and the job are drawn over it.
   markNarrowPlaces(picture, field, places, firstReach);

@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "plot/buffer_usage.h"
+#include "plot/job_frame.h"
 #include "plot/plot_writer.h"
-#include "vector/job_frame.h"
 #include "vector/line_tracing.h"
 #include "vector/pixel_tone.h"
 
@@ -118,7 +118,7 @@ void ScanOutLine(Progress& progress, PlotBuffer& buffer, Picture& picture,
     // Phase three: trace the borders.
     traceRedLines(progress, writer, picture, settings);
   }
-  writer.finish(progress, {"PU;", "DS Leiterplatte Fraesen ist beendet;", "SP0;"});
+  finishJob(writer, progress, "DS Leiterplatte Fraesen ist beendet;");
   progress.setMitteilung("Vektoren abgeschlossen");
 }
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "job_lines.h"
-#include "vector/job_frame.h"
+#include "plot/job_frame.h"
 
 namespace talvoren {
 namespace {
