@@ -72,6 +72,9 @@ ProgramOutcome runProgram(const std::vector<std::string>& argv, std::chrono::mil
   const pid_t pid = startProgram(argv, writeEnd.get());
   writeEnd.reset();
   if (pid < 0) return {Ending::NotStarted, -pid, {}};
+  // Once at the start, so that a caller's status shows at once and its window is pumped even when
+  // the program is done within the first poll.
+  if (whileWaiting) whileWaiting();
 
   const Clock::time_point deadline = Clock::now() + timeLimit;
   Clock::time_point lastCall = Clock::now();

@@ -25,7 +25,8 @@ struct ProgramOutcome {
 // Runs the program argv[0] (a path; no shell, no search) with the arguments argv[1...], so that
 // no argument is ever taken for anything but data. Its standard input and standard error are
 // /dev/null, its standard output is collected up to maxOutput bytes, and it inherits no other
-// descriptor. whileWaiting is called about every 50 ms while it runs; at timeLimit it is killed.
+// descriptor. whileWaiting is called once it has started, then about every 50 ms while it runs;
+// at timeLimit it is killed.
 ProgramOutcome runProgram(const std::vector<std::string>& argv, std::chrono::milliseconds timeLimit,
                           std::size_t maxOutput, const std::function<void()>& whileWaiting);
 

@@ -75,6 +75,13 @@ TEST(ChildProcessTest, AProgramPastItsTimeIsKilledWhileTheCallerKeepsBeingCalled
   EXPECT_GE(calls, 3);  // about every 50 ms
 }
 
+TEST(ChildProcessTest, AProgramDoneAtOnceStillHasTheCallerCalledOnce) {
+  int calls = 0;
+  const ProgramOutcome o = runProgram({"/bin/true"}, 10s, 4096, [&calls] { ++calls; });
+  EXPECT_EQ(o.ending, Ending::Exited);
+  EXPECT_GE(calls, 1);
+}
+
 TEST(ChildProcessTest, AProgramThatClosesItsOutputButGoesOnIsKilledAtItsTimeToo) {
   const ProgramOutcome o = shell("exec >&-; sleep 30", 300ms);
   EXPECT_EQ(o.ending, Ending::TimedOut);
