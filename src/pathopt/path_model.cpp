@@ -9,22 +9,18 @@ namespace talvoren {
 
 namespace {
 
-bool begins(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
-}
-
 // An operator prompt: a "DS" entry directly followed by its "WK;" confirmation point.
 bool isPrompt(const PlotBuffer& buffer, std::size_t i) {
-  return begins(buffer.at(i), "DS") && begins(buffer.at(i + 1), "WK");
+  return buffer.at(i).starts_with("DS") && buffer.at(i + 1).starts_with("WK");
 }
 
 // A job header of four entries (job_frame.h): a converter's "SP1;", "PU;", the mounting prompt
 // and its "WK;", or the optimiser's own, whose move to the origin a second run must not take for
 // a path. The optimiser writes its own header in place of it.
 bool hasJobHeader(const PlotBuffer& buffer) {
-  if (!begins(buffer.at(0), "SP") || !begins(buffer.at(1), "PU")) return false;
+  if (!buffer.at(0).starts_with("SP") || !buffer.at(1).starts_with("PU")) return false;
   return isPrompt(buffer, 2) ||
-         (buffer.at(2) == kOptimisedJobHeader[2] && begins(buffer.at(3), "PU"));
+         (buffer.at(2) == kOptimisedJobHeader[2] && buffer.at(3).starts_with("PU"));
 }
 
 // The path that starts at the move entry `first`: everything up to the next "PU" entry.
@@ -33,7 +29,7 @@ JobPath readPath(const PlotBuffer& buffer, std::size_t first) {
   path.first = first;
   std::size_t lastMove = first;
   std::size_t i = first;
-  for (; !buffer.isEnd(i) && !begins(buffer.at(i), "PU"); ++i)
+  for (; !buffer.isEnd(i) && !buffer.at(i).starts_with("PU"); ++i)
     if (isMoveEntry(buffer.at(i))) lastMove = i;
   path.end = i;
   path.start = readMoveEntry32(buffer.at(first));

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <string_view>
 
@@ -11,6 +10,7 @@
 #include "plot/buffer_usage.h"
 #include "plot/german_number.h"
 #include "plot/job_frame.h"
+#include "plot/move_entry.h"
 #include "plot/plot_writer.h"
 
 namespace talvoren {
@@ -319,12 +319,6 @@ class TextCounter {
   bool nul_ = false;
 };
 
-std::string moveTo(long long x, long long y) {
-  char text[48];
-  std::snprintf(text, sizeof text, "PA%lld,%lld;", x, y);
-  return text;
-}
-
 }  // namespace
 
 DrillFile readDrillFile(const ByteSource& source) {
@@ -400,8 +394,8 @@ void writeDrillJob(Progress& progress, PlotBuffer& buffer, const DrillFile& file
       if (!writer.putAll({"PU;", prompt, "WK;"})) break;
       loaded = hole.tool;
     }
-    const std::string move = moveTo(plotXOf(frame, hole.x), plotYOf(frame, hole.y));
-    if (!writer.putAll({move, "PD;", "PU;"})) break;
+    const MoveEntry move({plotXOf(frame, hole.x), plotYOf(frame, hole.y)});
+    if (!writer.putAll({move.text(), "PD;", "PU;"})) break;
     if (writer.next() >= nextPump) {
       nextPump += kPumpEvery;
       progress.pump();

@@ -64,22 +64,25 @@ MoveTexts splitMoveTexts(std::string_view entry);
 // without such a pair moves nowhere.
 std::optional<MoveTexts> readMoveTokenTexts(std::string_view token);
 
-// The move entry "PA"X","Y";" of picture pixel (px, py), X = px * BmpXFaktor, Y = py * BmpYFaktor,
-// in 64 bits so that a wide picture with a large factor does not wrap into a negative position.
-// Built in place on the stack, so that writing a move allocates nothing.
+// The move entry "PA"X","Y";" of a point in plot units, or of picture pixel (px, py) with
+// X = px * BmpXFaktor, Y = py * BmpYFaktor, in 64 bits so that a wide picture with a large factor
+// does not wrap into a negative position. Built in place on the stack, so that writing a move
+// allocates nothing.
 class MoveEntry {
  public:
-  MoveEntry(long long px, long long py, const ConvertSettings& settings) {
+  explicit MoveEntry(PlotPoint point) {
     char* const end = chars_ + sizeof chars_;
     char* p = chars_;
     *p++ = 'P';
     *p++ = 'A';
-    p = std::to_chars(p, end, px * settings.BmpXFaktor).ptr;
+    p = std::to_chars(p, end, point.x).ptr;
     *p++ = ',';
-    p = std::to_chars(p, end, py * settings.BmpYFaktor).ptr;
+    p = std::to_chars(p, end, point.y).ptr;
     *p++ = ';';
     length_ = static_cast<std::size_t>(p - chars_);
   }
+  MoveEntry(long long px, long long py, const ConvertSettings& settings)
+      : MoveEntry(PlotPoint{px * settings.BmpXFaktor, py * settings.BmpYFaktor}) {}
 
   std::string_view text() const { return {chars_, length_}; }
 

@@ -5,14 +5,6 @@
 
 namespace talvoren::test {
 
-namespace {
-
-bool begins(const std::string& text, const char* prefix) {
-  return text.rfind(prefix, 0) == 0;
-}
-
-}  // namespace
-
 std::string PA(std::int64_t x, std::int64_t y) {
   return "PA" + std::to_string(x) + "," + std::to_string(y) + ";";
 }
@@ -21,13 +13,13 @@ std::vector<PromptedPath> promptedPaths(const PlotBuffer& buffer) {
   const std::vector<std::string> e = entriesOf(buffer);
   std::vector<PromptedPath> paths;
   std::string prompt;
-  const bool header = e.size() > 4 && begins(e[0], "SP") && begins(e[1], "PU") &&
-                      ((begins(e[2], "DS") && begins(e[3], "WK")) || e[2] == "PA0,0;");
+  const bool header = e.size() > 4 && e[0].starts_with("SP") && e[1].starts_with("PU") &&
+                      ((e[2].starts_with("DS") && e[3].starts_with("WK")) || e[2] == "PA0,0;");
   for (std::size_t i = header ? 4 : 1; i + 1 < e.size(); ++i) {
-    if (begins(e[i], "DS") && begins(e[i + 1], "WK")) prompt = e[i];
-    if (!begins(e[i], "PA")) continue;
+    if (e[i].starts_with("DS") && e[i + 1].starts_with("WK")) prompt = e[i];
+    if (!e[i].starts_with("PA")) continue;
     PromptedPath path{prompt, {}};
-    for (; i + 1 < e.size() && !begins(e[i], "PU"); ++i)
+    for (; i + 1 < e.size() && !e[i].starts_with("PU"); ++i)
       if (!e[i].empty()) path.entries.push_back(e[i]);
     paths.push_back(path);
   }
