@@ -13,6 +13,7 @@
 
 #include "platform/file_io.h"
 #include "platform/io_error.h"
+#include "platform/palette_slots.h"
 
 namespace talvoren {
 
@@ -537,53 +538,25 @@ void putU32(unsigned char* p, std::uint32_t v) {
   putU16(p + 2, v >> 16);
 }
 
-// Finds the palette index of a stored colour: exact matches through a small open-addressing
-// hash table behind a last-hit cache; a colour missing from the written table (a palette longer
-// than the depth allows) takes the nearest entry.
+// Finds the palette index of a stored colour: an exact match in one probe of PaletteSlots; a
+// colour missing from the written table (a palette longer than the depth allows) takes the
+// nearest entry.
 class PaletteIndex {
  public:
   PaletteIndex(const std::vector<Color>& palette, std::size_t count)
       : written_(palette.begin(), palette.begin() + static_cast<std::ptrdiff_t>(count)),
-        probe_(0, 0, PixelFormat::Bits8, written_) {
-    slots_.fill({kNoColor, 0});
-    // Of two equal entries the first one keeps the slot.
-    for (std::size_t i = 0; i < count; ++i) {
-      Slot& slot = slotFor(written_[i]);
-      if (slot.color == kNoColor) slot = {written_[i], static_cast<unsigned char>(i)};
-    }
-  }
+        slots_(written_),
+        probe_(0, 0, PixelFormat::Bits8, written_) {}
 
-  // The colour that index i is written for, or kNoColor if none is.
-  Color colorOf(unsigned i) {
-    if (i >= written_.size()) return kNoColor;
-    return slotFor(written_[i]).index == i ? written_[i] : kNoColor;
-  }
-
-  unsigned indexOf(Color c) {
-    // Most colours sit in their first slot: one load and a compare that is rarely wrong.
-    const Slot& first = slots_[slotOf(c)];
-    if (first.color == c) return first.index;
-    const Slot& slot = slotFor(c);
-    return slot.color == c ? slot.index : nearest(c);
+  // A look-up for a pixel loop, which holds it by value.
+  auto lookUp() const {
+    return [probe = slots_.probe(), this](Color c) {
+      const int i = probe.find(c);
+      return i >= 0 ? static_cast<unsigned>(i) : nearest(c);
+    };
   }
 
  private:
-  struct Slot {
-    Color color;  // kNoColor: free
-    unsigned char index;
-  };
-  // Twice the largest palette, so that probe chains stay short.
-  static constexpr std::size_t kSlots = 512;
-
-  // The slot holding c, or the free slot where it would go.
-  static std::size_t slotOf(Color c) { return (c * 0x9E3779B1u) >> 23; }
-  Slot& slotFor(Color c) {
-    std::size_t i = slotOf(c);
-    while (slots_[i].color != c && slots_[i].color != kNoColor)
-      i = (i + 1) % kSlots;
-    return slots_[i];
-  }
-
   unsigned nearest(Color c) const {
     const Color match = probe_.matched(c);
     return static_cast<unsigned>(std::find(written_.begin(), written_.end(), match) -
@@ -591,40 +564,50 @@ class PaletteIndex {
   }
 
   std::vector<Color> written_;
+  PaletteSlots slots_;
   Picture probe_;  // matches colours against the written entries
-  std::array<Slot, kSlots> slots_;
 };
 
+// The palette indexes of count pixels packed into one byte from its high bits down, the bits of
+// missing pixels 0.
+template <int Bits, typename IndexOf>
+unsigned char packedByte(const Color* s, int count, const IndexOf& indexOf) {
+  // Each index shifted to its place on its own, so pixels do not wait for each other; unrolled,
+  // every shift is a constant.
+  unsigned byte = 0;
+#pragma GCC unroll 8
+  for (int k = 0; k < count; ++k)
+    byte |= indexOf(s[k]) << (8 - Bits * (k + 1));
+  return static_cast<unsigned char>(byte);
+}
+
+// A row of a 1-, 4- or 8-bit file: every whole byte built in a register, then the last, partly
+// filled byte. Out of line, so that the look-up's values keep their registers (inlined into
+// encodeBmp's row loop they were reloaded for every pixel, a quarter of the time).
+template <int Bits>
+[[gnu::noinline]] void packIndexes(const Color* s, unsigned char* d, int width,
+                                   const PaletteIndex& index) {
+  constexpr int kPerByte = 8 / Bits;
+  const auto indexOf = index.lookUp();
+  const int wholeBytes = width / kPerByte;
+  for (int b = 0; b < wholeBytes; ++b, s += kPerByte)
+    d[b] = packedByte<Bits>(s, kPerByte, indexOf);
+  if (const int rest = width % kPerByte; rest > 0)
+    d[wholeBytes] = packedByte<Bits>(s, rest, indexOf);
+}
+
 // Packs one picture row into the stored row of its depth.
-void encodeRow(const Color* s, unsigned char* d, int width, int bitCount, PaletteIndex& index) {
+void encodeRow(const Color* s, unsigned char* d, int width, int bitCount,
+               const PaletteIndex& index) {
   switch (bitCount) {
-    case 1: {
-      // Each byte built in a register and stored once; the two colours of the table need no
-      // look-up.
-      const Color zero = index.colorOf(0);
-      const Color one = index.colorOf(1);
-      auto bitOf = [&](Color c) {
-        if (c == one) return 1u;
-        return c == zero ? 0u : index.indexOf(c);
-      };
-      for (int x = 0; x < width; x += 8) {
-        unsigned byte = 0;
-        for (int bit = 0; bit < 8 && x + bit < width; ++bit)
-          byte |= bitOf(s[x + bit]) << (7 - bit);
-        *d++ = static_cast<unsigned char>(byte);
-      }
+    case 1:
+      packIndexes<1>(s, d, width, index);
       break;
-    }
     case 4:
-      for (int x = 0; x < width; x += 2) {
-        unsigned byte = index.indexOf(s[x]) << 4;
-        if (x + 1 < width) byte |= index.indexOf(s[x + 1]);
-        *d++ = static_cast<unsigned char>(byte);
-      }
+      packIndexes<4>(s, d, width, index);
       break;
     case 8:
-      for (int x = 0; x < width; ++x)
-        d[x] = static_cast<unsigned char>(index.indexOf(s[x]));
+      packIndexes<8>(s, d, width, index);
       break;
     case 16:
       for (int x = 0; x < width; ++x)
@@ -693,7 +676,7 @@ std::vector<unsigned char> encodeBmp(const Picture& picture) {
     e[2] = static_cast<unsigned char>(redOf(c));
   }
 
-  PaletteIndex index(picture.palette(), paletteCount);
+  const PaletteIndex index(picture.palette(), paletteCount);
   for (int y = 0; y < height; ++y)
     encodeRow(picture.row(y), p + dataOffset + static_cast<std::size_t>(height - 1 - y) * stride,
               width, bitCount, index);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -118,6 +119,76 @@ TEST(BmpEncodeTest, APaletteLongerThanTheDepthKeepsItsFirstEntriesAndMatchesTheR
   const Picture back = decodeBmp(encodeBmp(p));
   EXPECT_EQ(back.palette(), (std::vector<Color>{clBlack, clWhite}));
   EXPECT_EQ(back.pixels(), (std::vector<Color>{clBlack, clBlack, clWhite}));
+}
+
+// Palettes of distinct colours that a hash of the colour may find hard to tell apart: random
+// ones, and ones whose colours differ in a single channel or in the lowest bits only.
+std::vector<std::vector<Color>> paletteCases(std::size_t count) {
+  std::vector<std::vector<Color>> cases;
+  std::uint32_t seed = 7;
+  for (int n = 0; n < 40; ++n) {
+    std::vector<Color> palette;
+    while (palette.size() < count) {
+      seed = seed * 1664525u + 1013904223u;
+      const Color c = seed >> 8;
+      if (std::find(palette.begin(), palette.end(), c) == palette.end()) palette.push_back(c);
+    }
+    cases.push_back(palette);
+  }
+  for (Color step : {Color{1}, Color{0x100}, Color{0x10000}, Color{0x10101}}) {
+    std::vector<Color> palette;
+    for (std::size_t i = 0; i < count; ++i)
+      palette.push_back(static_cast<Color>(i) * step);
+    cases.push_back(palette);
+  }
+  return cases;
+}
+
+TEST(BmpEncodeTest, EveryColourOfAFullPaletteIsStoredAsItsOwnIndex) {
+  for (PixelFormat format : {PixelFormat::Bits1, PixelFormat::Bits4, PixelFormat::Bits8}) {
+    const int bits = static_cast<int>(format);
+    const std::size_t count = std::size_t{1} << bits;
+    for (const std::vector<Color>& palette : paletteCases(count)) {
+      // Every entry in a scrambled order, then three more: the last byte is partly filled.
+      const int width = static_cast<int>(count) + 3;
+      Picture p(width, 1, format, palette);
+      std::vector<unsigned> expected;
+      for (int x = 0; x < width; ++x) {
+        expected.push_back(static_cast<unsigned>(x * 5 + 3) % static_cast<unsigned>(count));
+        p.setPixel(x, 0, palette[expected.back()]);
+      }
+      const std::vector<unsigned char> bytes = encodeBmp(p);
+      const std::size_t row = 54 + 4 * count;
+      for (int x = 0; x < width; ++x) {
+        const int bit = x * bits;
+        const unsigned stored =
+            (bytes[row + static_cast<std::size_t>(bit / 8)] >> (8 - bits - bit % 8)) &
+            static_cast<unsigned>(count - 1);
+        ASSERT_EQ(stored, expected[static_cast<std::size_t>(x)])
+            << bits << " bit, pixel " << x << ", first colour " << palette[0];
+      }
+      const int usedBits = width * bits;
+      if (usedBits % 8 != 0) {
+        EXPECT_EQ(bytes[row + static_cast<std::size_t>(usedBits / 8)] & (0xFF >> (usedBits % 8)),
+                  0);
+      }
+    }
+  }
+}
+
+TEST(BmpEncodeTest, AColourPastTheFirst256EntriesTakesTheNearestWrittenOne) {
+  std::vector<Color> palette;
+  for (int i = 0; i < 300; ++i)
+    palette.push_back(rgb(i % 10 * 25, i / 10 % 10 * 25, i / 100 * 60));
+  palette[280] = palette[37] + 1;  // one step of red from entry 37, far from every other
+  Picture p(2, 1, PixelFormat::Bits8, palette);
+  p.setPixel(0, 0, palette[280]);
+  p.setPixel(1, 0, palette[255]);
+  ASSERT_EQ(p.pixel(0, 0), palette[280]);
+  const std::vector<unsigned char> bytes = encodeBmp(p);
+  EXPECT_EQ(u32At(bytes, 46), 256u);
+  EXPECT_EQ(bytes[54 + 4 * 256], 37);
+  EXPECT_EQ(bytes[54 + 4 * 256 + 1], 255);
 }
 
 TEST(BmpEncodeTest, AnEmptyPictureMakesAFileThatReadsBackEmpty) {
