@@ -1,7 +1,9 @@
 #include "image/invert_colors.h"
 
-#include <array>
+#include <optional>
 #include <vector>
+
+#include "platform/palette_slots.h"
 
 namespace talvoren {
 
@@ -10,40 +12,33 @@ namespace {
 constexpr Color kColorBits = 0xFFFFFF;
 
 // The complement of every palette colour, matched to the palette once: a picture of 256 colours
-// would otherwise search the palette for nearly every pixel. A small open-addressed table keyed
-// by colour; kNoColor marks a free slot.
+// would otherwise search the palette for nearly every pixel. PaletteSlots finds a pixel's entry
+// in one probe.
 class PaletteComplements {
  public:
-  PaletteComplements() { slots_.fill({kNoColor, 0}); }
-  // Rebuilds the table when the picture's palette is not the one it was built for.
+  // Rebuilds the tables when the picture's palette is not the one they were built for.
   void prepare(const Picture& picture) {
-    if (picture.palette() == palette_) return;
+    if (slots_ && picture.palette() == palette_) return;
     palette_ = picture.palette();
-    slots_.fill({kNoColor, 0});
-    for (Color p : palette_) {
-      std::size_t slot = slotOf(p);
-      while (slots_[slot].key != kNoColor && slots_[slot].key != p)
-        slot = (slot + 1) % kSlots;
-      slots_[slot] = {p, picture.matched(p ^ kColorBits)};
-    }
+    slots_.emplace(palette_);
+    complements_.clear();
+    for (Color p : palette_)
+      complements_.push_back(picture.matched(p ^ kColorBits));
   }
-  Color complement(const Picture& picture, Color c) const {
-    for (std::size_t slot = slotOf(c); slots_[slot].key != kNoColor; slot = (slot + 1) % kSlots)
-      if (slots_[slot].key == c) return slots_[slot].value;
-    return picture.matched(c ^ kColorBits);
+
+  void invert(const Picture& picture, Color* row, int width) const {
+    const PaletteSlots::Probe probe = slots_->probe();
+    const Color* complements = complements_.data();
+    for (int x = 0; x < width; ++x) {
+      const int i = probe.find(row[x]);
+      row[x] = i >= 0 ? complements[i] : picture.matched(row[x] ^ kColorBits);
+    }
   }
 
  private:
-  static constexpr std::size_t kSlots = 1024;  // four times the largest palette
-  static std::size_t slotOf(Color c) { return (c * 2654435761u) >> 22; }
-
-  // A colour and its complement side by side: a look-up reads one cache line.
-  struct Slot {
-    Color key;
-    Color value;
-  };
   std::vector<Color> palette_;
-  std::array<Slot, kSlots> slots_;
+  std::optional<PaletteSlots> slots_;
+  std::vector<Color> complements_;  // of each palette entry, in its order
 };
 
 // 24 and 32 bits hold every colour, and 5 bits a channel hold the complement of each of their
@@ -53,8 +48,7 @@ void invertRow(Picture& picture, int y, PaletteComplements& complements) {
   const int width = picture.width();
   if (isIndexed(picture.format())) {
     complements.prepare(picture);
-    for (int x = 0; x < width; ++x)
-      row[x] = complements.complement(picture, row[x]);
+    complements.invert(picture, row, width);
   } else {
     for (int x = 0; x < width; ++x)
       row[x] ^= kColorBits;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -75,6 +77,48 @@ TEST(InvertColorsTest, AnEightBitPictureTakesTheComplementsFromItsPalette) {
   }
   InvertColors(r, picture);
   EXPECT_EQ(picture.pixels(), before.pixels());
+}
+
+// 128 random colours and their complements, in random places of a palette of 256: the
+// complement of every entry is an entry.
+std::vector<Color> paletteClosedUnderComplement(std::uint32_t seed) {
+  std::vector<Color> palette(256, kNoColor);
+  auto next = [&] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+  };
+  auto freePlace = [&] {
+    std::size_t at = next() % 256;
+    while (palette[at] != kNoColor)
+      at = (at + 1) % 256;
+    return at;
+  };
+  for (int pair = 0; pair < 128; ++pair) {
+    Color c = next();
+    while (std::find(palette.begin(), palette.end(), c) != palette.end() ||
+           std::find(palette.begin(), palette.end(), c ^ 0xFFFFFF) != palette.end())
+      c = next();
+    palette[freePlace()] = c;
+    palette[freePlace()] = c ^ 0xFFFFFF;
+  }
+  return palette;
+}
+
+TEST(InvertColorsTest, EveryEntryOfARandomPaletteTakesItsExactComplement) {
+  for (std::uint32_t seed = 1; seed <= 20; ++seed) {
+    test::RecordingHost r;
+    const std::vector<Color> palette = paletteClosedUnderComplement(seed);
+    Picture picture(256, 3, PixelFormat::Bits8, palette);
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 256; ++x)
+        picture.setPixel(x, y, palette[static_cast<std::size_t>((x * 7 + y * 3) % 256)]);
+    const Picture before = picture;
+    InvertColors(r, picture);
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 256; ++x)
+        ASSERT_EQ(picture.pixel(x, y), before.pixel(x, y) ^ 0xFFFFFF)
+            << "seed " << seed << ", pixel " << x << ", " << y;
+  }
 }
 
 TEST(InvertColorsTest, APaletteWithoutTheComplementTakesItsNearestEntry) {
