@@ -14,42 +14,35 @@ std::size_t rootOf(std::vector<std::size_t>& parent, std::size_t i) {
 
 }  // namespace
 
-Regions connectedRegions(const std::vector<std::uint8_t>& marked, int width, int height) {
-  Regions regions;
-  std::vector<std::size_t> parent;
+int numberRegions(std::vector<RegionRun>& runs) {
+  std::vector<std::size_t> parent(runs.size());
   std::size_t above = 0;  // the first run of the row above
-  for (int y = 0; y < height; ++y) {
-    const std::uint8_t* row =
-        marked.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
-    const std::size_t here = regions.runs.size();
-    std::size_t touch = above;  // the first run above that may still touch a run of this row
-    for (int x = 0; x < width;) {
-      if (row[x] == 0) {
-        ++x;
-        continue;
-      }
-      const int x0 = x;
-      while (x < width && row[x] != 0)
-        ++x;
-      const std::size_t id = regions.runs.size();
-      regions.runs.push_back({y, x0, x, 0});
-      parent.push_back(id);
-      // Runs above touch [x0, x1) when they reach into [x0 - 1, x1 + 1).
-      while (touch < here && regions.runs[touch].x1 < x0)
-        ++touch;
-      for (std::size_t q = touch; q < here && regions.runs[q].x0 <= x; ++q)
-        parent[rootOf(parent, q)] = rootOf(parent, id);
+  std::size_t here = 0;   // the first run of this row
+  std::size_t touch = 0;  // the first run above that may still touch a run of this row
+  for (std::size_t id = 0; id < runs.size(); ++id) {
+    const RegionRun& run = runs[id];
+    if (id == 0 || run.y != runs[id - 1].y) {
+      // Only runs of the row just above can touch this row's.
+      above = id > 0 && run.y == runs[id - 1].y + 1 ? here : id;
+      here = id;
+      touch = above;
     }
-    above = here;
+    parent[id] = id;
+    // Runs above touch [x0, x1) when they reach into [x0 - 1, x1 + 1).
+    while (touch < here && runs[touch].x1 < run.x0)
+      ++touch;
+    for (std::size_t q = touch; q < here && runs[q].x0 <= run.x1; ++q)
+      parent[rootOf(parent, q)] = rootOf(parent, id);
   }
   // The first run of a region in row order carries its first pixel: number the regions so.
-  std::vector<std::int32_t> number(regions.runs.size(), 0);
-  for (std::size_t i = 0; i < regions.runs.size(); ++i) {
+  std::vector<std::int32_t> number(runs.size(), 0);
+  int count = 0;
+  for (std::size_t i = 0; i < runs.size(); ++i) {
     std::int32_t& n = number[rootOf(parent, i)];
-    if (n == 0) n = ++regions.count;
-    regions.runs[i].region = n;
+    if (n == 0) n = ++count;
+    runs[i].region = n;
   }
-  return regions;
+  return count;
 }
 
 }  // namespace talvoren

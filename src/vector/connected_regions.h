@@ -13,15 +13,10 @@ struct RegionRun {
   std::int32_t region = 0;
 };
 
-// The 8-connected regions of marked pixels, numbered 1, 2, ... in row order of their first
-// pixel, as the runs of each row in row order. Indexes into marked are y * width + x.
-struct Regions {
-  int count = 0;
-  std::vector<RegionRun> runs;
-};
-
-// One pass over the rows: each run joins the runs of the row above that touch it, side by side
-// or at a corner (union-find over the runs, not the pixels).
-Regions connectedRegions(const std::vector<std::uint8_t>& marked, int width, int height);
+// Numbers the 8-connected regions of runs given in row order (rows from the top, the runs of a
+// row from the left): 1, 2, ... in row order of their first pixel, into each run's region.
+// Returns the number of regions. One pass over the rows: each run joins the runs of the row
+// above that touch it, side by side or at a corner (union-find over the runs, not the pixels).
+int numberRegions(std::vector<RegionRun>& runs);
 
 }  // namespace talvoren

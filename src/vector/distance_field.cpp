@@ -1,128 +1,173 @@
 #include "vector/distance_field.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
-#include <limits>
+
+#include "platform/picture.h"
 
 namespace talvoren {
 
 namespace {
 
-constexpr std::int32_t kNone = -1;
+constexpr std::int32_t kNoRun = -1;
 
-std::size_t indexOf(int x, int y, int width) {
-  return static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-         static_cast<std::size_t>(x);
-}
-
-// Phase one: for every pixel the nearest marked row above it or at it in its own column, into
-// nearest as a row number. Rows are walked in order, one state per column, so the pass reads
-// memory as it lies.
-void nearestAbove(const std::vector<std::uint8_t>& marked, DistanceField& field) {
-  const int w = field.width;
-  std::vector<std::int32_t> last(static_cast<std::size_t>(w), kNone);
-  for (int y = 0; y < field.height; ++y)
-    for (int x = 0; x < w; ++x) {
-      const std::size_t i = indexOf(x, y, w);
-      if (marked[i] != 0) last[static_cast<std::size_t>(x)] = y;
-      field.nearest[i] = last[static_cast<std::size_t>(x)];
-    }
+// Phase one, from the top row down: for every pixel the run holding the nearest marked pixel
+// above it or at it in its own column, kept in the field's own array until phase two replaces
+// it row by row with the distance (kNoRun reads as kFar there). Each row is appended whole, so
+// the fresh array is written once and never filled beforehand.
+void nearestRunsAbove(const std::vector<RegionRun>& marked, DistanceField& field) {
+  std::vector<std::uint32_t> last(static_cast<std::size_t>(field.width),
+                                  static_cast<std::uint32_t>(kNoRun));
+  std::size_t r = 0;
+  for (int y = 0; y < field.height; ++y) {
+    for (; r < marked.size() && marked[r].y == y; ++r)
+      std::fill(last.begin() + marked[r].x0, last.begin() + marked[r].x1,
+                static_cast<std::uint32_t>(r));
+    field.squared.insert(field.squared.end(), last.begin(), last.end());
+  }
 }
 
 // The per-row work space of phase two, made once.
 struct Envelope {
   explicit Envelope(int width)
       : f(static_cast<std::size_t>(width)),
-        siteRow(static_cast<std::size_t>(width)),
-        below(static_cast<std::size_t>(width), kNone),
+        siteRun(static_cast<std::size_t>(width)),
+        below(static_cast<std::size_t>(width), kNoRun),
         v(static_cast<std::size_t>(width)),
-        z(static_cast<std::size_t>(width) + 1) {}
-  std::vector<double> f;              // the squared column distances of the row
-  std::vector<std::int32_t> siteRow;  // and their nearest rows, kNone for none
-  std::vector<std::int32_t> below;    // per column: the nearest marked row below, so far
+        zNumerator(static_cast<std::size_t>(width)),
+        zDenominator(static_cast<std::size_t>(width)) {
+    for (auto& row : nearest)
+      row.resize(static_cast<std::size_t>(width));
+  }
+  std::vector<std::int64_t> f;        // the squared column distances of the row
+  std::vector<std::int32_t> siteRun;  // and the runs they lead to, kNoRun for none
+  std::vector<std::int32_t> below;    // per column: the nearest marked run below, so far
   std::vector<int> v;                 // columns of the parabolas in the envelope
-  std::vector<double> z;              // where each parabola starts to be the lowest
+  // Where each parabola starts to be the lowest, as a fraction with a positive denominator
+  // (entry 0 unused: the first parabola reaches to minus infinity).
+  std::vector<std::int64_t> zNumerator;
+  std::vector<std::int64_t> zDenominator;
+  // The nearest runs of the last three rows, row y in nearest[y % 3].
+  std::vector<std::int32_t> nearest[3];
 };
 
 // Phase two, from the bottom row up: the nearest marked row of each column, above or below, for
 // row y into the work space; the rows below are done, so only this row's values are kept.
-void columnDistances(const std::vector<std::uint8_t>& marked, const DistanceField& field, int y,
-                     int reach, Envelope& e) {
-  for (int x = 0; x < field.width; ++x) {
-    const std::size_t i = indexOf(x, y, field.width);
-    std::int32_t& below = e.below[static_cast<std::size_t>(x)];
-    if (marked[i] != 0) below = y;
-    std::int32_t row = field.nearest[i];
-    if (below != kNone && (row == kNone || below - y < y - row)) row = below;
+void columnDistances(const std::vector<RegionRun>& marked, const std::uint32_t* row, int y,
+                     int width, int reach, Envelope& e) {
+  for (int x = 0; x < width; ++x) {
+    const std::size_t c = static_cast<std::size_t>(x);
+    std::int32_t run = static_cast<std::int32_t>(row[c]);
+    const std::int32_t below = e.below[c];
+    if (below != kNoRun && (run == kNoRun || marked[static_cast<std::size_t>(below)].y - y <
+                                                 y - marked[static_cast<std::size_t>(run)].y))
+      run = below;
     // A column whose mark lies beyond reach cannot give any pixel a distance within reach.
-    if (row != kNone && std::abs(y - row) > reach) row = kNone;
-    e.siteRow[static_cast<std::size_t>(x)] = row;
-    const double dy = row == kNone ? 0 : y - row;
-    e.f[static_cast<std::size_t>(x)] = dy * dy;
+    const int dy = run == kNoRun ? 0 : std::abs(y - marked[static_cast<std::size_t>(run)].y);
+    if (dy > reach) run = kNoRun;
+    e.siteRun[c] = run;
+    e.f[c] = std::int64_t{dy} * dy;
   }
 }
 
 // Then, for the same row: the lower envelope of the parabolas (x - q)^2 + f(q) over the columns q
-// that have a marked pixel at all; then every pixel takes the lowest.
-void rowPass(DistanceField& field, int y, Envelope& e) {
-  const int w = field.width;
-  constexpr double kInfinity = std::numeric_limits<double>::infinity();
+// that have a marked pixel at all; then every pixel takes the lowest, and its run.
+void rowPass(std::uint32_t* row, int width, Envelope& e, std::int32_t* nearest) {
   int k = -1;
-  for (int q = 0; q < w; ++q) {
-    if (e.siteRow[static_cast<std::size_t>(q)] == kNone) continue;
-    const double fq = e.f[static_cast<std::size_t>(q)];
+  for (int q = 0; q < width; ++q) {
+    if (e.siteRun[static_cast<std::size_t>(q)] == kNoRun) continue;
+    const std::int64_t fq = e.f[static_cast<std::size_t>(q)] + std::int64_t{q} * q;
     if (k < 0) {
       k = 0;
       e.v[0] = q;
-      e.z[0] = -kInfinity;
-      e.z[1] = kInfinity;
       continue;
     }
-    double s = 0;
+    // The new parabola starts to be lower at s = numerator / denominator; those that it covers
+    // wholly leave the envelope.
+    std::int64_t numerator = 0;
+    std::int64_t denominator = 0;
     for (;;) {
       const int p = e.v[static_cast<std::size_t>(k)];
-      s = ((fq + double(q) * q) - (e.f[static_cast<std::size_t>(p)] + double(p) * p)) /
-          (2.0 * (q - p));
-      if (s > e.z[static_cast<std::size_t>(k)]) break;
-      --k;  // z[0] is minus infinity, so k never drops below 0
+      numerator = fq - (e.f[static_cast<std::size_t>(p)] + std::int64_t{p} * p);
+      denominator = 2 * std::int64_t{q - p};
+      if (k == 0 || numerator * e.zDenominator[static_cast<std::size_t>(k)] >
+                        e.zNumerator[static_cast<std::size_t>(k)] * denominator)
+        break;
+      --k;
     }
     ++k;
     e.v[static_cast<std::size_t>(k)] = q;
-    e.z[static_cast<std::size_t>(k)] = s;
-    e.z[static_cast<std::size_t>(k) + 1] = kInfinity;
+    e.zNumerator[static_cast<std::size_t>(k)] = numerator;
+    e.zDenominator[static_cast<std::size_t>(k)] = denominator;
   }
-  if (k < 0) return;  // no marked pixel in any column: the row stays far
+  if (k < 0) {
+    // No marked pixel in any column: the row is far.
+    std::fill(row, row + width, DistanceField::kFar);
+    std::fill(nearest, nearest + width, kNoRun);
+    return;
+  }
+  constexpr std::int64_t kLargest = DistanceField::kFar - 1;
   int j = 0;
-  for (int x = 0; x < w; ++x) {
-    while (e.z[static_cast<std::size_t>(j) + 1] < x)
+  for (int x = 0; x < width; ++x) {
+    while (j < k && e.zNumerator[static_cast<std::size_t>(j) + 1] <
+                        std::int64_t{x} * e.zDenominator[static_cast<std::size_t>(j) + 1])
       ++j;
     const int q = e.v[static_cast<std::size_t>(j)];
-    const double dx = x - q;
-    const std::size_t i = indexOf(x, y, w);
-    field.squared[i] = static_cast<float>(dx * dx + e.f[static_cast<std::size_t>(q)]);
-    field.nearest[i] =
-        static_cast<std::int32_t>(indexOf(q, e.siteRow[static_cast<std::size_t>(q)], w));
+    const std::int64_t dx = x - q;
+    row[x] =
+        static_cast<std::uint32_t>(std::min(dx * dx + e.f[static_cast<std::size_t>(q)], kLargest));
+    nearest[x] = e.siteRun[static_cast<std::size_t>(q)];
   }
+}
+
+// Hands row y to the visitor with the nearest runs of its neighbours.
+void visitRow(const DistanceField& field, int y, const Envelope& e,
+              const FinishedRowVisitor& visit) {
+  FinishedRow finished{field, y};
+  for (int d = -1; d <= 1; ++d)
+    if (y + d >= 0 && y + d < field.height)
+      finished.nearestRun[d + 1] = e.nearest[static_cast<std::size_t>((y + d) % 3)].data();
+  visit(finished);
 }
 
 }  // namespace
 
-DistanceField distanceToMarked(const std::vector<std::uint8_t>& marked, int width, int height,
-                               double reach) {
+std::uint32_t squaredLimit(double reach) {
+  const float square = static_cast<float>(reach * reach);
+  return square >= static_cast<float>(DistanceField::kFar)
+             ? DistanceField::kFar
+             : static_cast<std::uint32_t>(std::ceil(square));
+}
+
+DistanceField distanceToRuns(const std::vector<RegionRun>& marked, int width, int height,
+                             double reach, const FinishedRowVisitor& visit) {
   // The column test compares whole rows: a mark more than floor(reach) rows off is beyond reach.
   const int rows = reach >= height ? height : static_cast<int>(reach);
   DistanceField field;
   field.width = width;
   field.height = height;
-  const std::size_t n = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-  field.squared.assign(n, DistanceField::kFar);
-  field.nearest.assign(n, kNone);
-  if (n == 0) return field;
-  nearestAbove(marked, field);
-  Envelope envelope(width);
+  // As large as a picture of this size, so it gets the pixel arrays' huge pages.
+  field.squared =
+      emptyPixelArray(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  if (width <= 0 || height <= 0) return field;
+  nearestRunsAbove(marked, field);
+  Envelope e(width);
+  std::size_t r = marked.size();  // the runs of the rows below y are behind r
   for (int y = height - 1; y >= 0; --y) {
-    columnDistances(marked, field, y, rows, envelope);
-    rowPass(field, y, envelope);
+    const std::size_t rowEnd = r;
+    while (r > 0 && marked[r - 1].y == y)
+      --r;
+    for (std::size_t i = r; i < rowEnd; ++i)
+      std::fill(e.below.begin() + marked[i].x0, e.below.begin() + marked[i].x1,
+                static_cast<std::int32_t>(i));
+    std::uint32_t* row =
+        field.squared.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+    columnDistances(marked, row, y, width, rows, e);
+    rowPass(row, width, e, e.nearest[static_cast<std::size_t>(y % 3)].data());
+    if (y + 1 < height) visitRow(field, y + 1, e, visit);
   }
+  visitRow(field, 0, e, visit);
   return field;
 }
 

@@ -1,35 +1,56 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <vector>
 
+#include "vector/connected_regions.h"
+
 namespace talvoren {
 
-// The exact Euclidean distance from every pixel centre to the nearest marked pixel centre, and
-// which pixel that is. Indexes are y * width + x.
+// The exact Euclidean distance from every pixel centre to the nearest marked pixel centre,
+// squared, in whole pixels. Indexes are y * width + x.
 struct DistanceField {
   // Stands for "no marked pixel at all" in squared.
-  static constexpr float kFar = 3.0e38f;
+  static constexpr std::uint32_t kFar = std::numeric_limits<std::uint32_t>::max();
 
   int width = 0;
   int height = 0;
-  std::vector<float> squared;         // squared distance in pixels, kFar when nothing is marked
-  std::vector<std::int32_t> nearest;  // index of the nearest marked pixel, -1 when none
+  std::vector<std::uint32_t> squared;
 
-  float at(int x, int y) const {
+  std::uint32_t at(int x, int y) const {
     return squared[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
                    static_cast<std::size_t>(x)];
   }
 };
 
-// Two passes over the pixels: down the columns, then, from the bottom row up, the column
-// distances of each row and the lower envelope of their parabolas along it (Felzenszwalb and
-// Huttenlocher), so the time is linear in the number of pixels and nothing is allocated per
-// pixel. marked holds width * height flags. Distances up to reach are exact, and so is the
-// nearest pixel there; beyond reach a pixel has some larger distance (kFar where no mark lies
-// within reach of its row or column at all), which saves the work of the far parts.
-DistanceField distanceToMarked(const std::vector<std::uint8_t>& marked, int width, int height,
-                               double reach = std::numeric_limits<double>::infinity());
+// The smallest squared distance that is not closer than reach: a pixel lies closer than reach
+// when its squared distance is below it. The square is taken in single precision, as the
+// distances were compared when they were kept as floats, so the borders stay where they were.
+std::uint32_t squaredLimit(double reach);
+
+// A row whose distances are final, and so are those of the rows above and below it. nearestRun
+// holds, for the rows y - 1, y and y + 1, the index of the run that holds each pixel's nearest
+// marked pixel (-1 where the distance is kFar); nullptr for a row outside the picture.
+struct FinishedRow {
+  const DistanceField& field;
+  int y = 0;
+  const std::int32_t* nearestRun[3] = {nullptr, nullptr, nullptr};
+};
+
+// Called once for every row, from the bottom row up.
+using FinishedRowVisitor = std::function<void(const FinishedRow&)>;
+
+// The distances to the marked pixels, given as runs in row order. Two passes over the pixels:
+// down the columns, then, from the bottom row up, the column distances of each row and the lower
+// envelope of their parabolas along it (Felzenszwalb and Huttenlocher), in integers, so the time
+// is linear in the number of pixels and nothing is allocated per pixel. Distances up to reach
+// are exact, and so is the nearest run there; beyond reach a pixel has some larger distance
+// (kFar where no mark lies within reach of its row or column at all), which saves the work of
+// the far parts. Each row is handed to the visitor as soon as it and its neighbours are final,
+// so that the caller reads the nearest runs without an array of them the size of the picture.
+DistanceField distanceToRuns(const std::vector<RegionRun>& marked, int width, int height,
+                             double reach, const FinishedRowVisitor& visit);
 
 }  // namespace talvoren

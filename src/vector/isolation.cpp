@@ -30,36 +30,25 @@ constexpr double kTraceMargin = kRingDeviation + 0.21;
 // is on.
 constexpr double kSideSamples = 1.5;
 
-// The copper: every dark pixel.
-std::vector<std::uint8_t> copperMask(const Picture& picture) {
-  std::vector<std::uint8_t> mask(picture.pixels().size());
-  for (std::size_t i = 0; i < mask.size(); ++i)
-    mask[i] = isDark(picture.pixels()[i]) ? 1 : 0;
-  return mask;
-}
-
-// The distances to the copper up to reach, with the number of the nearest copper area in place
-// of the nearest pixel. The numbers go into the field itself: first over the copper, whose nearest
-// pixel is itself, then every other pixel takes the number of its nearest copper pixel. That
-// saves an array of areas the size of the picture.
-DistanceField distanceToCopper(const Picture& picture, double reach) {
-  const std::vector<std::uint8_t> copper = copperMask(picture);
-  DistanceField field = distanceToMarked(copper, picture.width(), picture.height(), reach);
-  const Regions areas = connectedRegions(copper, picture.width(), picture.height());
-  for (const RegionRun& run : areas.runs) {
-    std::int32_t* row = field.nearest.data() +
-                        static_cast<std::size_t>(run.y) * static_cast<std::size_t>(picture.width());
-    std::fill(row + run.x0, row + run.x1, run.region);
+// The copper: the runs of dark pixels of every row, their areas numbered.
+std::vector<RegionRun> copperRuns(const Picture& picture) {
+  std::vector<RegionRun> runs;
+  const int w = picture.width();
+  for (int y = 0; y < picture.height(); ++y) {
+    const Color* row = picture.row(y);
+    for (int x = 0; x < w;) {
+      if (!isDark(row[x])) {
+        ++x;
+        continue;
+      }
+      const int x0 = x;
+      while (x < w && isDark(row[x]))
+        ++x;
+      runs.push_back({y, x0, x, 0});
+    }
   }
-  for (std::size_t i = 0; i < copper.size(); ++i) {
-    if (copper[i] != 0) continue;
-    std::int32_t& nearest = field.nearest[i];
-    // Far pixels have no nearest pixel worth the name.
-    nearest = field.squared[i] == DistanceField::kFar
-                  ? -1
-                  : field.nearest[static_cast<std::size_t>(nearest)];
-  }
-  return field;
+  numberRegions(runs);
+  return runs;
 }
 
 bool usable(Progress& progress, const ConvertSettings& settings,
@@ -98,25 +87,34 @@ void ScanIsolation(Progress& progress, PlotBuffer& buffer, Picture& picture,
   PlotWriter writer(buffer, kJobClosingEntries);
   writeJobHeader(writer, "DS Leiterplatte Montieren Referenz 0,0;");
 
-  // Phase one: how far every pixel is from the copper, and which copper area is nearest.
+  // Phase one: how far every pixel is from the copper; on the way, where the first pass cannot
+  // run between two areas, and the borders of the passes.
   progress.setMitteilung("Abstand zum Kupfer messen");
   progress.pump();
+  const std::vector<RegionRun> copper = copperRuns(picture);
+  const double firstReach = passDistance(isolation, 0) + kTraceMargin;
+  NarrowPlaceSearch narrow(copper, firstReach);
+  std::vector<double> reaches;
+  for (int k = 0; k < isolation.passes; ++k)
+    reaches.push_back(passDistance(isolation, k) + kTraceMargin);
+  PassBorders borders(reaches);
   // Nothing farther than the last pass's border, and the pixels beside it that decide each
   // path's side, needs its exact distance.
-  const double lastReach = passDistance(isolation, isolation.passes - 1) + kTraceMargin;
-  const DistanceField field = distanceToCopper(picture, lastReach + kSideSamples + 2);
+  const DistanceField field =
+      distanceToRuns(copper, picture.width(), picture.height(), reaches.back() + kSideSamples + 2,
+                     [&](const FinishedRow& row) {
+                       narrow.addRow(row);
+                       borders.addRow(row);
+                     });
+  const std::vector<NarrowPlace> places = narrow.places();
 
-  // Phase two: where the first pass cannot run between two areas.
-  const double firstReach = passDistance(isolation, 0) + kTraceMargin;
-  const std::vector<NarrowPlace> places = findNarrowPlaces(field, firstReach);
-
-  // Phase three: the passes, the first one first, so that a cut job still isolates.
+  // Phase two: the passes, the first one first, so that a cut job still isolates.
   PassWorkspace work(field.width, field.height);
   const PathSide side{isolation.climb, isolation.machineYUp,
                       static_cast<int>(std::ceil(passDistance(isolation, 0)))};
   for (int k = 0; k < isolation.passes && !writer.cut(); ++k)
-    traceIsolationPass(progress, writer, work, field, passDistance(isolation, k) + kTraceMargin,
-                       settings, side, "Bahn " + std::to_string(k + 1) + " ");
+    traceIsolationPass(progress, writer, work, field, borders.of(k), settings, side,
+                       "Bahn " + std::to_string(k + 1) + " ");
   finishJob(writer, progress, "DS Leiterplatte Fraesen ist beendet;");
 
   // The copper stays; the narrow places and the job are drawn over it.

@@ -20,36 +20,27 @@ void progressStep(Progress& progress, PlotWriter& writer, const std::string& pha
   progress.showStep({phase, row, height}, "%");
 }
 
-// Paints red, on the scratch picture, every pixel at reach or farther that has a side
-// neighbour nearer than reach, and lists them in row order. The scratch picture is ours: nothing
-// else changes it during a pump, so its rows may be written in place.
+// Paints the border red on the scratch picture, row by row. The scratch picture is ours:
+// nothing else changes it during a pump, so its rows may be written in place.
 void paintBorder(Progress& progress, PlotWriter& writer, PassWorkspace& work,
-                 const DistanceField& field, float limit, const std::string& phase) {
-  work.border.clear();
-  const int w = field.width;
-  const int h = field.height;
+                 const std::vector<std::size_t>& border, const std::string& phase) {
+  const int w = work.scratch.width();
+  const int h = work.scratch.height();
+  auto next = border.begin();
   for (int y = 0; y < h; ++y) {
-    const float* row =
-        field.squared.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
-    const float* up = y > 0 ? row - w : nullptr;
-    const float* down = y + 1 < h ? row + w : nullptr;
-    Color* paint = nullptr;
-    for (int x = 0; x < w; ++x) {
-      if (row[x] < limit) continue;
-      const bool beside = (x > 0 && row[x - 1] < limit) || (x + 1 < w && row[x + 1] < limit) ||
-                          (up != nullptr && up[x] < limit) || (down != nullptr && down[x] < limit);
-      if (!beside) continue;
-      if (paint == nullptr) paint = work.scratch.mutableRow(y);
-      paint[x] = clRed;
-      work.border.push_back(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
-                            static_cast<std::size_t>(x));
+    const std::size_t rowEnd = static_cast<std::size_t>(y + 1) * static_cast<std::size_t>(w);
+    if (next != border.end() && *next < rowEnd) {
+      Color* paint = work.scratch.mutableRow(y);
+      const std::size_t rowStart = rowEnd - static_cast<std::size_t>(w);
+      for (; next != border.end() && *next < rowEnd; ++next)
+        paint[*next - rowStart] = clRed;
     }
     progressStep(progress, writer, phase, y, h);
   }
 }
 
 // The squared distance at (x, y); outside the picture nothing is near.
-float distanceAt(const DistanceField& field, int x, int y) {
+std::uint32_t distanceAt(const DistanceField& field, int x, int y) {
   if (x < 0 || y < 0 || x >= field.width || y >= field.height) return DistanceField::kFar;
   return field.at(x, y);
 }
@@ -70,10 +61,10 @@ bool copperOnRight(const std::vector<Point>& points, const DistanceField& field,
     const double ny = (yUp ? dx : -dx) / length;
     const double mx = (points[i].x + points[i - 1].x) / 2.0;
     const double my = (points[i].y + points[i - 1].y) / 2.0;
-    const float right = distanceAt(field, static_cast<int>(std::lround(mx + nx)),
-                                   static_cast<int>(std::lround(my + ny)));
-    const float left = distanceAt(field, static_cast<int>(std::lround(mx - nx)),
-                                  static_cast<int>(std::lround(my - ny)));
+    const std::uint32_t right = distanceAt(field, static_cast<int>(std::lround(mx + nx)),
+                                           static_cast<int>(std::lround(my + ny)));
+    const std::uint32_t left = distanceAt(field, static_cast<int>(std::lround(mx - nx)),
+                                          static_cast<int>(std::lround(my - ny)));
     if (right < left) vote += length;
     if (right > left) vote -= length;
   }
@@ -182,14 +173,51 @@ void writeRing(PlotWriter& writer, std::size_t begin, const Picture& scratch,
 
 }  // namespace
 
+PassBorders::PassBorders(const std::vector<double>& reaches) : borders_(reaches.size()) {
+  for (const double reach : reaches)
+    limits_.push_back(squaredLimit(reach));
+}
+
+void PassBorders::addRow(const FinishedRow& row) {
+  const DistanceField& field = row.field;
+  const int w = field.width;
+  const std::size_t width = static_cast<std::size_t>(w);
+  const std::size_t rowStart = static_cast<std::size_t>(row.y) * width;
+  const std::uint32_t* here = field.squared.data() + rowStart;
+  const std::uint32_t* up = row.nearestRun[0] != nullptr ? here - width : nullptr;
+  const std::uint32_t* down = row.nearestRun[2] != nullptr ? here + width : nullptr;
+  const std::uint32_t nearest = limits_.front();
+  const std::uint32_t farthest = limits_.back();
+  // From the right, so that each border comes out backwards as a whole.
+  for (int x = w - 1; x >= 0; --x) {
+    const std::uint32_t d = here[x];
+    if (d < nearest) continue;
+    std::uint32_t side = DistanceField::kFar;  // the nearest side neighbour
+    if (x > 0) side = std::min(side, here[x - 1]);
+    if (x + 1 < w) side = std::min(side, here[x + 1]);
+    if (up != nullptr) side = std::min(side, up[x]);
+    if (down != nullptr) side = std::min(side, down[x]);
+    if (side >= farthest) continue;
+    for (std::size_t k = 0; k < limits_.size() && limits_[k] <= d; ++k)
+      if (side < limits_[k]) borders_[k].push_back(rowStart + static_cast<std::size_t>(x));
+  }
+}
+
+const std::vector<std::size_t>& PassBorders::of(int k) {
+  if (!reversed_)
+    for (auto& border : borders_)
+      std::reverse(border.begin(), border.end());
+  reversed_ = true;
+  return borders_[static_cast<std::size_t>(k)];
+}
+
 void traceIsolationPass(Progress& progress, PlotWriter& writer, PassWorkspace& work,
-                        const DistanceField& field, double reach, const ConvertSettings& settings,
-                        PathSide side, const std::string& phase) {
-  const float limit = static_cast<float>(reach * reach);
-  paintBorder(progress, writer, work, field, limit, phase + "suchen ");
+                        const DistanceField& field, const std::vector<std::size_t>& border,
+                        const ConvertSettings& settings, PathSide side, const std::string& phase) {
+  paintBorder(progress, writer, work, border, phase + "suchen ");
   const std::size_t w = static_cast<std::size_t>(field.width);
   int row = -1;
-  for (const std::size_t i : work.border) {
+  for (const std::size_t i : border) {
     if (writer.cut()) break;
     const int x = static_cast<int>(i % w);
     const int y = static_cast<int>(i / w);
@@ -205,7 +233,7 @@ void traceIsolationPass(Progress& progress, PlotWriter& writer, PassWorkspace& w
       writeRing(writer, begin, work.scratch, settings, side, field, work.points);
   }
   // The scratch picture is white again for the next pass.
-  for (const std::size_t i : work.border)
+  for (const std::size_t i : border)
     work.scratch.mutableRow(static_cast<int>(i / w))[i % w] = clWhite;
 }
 

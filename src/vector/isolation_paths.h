@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -26,20 +27,37 @@ struct PathSide {
 };
 
 // What the passes share: a white picture of the working picture's size to trace on, and the
-// lists the tracing reuses.
+// list the tracing reuses.
 struct PassWorkspace {
   explicit PassWorkspace(int width, int height) : scratch(width, height, PixelFormat::Bits32) {}
   Picture scratch;
-  std::vector<std::size_t> border;
   std::vector<Point> points;
 };
 
-// One pass: traces the border of the pixels closer than reach to copper (the pixels just
-// outside it, so no traced pixel is nearer) with the contour follower, closes every path that
-// comes back beside its start, and turns each path so that the copper lies on the given side.
+// The border of every pass: the pixels at its reach or farther that have a side neighbour
+// nearer than its reach, so that no traced pixel is nearer. Fed row by row while the distances
+// are measured.
+class PassBorders {
+ public:
+  // reaches: of the passes, from the nearest out.
+  explicit PassBorders(const std::vector<double>& reaches);
+
+  void addRow(const FinishedRow& row);
+
+  // After the last row: the border pixels of pass k, in row order.
+  const std::vector<std::size_t>& of(int k);
+
+ private:
+  std::vector<std::uint32_t> limits_;
+  std::vector<std::vector<std::size_t>> borders_;  // backwards until of() turns them round
+  bool reversed_ = false;
+};
+
+// One pass: traces its border with the contour follower, closes every path that comes back
+// beside its start, and turns each path so that the copper lies on the given side.
 // After each row: pump, buffer usage and phase followed by the percentage and "%".
 void traceIsolationPass(Progress& progress, PlotWriter& writer, PassWorkspace& work,
-                        const DistanceField& field, double reach, const ConvertSettings& settings,
-                        PathSide side, const std::string& phase);
+                        const DistanceField& field, const std::vector<std::size_t>& border,
+                        const ConvertSettings& settings, PathSide side, const std::string& phase);
 
 }  // namespace talvoren

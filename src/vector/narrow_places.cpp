@@ -3,43 +3,55 @@
 #include <algorithm>
 #include <cmath>
 
-#include "vector/connected_regions.h"
-
 namespace talvoren {
 
-namespace {
+NarrowPlaceSearch::NarrowPlaceSearch(const std::vector<RegionRun>& copper, double reach)
+    : copper_(copper), limit_(squaredLimit(reach)) {}
 
 // A pixel of the channel between two areas: no copper, within reach of its nearest area, and
-// beside a pixel within reach of another one.
-bool isNarrow(const DistanceField& field, int x, int y, float limit) {
-  const std::size_t w = static_cast<std::size_t>(field.width);
-  const std::size_t i = static_cast<std::size_t>(y) * w + static_cast<std::size_t>(x);
-  if (field.squared[i] == 0 || field.squared[i] >= limit) return false;
-  constexpr int kSides[4][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
-  for (const auto& side : kSides) {
-    const int nx = x + side[0];
-    const int ny = y + side[1];
-    if (nx < 0 || ny < 0 || nx >= field.width || ny >= field.height) continue;
-    const std::size_t j = static_cast<std::size_t>(ny) * w + static_cast<std::size_t>(nx);
-    if (field.squared[j] < limit && field.nearest[j] != field.nearest[i]) return true;
+// beside a pixel within reach of another one. The rows above and below are final, so the row's
+// narrow pixels go out as runs.
+void NarrowPlaceSearch::addRow(const FinishedRow& row) {
+  const DistanceField& field = row.field;
+  const int w = field.width;
+  const std::size_t width = static_cast<std::size_t>(w);
+  const std::uint32_t* here = field.squared.data() + static_cast<std::size_t>(row.y) * width;
+  const std::uint32_t* up = row.nearestRun[0] != nullptr ? here - width : nullptr;
+  const std::uint32_t* down = row.nearestRun[2] != nullptr ? here + width : nullptr;
+  const std::int32_t* run = row.nearestRun[1];
+  auto area = [this](std::int32_t r) { return copper_[static_cast<std::size_t>(r)].region; };
+  // Whether a neighbour, at its distance and with its nearest run, lies within reach of
+  // another area than mine.
+  auto other = [&](std::uint32_t d, std::int32_t r, std::int32_t mine) {
+    return d < limit_ && area(r) != mine;
+  };
+  int start = -1;  // of the run of narrow pixels going on, -1 for none
+  for (int x = 0; x <= w; ++x) {
+    bool narrow = false;
+    if (x < w && here[x] != 0 && here[x] < limit_) {
+      const std::int32_t mine = area(run[x]);
+      narrow = (x + 1 < w && other(here[x + 1], run[x + 1], mine)) ||
+               (down != nullptr && other(down[x], row.nearestRun[2][x], mine)) ||
+               (x > 0 && other(here[x - 1], run[x - 1], mine)) ||
+               (up != nullptr && other(up[x], row.nearestRun[0][x], mine));
+    }
+    if (narrow && start < 0) start = x;
+    if (!narrow && start >= 0) {
+      narrow_.push_back({row.y, start, x, 0});
+      start = -1;
+    }
   }
-  return false;
 }
 
-}  // namespace
-
-std::vector<NarrowPlace> findNarrowPlaces(const DistanceField& field, double reach) {
-  const float limit = static_cast<float>(reach * reach);
-  std::vector<std::uint8_t> narrow(field.squared.size(), 0);
-  for (int y = 0; y < field.height; ++y)
-    for (int x = 0; x < field.width; ++x)
-      if (isNarrow(field, x, y, limit))
-        narrow[static_cast<std::size_t>(y) * static_cast<std::size_t>(field.width) +
-               static_cast<std::size_t>(x)] = 1;
-  const Regions regions = connectedRegions(narrow, field.width, field.height);
-  std::vector<NarrowPlace> places(static_cast<std::size_t>(regions.count),
-                                  NarrowPlace{field.width, field.height, -1, -1});
-  for (const RegionRun& run : regions.runs) {
+std::vector<NarrowPlace> NarrowPlaceSearch::places() {
+  // The rows came from the bottom up; the regions are numbered in row order from the top.
+  std::sort(narrow_.begin(), narrow_.end(), [](const RegionRun& a, const RegionRun& b) {
+    return a.y != b.y ? a.y < b.y : a.x0 < b.x0;
+  });
+  const int count = numberRegions(narrow_);
+  std::vector<NarrowPlace> places(static_cast<std::size_t>(count),
+                                  NarrowPlace{INT32_MAX, INT32_MAX, -1, -1});
+  for (const RegionRun& run : narrow_) {
     NarrowPlace& p = places[static_cast<std::size_t>(run.region - 1)];
     p.left = std::min(p.left, run.x0);
     p.top = std::min(p.top, run.y);
@@ -51,7 +63,7 @@ std::vector<NarrowPlace> findNarrowPlaces(const DistanceField& field, double rea
 
 void markNarrowPlaces(Picture& picture, const DistanceField& field,
                       const std::vector<NarrowPlace>& places, double reach) {
-  const float limit = static_cast<float>(reach * reach);
+  const std::uint32_t limit = squaredLimit(reach);
   const int margin = static_cast<int>(std::ceil(reach));
   // The field was measured on the picture as it was; a nested command may have changed its size.
   const int w = std::min(field.width, picture.width());
@@ -59,7 +71,7 @@ void markNarrowPlaces(Picture& picture, const DistanceField& field,
   for (const NarrowPlace& p : places)
     for (int y = std::max(p.top - margin, 0); y <= std::min(p.bottom + margin, h - 1); ++y)
       for (int x = std::max(p.left - margin, 0); x <= std::min(p.right + margin, w - 1); ++x) {
-        const float d = field.at(x, y);
+        const std::uint32_t d = field.at(x, y);
         if (d > 0 && d < limit) picture.setPixel(x, y, kNarrowPlaceColor);
       }
 }

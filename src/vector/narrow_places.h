@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/picture.h"
+#include "vector/connected_regions.h"
 #include "vector/distance_field.h"
 
 namespace talvoren {
@@ -18,9 +19,24 @@ struct NarrowPlace {
 };
 
 // The places where the pixels closer than reach to one copper area meet those closer than reach
-// to another: there the first pass cannot run between the two. field.nearest holds, for every
-// pixel, the number of the copper area nearest to it (0 for none).
-std::vector<NarrowPlace> findNarrowPlaces(const DistanceField& field, double reach);
+// to another: there the first pass cannot run between the two. Fed row by row while the
+// distances to the copper are measured, so that the nearest area of a pixel is read from its
+// nearest run and needs no array of its own.
+class NarrowPlaceSearch {
+ public:
+  // copper: the runs the distances are measured to, their regions numbered.
+  NarrowPlaceSearch(const std::vector<RegionRun>& copper, double reach);
+
+  void addRow(const FinishedRow& row);
+
+  // After the last row: the places, in row order of their first pixel.
+  std::vector<NarrowPlace> places();
+
+ private:
+  const std::vector<RegionRun>& copper_;
+  std::uint32_t limit_;
+  std::vector<RegionRun> narrow_;  // the runs of narrow pixels, from the bottom row up
+};
 
 // Paints, around every place, the pixels that are no copper but lie closer than reach to it in
 // the colour of narrow places, so that the user sees where the isolation is incomplete.
