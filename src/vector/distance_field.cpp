@@ -71,9 +71,26 @@ void columnDistances(const std::vector<RegionRun>& marked, const std::uint32_t* 
   }
 }
 
+// Floor of numerator / denominator for a positive denominator.
+std::int64_t floorDivision(std::int64_t numerator, std::int64_t denominator) {
+  return numerator >= 0 ? numerator / denominator : -((-numerator + denominator - 1) / denominator);
+}
+
+// The marked runs of one row: [first, last) of the runs.
+struct RowRuns {
+  std::size_t first = 0;
+  std::size_t last = 0;
+};
+
 // Then, for the same row: the lower envelope of the parabolas (x - q)^2 + f(q) over the columns q
-// that have a marked pixel at all; then every pixel takes the lowest, and its run.
-void rowPass(std::uint32_t* row, int width, Envelope& e, std::int32_t* nearest) {
+// that have a marked pixel at all; then every pixel takes the lowest, and its run, or kFar where
+// that is farther than exact. The row's own marked pixels are 0 and their own run; inside a run
+// of them only its two ends can be lowest anywhere else, so the others stay out of the envelope.
+void rowPass(const std::vector<RegionRun>& marked, RowRuns own, std::int64_t exact,
+             std::uint32_t* row, int width, Envelope& e, std::int32_t* nearest) {
+  for (std::size_t r = own.first; r < own.last; ++r)
+    if (marked[r].x1 - marked[r].x0 > 2)
+      std::fill(e.siteRun.begin() + marked[r].x0 + 1, e.siteRun.begin() + marked[r].x1 - 1, kNoRun);
   int k = -1;
   for (int q = 0; q < width; ++q) {
     if (e.siteRun[static_cast<std::size_t>(q)] == kNoRun) continue;
@@ -107,17 +124,28 @@ void rowPass(std::uint32_t* row, int width, Envelope& e, std::int32_t* nearest) 
     std::fill(nearest, nearest + width, kNoRun);
     return;
   }
-  constexpr std::int64_t kLargest = DistanceField::kFar - 1;
-  int j = 0;
-  for (int x = 0; x < width; ++x) {
-    while (j < k && e.zNumerator[static_cast<std::size_t>(j) + 1] <
-                        std::int64_t{x} * e.zDenominator[static_cast<std::size_t>(j) + 1])
-      ++j;
-    const int q = e.v[static_cast<std::size_t>(j)];
-    const std::int64_t dx = x - q;
-    row[x] =
-        static_cast<std::uint32_t>(std::min(dx * dx + e.f[static_cast<std::size_t>(q)], kLargest));
-    nearest[x] = e.siteRun[static_cast<std::size_t>(q)];
+  // Parabola j is the lowest over the whole pixels x with z(j) < x <= z(j + 1); at a tie the
+  // one to the left.
+  std::int64_t from = 0;
+  for (int j = 0; j <= k; ++j) {
+    const std::size_t jj = static_cast<std::size_t>(j);
+    const std::int64_t to =
+        j == k ? width - 1
+               : std::min<std::int64_t>(floorDivision(e.zNumerator[jj + 1], e.zDenominator[jj + 1]),
+                                        width - 1);
+    const int q = e.v[jj];
+    const std::int64_t fq = e.f[static_cast<std::size_t>(q)];
+    const std::int32_t run = e.siteRun[static_cast<std::size_t>(q)];
+    for (std::int64_t x = from; x <= to; ++x) {
+      const std::int64_t d = (x - q) * (x - q) + fq;
+      row[x] = d > exact ? DistanceField::kFar : static_cast<std::uint32_t>(d);
+      nearest[x] = d > exact ? kNoRun : run;
+    }
+    from = std::max(from, to + 1);
+  }
+  for (std::size_t r = own.first; r < own.last; ++r) {
+    std::fill(row + marked[r].x0, row + marked[r].x1, 0);
+    std::fill(nearest + marked[r].x0, nearest + marked[r].x1, static_cast<std::int32_t>(r));
   }
 }
 
@@ -144,6 +172,10 @@ DistanceField distanceToRuns(const std::vector<RegionRun>& marked, int width, in
                              double reach, const FinishedRowVisitor& visit) {
   // The column test compares whole rows: a mark more than floor(reach) rows off is beyond reach.
   const int rows = reach >= height ? height : static_cast<int>(reach);
+  // Squared distances above this are beyond reach.
+  const std::int64_t exact = reach * reach >= static_cast<double>(DistanceField::kFar - 1)
+                                 ? DistanceField::kFar - 1
+                                 : static_cast<std::int64_t>(reach * reach);
   DistanceField field;
   field.width = width;
   field.height = height;
@@ -164,7 +196,8 @@ DistanceField distanceToRuns(const std::vector<RegionRun>& marked, int width, in
     std::uint32_t* row =
         field.squared.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
     columnDistances(marked, row, y, width, rows, e);
-    rowPass(row, width, e, e.nearest[static_cast<std::size_t>(y % 3)].data());
+    rowPass(marked, {r, rowEnd}, exact, row, width, e,
+            e.nearest[static_cast<std::size_t>(y % 3)].data());
     if (y + 1 < height) visitRow(field, y + 1, e, visit);
   }
   visitRow(field, 0, e, visit);
