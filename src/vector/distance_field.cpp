@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 #include "platform/picture.h"
 
@@ -11,6 +10,9 @@ namespace talvoren {
 namespace {
 
 constexpr std::int32_t kNoRun = -1;
+// The rows of missing runs: farther from every row of a picture than any reach.
+constexpr int kNowhereBelow = 1 << 29;
+constexpr int kNowhereAbove = -(1 << 29);
 
 // Phase one, from the top row down: for every pixel the run holding the nearest marked pixel
 // above it or at it in its own column, kept in the field's own array until phase two replaces
@@ -34,6 +36,7 @@ struct Envelope {
       : f(static_cast<std::size_t>(width)),
         siteRun(static_cast<std::size_t>(width)),
         below(static_cast<std::size_t>(width), kNoRun),
+        belowRow(static_cast<std::size_t>(width), kNowhereBelow),
         v(static_cast<std::size_t>(width)),
         zNumerator(static_cast<std::size_t>(width)),
         zDenominator(static_cast<std::size_t>(width)) {
@@ -42,8 +45,11 @@ struct Envelope {
   }
   std::vector<std::int64_t> f;        // the squared column distances of the row
   std::vector<std::int32_t> siteRun;  // and the runs they lead to, kNoRun for none
-  std::vector<std::int32_t> below;    // per column: the nearest marked run below, so far
-  std::vector<int> v;                 // columns of the parabolas in the envelope
+  // Per column: the nearest marked run below, so far, and its row (far outside the picture for
+  // none).
+  std::vector<std::int32_t> below;
+  std::vector<int> belowRow;
+  std::vector<int> v;  // columns of the parabolas in the envelope
   // Where each parabola starts to be the lowest, as a fraction with a positive denominator
   // (entry 0 unused: the first parabola reaches to minus infinity).
   std::vector<std::int64_t> zNumerator;
@@ -54,20 +60,19 @@ struct Envelope {
 
 // Phase two, from the bottom row up: the nearest marked row of each column, above or below, for
 // row y into the work space; the rows below are done, so only this row's values are kept.
-void columnDistances(const std::vector<RegionRun>& marked, const std::uint32_t* row, int y,
-                     int width, int reach, Envelope& e) {
-  for (int x = 0; x < width; ++x) {
-    const std::size_t c = static_cast<std::size_t>(x);
-    std::int32_t run = static_cast<std::int32_t>(row[c]);
-    const std::int32_t below = e.below[c];
-    if (below != kNoRun && (run == kNoRun || marked[static_cast<std::size_t>(below)].y - y <
-                                                 y - marked[static_cast<std::size_t>(run)].y))
-      run = below;
+void columnDistances(const std::vector<int>& rowOfRun, const std::uint32_t* row, int y, int width,
+                     int reach, Envelope& e) {
+  for (std::size_t c = 0; c < static_cast<std::size_t>(width); ++c) {
+    const auto above = static_cast<std::int32_t>(row[c]);
+    const int up = y - rowOfRun[static_cast<std::size_t>(above + 1)];
+    const int down = e.belowRow[c] - y;
+    // The one above when both are as near.
+    const bool fromBelow = down < up;
+    const int dy = fromBelow ? down : up;
     // A column whose mark lies beyond reach cannot give any pixel a distance within reach.
-    const int dy = run == kNoRun ? 0 : std::abs(y - marked[static_cast<std::size_t>(run)].y);
-    if (dy > reach) run = kNoRun;
-    e.siteRun[c] = run;
-    e.f[c] = std::int64_t{dy} * dy;
+    const bool within = dy <= reach;
+    e.siteRun[c] = within ? (fromBelow ? e.below[c] : above) : kNoRun;
+    e.f[c] = within ? std::int64_t{dy} * dy : 0;
   }
 }
 
@@ -185,17 +190,23 @@ DistanceField distanceToRuns(const std::vector<RegionRun>& marked, int width, in
   if (width <= 0 || height <= 0) return field;
   nearestRunsAbove(marked, field);
   Envelope e(width);
+  // The row of each run, shifted by one so that kNoRun finds a row far above the picture.
+  std::vector<int> rowOfRun(marked.size() + 1, kNowhereAbove);
+  for (std::size_t i = 0; i < marked.size(); ++i)
+    rowOfRun[i + 1] = marked[i].y;
   std::size_t r = marked.size();  // the runs of the rows below y are behind r
   for (int y = height - 1; y >= 0; --y) {
     const std::size_t rowEnd = r;
     while (r > 0 && marked[r - 1].y == y)
       --r;
-    for (std::size_t i = r; i < rowEnd; ++i)
+    for (std::size_t i = r; i < rowEnd; ++i) {
       std::fill(e.below.begin() + marked[i].x0, e.below.begin() + marked[i].x1,
                 static_cast<std::int32_t>(i));
+      std::fill(e.belowRow.begin() + marked[i].x0, e.belowRow.begin() + marked[i].x1, y);
+    }
     std::uint32_t* row =
         field.squared.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
-    columnDistances(marked, row, y, width, rows, e);
+    columnDistances(rowOfRun, row, y, width, rows, e);
     rowPass(marked, {r, rowEnd}, exact, row, width, e,
             e.nearest[static_cast<std::size_t>(y % 3)].data());
     if (y + 1 < height) visitRow(field, y + 1, e, visit);
