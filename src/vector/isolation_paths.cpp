@@ -176,6 +176,11 @@ void writeRing(PlotWriter& writer, std::size_t begin, const Picture& scratch,
 PassBorders::PassBorders(const std::vector<double>& reaches) : borders_(reaches.size()) {
   for (const double reach : reaches)
     limits_.push_back(squaredLimit(reach));
+  // Side neighbours differ by a pixel at most: a neighbour nearer than the last limit, at a
+  // squared distance of at most L - 1, leaves this pixel at most (sqrt(L - 1) + 1)^2 away.
+  const std::uint32_t last = limits_.back();
+  const auto root = static_cast<std::uint32_t>(std::ceil(std::sqrt(double(last))));
+  outermost_ = last + 2 * root;
 }
 
 void PassBorders::addRow(const FinishedRow& row) {
@@ -187,17 +192,17 @@ void PassBorders::addRow(const FinishedRow& row) {
   const std::uint32_t* up = row.nearestRun[0] != nullptr ? here - width : nullptr;
   const std::uint32_t* down = row.nearestRun[2] != nullptr ? here + width : nullptr;
   const std::uint32_t nearest = limits_.front();
-  const std::uint32_t farthest = limits_.back();
+  const std::uint32_t span = outermost_ - nearest;
   // From the right, so that each border comes out backwards as a whole.
   for (int x = w - 1; x >= 0; --x) {
     const std::uint32_t d = here[x];
-    if (d < nearest) continue;
+    // Copper, pixels nearer than every border, and pixels too far for any: one test.
+    if (d - nearest > span) continue;
     std::uint32_t side = DistanceField::kFar;  // the nearest side neighbour
     if (x > 0) side = std::min(side, here[x - 1]);
     if (x + 1 < w) side = std::min(side, here[x + 1]);
     if (up != nullptr) side = std::min(side, up[x]);
     if (down != nullptr) side = std::min(side, down[x]);
-    if (side >= farthest) continue;
     for (std::size_t k = 0; k < limits_.size() && limits_[k] <= d; ++k)
       if (side < limits_[k]) borders_[k].push_back(rowStart + static_cast<std::size_t>(x));
   }

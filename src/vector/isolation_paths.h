@@ -36,7 +36,7 @@ struct PassWorkspace {
 
 // The border of every pass: the pixels at its reach or farther that have a side neighbour
 // nearer than its reach, so that no traced pixel is nearer. Fed row by row while the distances
-// are measured.
+// are measured, which must be exact to a pixel beyond the last reach.
 class PassBorders {
  public:
   // reaches: of the passes, from the nearest out.
@@ -49,6 +49,8 @@ class PassBorders {
 
  private:
   std::vector<std::uint32_t> limits_;
+  // No pixel farther than this has a side neighbour nearer than the last limit.
+  std::uint32_t outermost_ = 0;
   std::vector<std::vector<std::size_t>> borders_;  // backwards until of() turns them round
   bool reversed_ = false;
 };

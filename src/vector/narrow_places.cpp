@@ -25,22 +25,23 @@ void NarrowPlaceSearch::addRow(const FinishedRow& row) {
   auto other = [&](std::uint32_t d, std::int32_t r, std::int32_t mine) {
     return d < limit_ && area(r) != mine;
   };
-  int start = -1;  // of the run of narrow pixels going on, -1 for none
-  for (int x = 0; x <= w; ++x) {
-    bool narrow = false;
-    if (x < w && here[x] != 0 && here[x] < limit_) {
-      const std::int32_t mine = area(run[x]);
-      narrow = (x + 1 < w && other(here[x + 1], run[x + 1], mine)) ||
-               (down != nullptr && other(down[x], row.nearestRun[2][x], mine)) ||
-               (x > 0 && other(here[x - 1], run[x - 1], mine)) ||
-               (up != nullptr && other(up[x], row.nearestRun[0][x], mine));
+  RegionRun going{row.y, 0, 0, 0};  // the run of narrow pixels going on, empty for none
+  for (int x = 0; x < w; ++x) {
+    // Copper and pixels beyond reach, most of them, in one test.
+    if (here[x] - 1 >= limit_ - 1) continue;
+    const std::int32_t mine = area(run[x]);
+    const bool narrow = (x + 1 < w && other(here[x + 1], run[x + 1], mine)) ||
+                        (down != nullptr && other(down[x], row.nearestRun[2][x], mine)) ||
+                        (x > 0 && other(here[x - 1], run[x - 1], mine)) ||
+                        (up != nullptr && other(up[x], row.nearestRun[0][x], mine));
+    if (!narrow) continue;
+    if (going.x1 != x) {
+      if (going.x1 > going.x0) narrow_.push_back(going);
+      going.x0 = x;
     }
-    if (narrow && start < 0) start = x;
-    if (!narrow && start >= 0) {
-      narrow_.push_back({row.y, start, x, 0});
-      start = -1;
-    }
+    going.x1 = x + 1;
   }
+  if (going.x1 > going.x0) narrow_.push_back(going);
 }
 
 std::vector<NarrowPlace> NarrowPlaceSearch::places() {
