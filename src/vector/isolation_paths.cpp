@@ -39,6 +39,18 @@ void paintBorder(Progress& progress, PlotWriter& writer, PassWorkspace& work,
   }
 }
 
+// The smallest squared distance of the side neighbours of x; up or down nullptr outside the
+// picture.
+std::uint32_t nearestSide(const std::uint32_t* here, const std::uint32_t* up,
+                          const std::uint32_t* down, int x, int w) {
+  std::uint32_t side = DistanceField::kFar;
+  if (x > 0) side = std::min(side, here[x - 1]);
+  if (x + 1 < w) side = std::min(side, here[x + 1]);
+  if (up != nullptr) side = std::min(side, up[x]);
+  if (down != nullptr) side = std::min(side, down[x]);
+  return side;
+}
+
 // The squared distance at (x, y); outside the picture nothing is near.
 std::uint32_t distanceAt(const DistanceField& field, int x, int y) {
   if (x < 0 || y < 0 || x >= field.width || y >= field.height) return DistanceField::kFar;
@@ -174,13 +186,14 @@ void writeRing(PlotWriter& writer, std::size_t begin, const Picture& scratch,
 }  // namespace
 
 PassBorders::PassBorders(const std::vector<double>& reaches) : borders_(reaches.size()) {
-  for (const double reach : reaches)
-    limits_.push_back(squaredLimit(reach));
-  // Side neighbours differ by a pixel at most: a neighbour nearer than the last limit, at a
-  // squared distance of at most L - 1, leaves this pixel at most (sqrt(L - 1) + 1)^2 away.
-  const std::uint32_t last = limits_.back();
-  const auto root = static_cast<std::uint32_t>(std::ceil(std::sqrt(double(last))));
-  outermost_ = last + 2 * root;
+  // Side neighbours differ by a pixel at most: a neighbour nearer than a limit L, at a squared
+  // distance of at most L - 1, leaves a pixel at most (sqrt(L - 1) + 1)^2 = L + 2 sqrt(L - 1)
+  // away.
+  for (const double reach : reaches) {
+    const std::uint32_t limit = squaredLimit(reach);
+    limits_.push_back(limit);
+    spans_.push_back(2 * static_cast<std::uint32_t>(std::ceil(std::sqrt(double(limit)))));
+  }
 }
 
 void PassBorders::addRow(const FinishedRow& row) {
@@ -192,19 +205,20 @@ void PassBorders::addRow(const FinishedRow& row) {
   const std::uint32_t* up = row.nearestRun[0] != nullptr ? here - width : nullptr;
   const std::uint32_t* down = row.nearestRun[2] != nullptr ? here + width : nullptr;
   const std::uint32_t nearest = limits_.front();
-  const std::uint32_t span = outermost_ - nearest;
+  const std::uint32_t span = limits_.back() + spans_.back() - nearest;
   // From the right, so that each border comes out backwards as a whole.
   for (int x = w - 1; x >= 0; --x) {
     const std::uint32_t d = here[x];
     // Copper, pixels nearer than every border, and pixels too far for any: one test.
     if (d - nearest > span) continue;
-    std::uint32_t side = DistanceField::kFar;  // the nearest side neighbour
-    if (x > 0) side = std::min(side, here[x - 1]);
-    if (x + 1 < w) side = std::min(side, here[x + 1]);
-    if (up != nullptr) side = std::min(side, up[x]);
-    if (down != nullptr) side = std::min(side, down[x]);
-    for (std::size_t k = 0; k < limits_.size() && limits_[k] <= d; ++k)
+    bool sideRead = false;
+    std::uint32_t side = 0;  // the nearest side neighbour, read once needed
+    for (std::size_t k = 0; k < limits_.size() && limits_[k] <= d; ++k) {
+      if (d - limits_[k] > spans_[k]) continue;
+      if (!sideRead) side = nearestSide(here, up, down, x, w);
+      sideRead = true;
       if (side < limits_[k]) borders_[k].push_back(rowStart + static_cast<std::size_t>(x));
+    }
   }
 }
 

@@ -49,8 +49,8 @@ class PassBorders {
 
  private:
   std::vector<std::uint32_t> limits_;
-  // No pixel farther than this has a side neighbour nearer than the last limit.
-  std::uint32_t outermost_ = 0;
+  // Per pass: how far beyond its limit a pixel may lie and still have a side neighbour nearer.
+  std::vector<std::uint32_t> spans_;
   std::vector<std::vector<std::size_t>> borders_;  // backwards until of() turns them round
   bool reversed_ = false;
 };

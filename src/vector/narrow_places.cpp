@@ -6,7 +6,11 @@
 namespace talvoren {
 
 NarrowPlaceSearch::NarrowPlaceSearch(const std::vector<RegionRun>& copper, double reach)
-    : copper_(copper), limit_(squaredLimit(reach)) {}
+    : limit_(squaredLimit(reach)) {
+  areaOfRun_.reserve(copper.size());
+  for (const RegionRun& run : copper)
+    areaOfRun_.push_back(run.region);
+}
 
 // A pixel of the channel between two areas: no copper, within reach of its nearest area, and
 // beside a pixel within reach of another one. The rows above and below are final, so the row's
@@ -19,7 +23,7 @@ void NarrowPlaceSearch::addRow(const FinishedRow& row) {
   const std::uint32_t* up = row.nearestRun[0] != nullptr ? here - width : nullptr;
   const std::uint32_t* down = row.nearestRun[2] != nullptr ? here + width : nullptr;
   const std::int32_t* run = row.nearestRun[1];
-  auto area = [this](std::int32_t r) { return copper_[static_cast<std::size_t>(r)].region; };
+  auto area = [this](std::int32_t r) { return areaOfRun_[static_cast<std::size_t>(r)]; };
   // Whether a neighbour, at its distance and with its nearest run, lies within reach of
   // another area than mine.
   auto other = [&](std::uint32_t d, std::int32_t r, std::int32_t mine) {

@@ -33,7 +33,7 @@ class NarrowPlaceSearch {
   std::vector<NarrowPlace> places();
 
  private:
-  const std::vector<RegionRun>& copper_;
+  std::vector<std::int32_t> areaOfRun_;  // the copper runs' regions, in one small table
   std::uint32_t limit_;
   std::vector<RegionRun> narrow_;  // the runs of narrow pixels, from the bottom row up
 };
