@@ -58,11 +58,18 @@ struct Envelope {
   std::vector<std::int32_t> nearest[3];
 };
 
+// The marked runs of one row: [first, last) of the runs.
+struct RowRuns {
+  std::size_t first = 0;
+  std::size_t last = 0;
+};
+
 // Phase two, from the bottom row up: the nearest marked row of each column, above or below, for
 // row y into the work space; the rows below are done, so only this row's values are kept.
-void columnDistances(const std::vector<int>& rowOfRun, const std::uint32_t* row, int y, int width,
-                     int reach, Envelope& e) {
-  for (std::size_t c = 0; c < static_cast<std::size_t>(width); ++c) {
+// Columns [from, to) hold no marked pixel of row y.
+void columnDistances(const std::vector<int>& rowOfRun, const std::uint32_t* row, int y, int from,
+                     int to, int reach, Envelope& e) {
+  for (auto c = static_cast<std::size_t>(from); c < static_cast<std::size_t>(to); ++c) {
     const auto above = static_cast<std::int32_t>(row[c]);
     const int up = y - rowOfRun[static_cast<std::size_t>(above + 1)];
     const int down = e.belowRow[c] - y;
@@ -76,16 +83,30 @@ void columnDistances(const std::vector<int>& rowOfRun, const std::uint32_t* row,
   }
 }
 
+// The same for the whole row: a marked pixel of the row is its own nearest, at distance 0, but
+// inside a run of them only the run's two ends can be the lowest anywhere else, so the others
+// stay out of the envelope.
+void rowColumnDistances(const std::vector<RegionRun>& marked, RowRuns own,
+                        const std::vector<int>& rowOfRun, const std::uint32_t* row, int y,
+                        int width, int reach, Envelope& e) {
+  int x = 0;
+  for (std::size_t r = own.first; r < own.last; ++r) {
+    const RegionRun& run = marked[r];
+    columnDistances(rowOfRun, row, y, x, run.x0, reach, e);
+    std::fill(e.siteRun.begin() + run.x0, e.siteRun.begin() + run.x1, kNoRun);
+    for (const int end : {run.x0, run.x1 - 1}) {
+      e.siteRun[static_cast<std::size_t>(end)] = static_cast<std::int32_t>(r);
+      e.f[static_cast<std::size_t>(end)] = 0;
+    }
+    x = run.x1;
+  }
+  columnDistances(rowOfRun, row, y, x, width, reach, e);
+}
+
 // Floor of numerator / denominator for a positive denominator.
 std::int64_t floorDivision(std::int64_t numerator, std::int64_t denominator) {
   return numerator >= 0 ? numerator / denominator : -((-numerator + denominator - 1) / denominator);
 }
-
-// The marked runs of one row: [first, last) of the runs.
-struct RowRuns {
-  std::size_t first = 0;
-  std::size_t last = 0;
-};
 
 // Then, for the same row: the lower envelope of the parabolas (x - q)^2 + f(q) over the columns q
 // that have a marked pixel at all; then every pixel takes the lowest, and its run, or kFar where
@@ -206,7 +227,7 @@ DistanceField distanceToRuns(const std::vector<RegionRun>& marked, int width, in
     }
     std::uint32_t* row =
         field.squared.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
-    columnDistances(rowOfRun, row, y, width, rows, e);
+    rowColumnDistances(marked, {r, rowEnd}, rowOfRun, row, y, width, rows, e);
     rowPass(marked, {r, rowEnd}, exact, row, width, e,
             e.nearest[static_cast<std::size_t>(y % 3)].data());
     if (y + 1 < height) visitRow(field, y + 1, e, visit);
