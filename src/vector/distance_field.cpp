@@ -30,30 +30,34 @@ void nearestRunsAbove(const std::vector<RegionRun>& marked, DistanceField& field
   }
 }
 
+// A parabola of the lower envelope: its column q, g = f(q) + q^2, and where it starts to be the
+// lowest, z = zNumerator / zDenominator with a positive denominator (unused for the first: it
+// reaches to minus infinity).
+struct Parabola {
+  int q = 0;
+  std::int64_t g = 0;
+  std::int64_t zNumerator = 0;
+  std::int64_t zDenominator = 1;
+};
+
 // The per-row work space of phase two, made once.
 struct Envelope {
   explicit Envelope(int width)
-      : f(static_cast<std::size_t>(width)),
+      : dy(static_cast<std::size_t>(width)),
         siteRun(static_cast<std::size_t>(width)),
         below(static_cast<std::size_t>(width), kNoRun),
         belowRow(static_cast<std::size_t>(width), kNowhereBelow),
-        v(static_cast<std::size_t>(width)),
-        zNumerator(static_cast<std::size_t>(width)),
-        zDenominator(static_cast<std::size_t>(width)) {
+        hull(static_cast<std::size_t>(width)) {
     for (auto& row : nearest)
       row.resize(static_cast<std::size_t>(width));
   }
-  std::vector<std::int64_t> f;        // the squared column distances of the row
+  std::vector<int> dy;                // the column distances of the row
   std::vector<std::int32_t> siteRun;  // and the runs they lead to, kNoRun for none
   // Per column: the nearest marked run below, so far, and its row (far outside the picture for
   // none).
   std::vector<std::int32_t> below;
   std::vector<int> belowRow;
-  std::vector<int> v;  // columns of the parabolas in the envelope
-  // Where each parabola starts to be the lowest, as a fraction with a positive denominator
-  // (entry 0 unused: the first parabola reaches to minus infinity).
-  std::vector<std::int64_t> zNumerator;
-  std::vector<std::int64_t> zDenominator;
+  std::vector<Parabola> hull;  // the lower envelope, from the left
   // The nearest runs of the last three rows, row y in nearest[y % 3].
   std::vector<std::int32_t> nearest[3];
 };
@@ -79,7 +83,7 @@ void columnDistances(const std::vector<int>& rowOfRun, const std::uint32_t* row,
     // A column whose mark lies beyond reach cannot give any pixel a distance within reach.
     const bool within = dy <= reach;
     e.siteRun[c] = within ? (fromBelow ? e.below[c] : above) : kNoRun;
-    e.f[c] = within ? std::int64_t{dy} * dy : 0;
+    e.dy[c] = dy;
   }
 }
 
@@ -96,7 +100,7 @@ void rowColumnDistances(const std::vector<RegionRun>& marked, RowRuns own,
     std::fill(e.siteRun.begin() + run.x0, e.siteRun.begin() + run.x1, kNoRun);
     for (const int end : {run.x0, run.x1 - 1}) {
       e.siteRun[static_cast<std::size_t>(end)] = static_cast<std::int32_t>(r);
-      e.f[static_cast<std::size_t>(end)] = 0;
+      e.dy[static_cast<std::size_t>(end)] = 0;
     }
     x = run.x1;
   }
@@ -110,39 +114,27 @@ std::int64_t floorDivision(std::int64_t numerator, std::int64_t denominator) {
 
 // Then, for the same row: the lower envelope of the parabolas (x - q)^2 + f(q) over the columns q
 // that have a marked pixel at all; then every pixel takes the lowest, and its run, or kFar where
-// that is farther than exact. The row's own marked pixels are 0 and their own run; inside a run
-// of them only its two ends can be lowest anywhere else, so the others stay out of the envelope.
-void rowPass(const std::vector<RegionRun>& marked, RowRuns own, std::int64_t exact,
+// that is beyond reach: parabola q with column distance dy is within reach only up to
+// radius[dy] columns from q. The row's own marked pixels are 0 and their own run.
+void rowPass(const std::vector<RegionRun>& marked, RowRuns own, const std::vector<int>& radius,
              std::uint32_t* row, int width, Envelope& e, std::int32_t* nearest) {
-  for (std::size_t r = own.first; r < own.last; ++r)
-    if (marked[r].x1 - marked[r].x0 > 2)
-      std::fill(e.siteRun.begin() + marked[r].x0 + 1, e.siteRun.begin() + marked[r].x1 - 1, kNoRun);
   int k = -1;
   for (int q = 0; q < width; ++q) {
     if (e.siteRun[static_cast<std::size_t>(q)] == kNoRun) continue;
-    const std::int64_t fq = e.f[static_cast<std::size_t>(q)] + std::int64_t{q} * q;
-    if (k < 0) {
-      k = 0;
-      e.v[0] = q;
-      continue;
-    }
+    const std::int64_t dy = e.dy[static_cast<std::size_t>(q)];
+    const std::int64_t g = dy * dy + std::int64_t{q} * q;
     // The new parabola starts to be lower at s = numerator / denominator; those that it covers
     // wholly leave the envelope.
     std::int64_t numerator = 0;
-    std::int64_t denominator = 0;
-    for (;;) {
-      const int p = e.v[static_cast<std::size_t>(k)];
-      numerator = fq - (e.f[static_cast<std::size_t>(p)] + std::int64_t{p} * p);
-      denominator = 2 * std::int64_t{q - p};
-      if (k == 0 || numerator * e.zDenominator[static_cast<std::size_t>(k)] >
-                        e.zNumerator[static_cast<std::size_t>(k)] * denominator)
-        break;
+    std::int64_t denominator = 1;
+    while (k >= 0) {
+      const Parabola& p = e.hull[static_cast<std::size_t>(k)];
+      numerator = g - p.g;
+      denominator = 2 * std::int64_t{q - p.q};
+      if (k == 0 || numerator * p.zDenominator > p.zNumerator * denominator) break;
       --k;
     }
-    ++k;
-    e.v[static_cast<std::size_t>(k)] = q;
-    e.zNumerator[static_cast<std::size_t>(k)] = numerator;
-    e.zDenominator[static_cast<std::size_t>(k)] = denominator;
+    e.hull[static_cast<std::size_t>(++k)] = {q, g, numerator, denominator};
   }
   if (k < 0) {
     // No marked pixel in any column: the row is far.
@@ -152,27 +144,48 @@ void rowPass(const std::vector<RegionRun>& marked, RowRuns own, std::int64_t exa
   }
   // Parabola j is the lowest over the whole pixels x with z(j) < x <= z(j + 1); at a tie the
   // one to the left.
-  std::int64_t from = 0;
-  for (int j = 0; j <= k; ++j) {
+  int from = 0;
+  for (int j = 0; j <= k && from < width; ++j) {
     const std::size_t jj = static_cast<std::size_t>(j);
-    const std::int64_t to =
-        j == k ? width - 1
-               : std::min<std::int64_t>(floorDivision(e.zNumerator[jj + 1], e.zDenominator[jj + 1]),
-                                        width - 1);
-    const int q = e.v[jj];
-    const std::int64_t fq = e.f[static_cast<std::size_t>(q)];
+    const int to = j == k
+                       ? width - 1
+                       : static_cast<int>(std::min<std::int64_t>(
+                             floorDivision(e.hull[jj + 1].zNumerator, e.hull[jj + 1].zDenominator),
+                             width - 1));
+    if (to < from) continue;
+    const int q = e.hull[jj].q;
+    const int dy = e.dy[static_cast<std::size_t>(q)];
+    const int reach = radius[static_cast<std::size_t>(dy)];
     const std::int32_t run = e.siteRun[static_cast<std::size_t>(q)];
-    for (std::int64_t x = from; x <= to; ++x) {
-      const std::int64_t d = (x - q) * (x - q) + fq;
-      row[x] = d > exact ? DistanceField::kFar : static_cast<std::uint32_t>(d);
-      nearest[x] = d > exact ? kNoRun : run;
+    const auto f = static_cast<std::uint32_t>(dy * dy);
+    for (int x = from; x <= to; ++x) {
+      const auto dx = static_cast<std::uint32_t>(std::abs(x - q));
+      const bool within = dx <= static_cast<std::uint32_t>(reach);
+      row[x] = within ? dx * dx + f : DistanceField::kFar;
+      nearest[x] = within ? run : kNoRun;
     }
-    from = std::max(from, to + 1);
+    from = to + 1;
   }
   for (std::size_t r = own.first; r < own.last; ++r) {
     std::fill(row + marked[r].x0, row + marked[r].x1, 0);
     std::fill(nearest + marked[r].x0, nearest + marked[r].x1, static_cast<std::int32_t>(r));
   }
+}
+
+// The columns within reach of a parabola of column distance dy, for every dy up to rows:
+// floor(sqrt(exact - dy^2)).
+std::vector<int> radii(std::int64_t exact, int rows) {
+  std::vector<int> radius(static_cast<std::size_t>(rows) + 1);
+  for (int dy = 0; dy <= rows; ++dy) {
+    const std::int64_t left = exact - std::int64_t{dy} * dy;
+    auto r = static_cast<std::int64_t>(std::sqrt(static_cast<double>(left)));
+    while (r * r > left)
+      --r;
+    while ((r + 1) * (r + 1) <= left)
+      ++r;
+    radius[static_cast<std::size_t>(dy)] = static_cast<int>(r);
+  }
+  return radius;
 }
 
 // Hands row y to the visitor with the nearest runs of its neighbours.
@@ -198,10 +211,11 @@ DistanceField distanceToRuns(const std::vector<RegionRun>& marked, int width, in
                              double reach, const FinishedRowVisitor& visit) {
   // The column test compares whole rows: a mark more than floor(reach) rows off is beyond reach.
   const int rows = reach >= height ? height : static_cast<int>(reach);
-  // Squared distances above this are beyond reach.
-  const std::int64_t exact = reach * reach >= static_cast<double>(DistanceField::kFar - 1)
-                                 ? DistanceField::kFar - 1
-                                 : static_cast<std::int64_t>(reach * reach);
+  // Squared distances above this are beyond reach; a row's pixels are then no farther than
+  // width - 1 from any column, which also keeps every distance within 32 bits.
+  const double within = std::min(reach * reach, static_cast<double>(DistanceField::kFar - 1));
+  const auto exact = std::min(static_cast<std::int64_t>(within),
+                              std::int64_t{rows} * rows + std::int64_t{width - 1} * (width - 1));
   DistanceField field;
   field.width = width;
   field.height = height;
@@ -211,6 +225,7 @@ DistanceField distanceToRuns(const std::vector<RegionRun>& marked, int width, in
   if (width <= 0 || height <= 0) return field;
   nearestRunsAbove(marked, field);
   Envelope e(width);
+  const std::vector<int> radius = radii(exact, rows);
   // The row of each run, shifted by one so that kNoRun finds a row far above the picture.
   std::vector<int> rowOfRun(marked.size() + 1, kNowhereAbove);
   for (std::size_t i = 0; i < marked.size(); ++i)
@@ -228,7 +243,7 @@ DistanceField distanceToRuns(const std::vector<RegionRun>& marked, int width, in
     std::uint32_t* row =
         field.squared.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
     rowColumnDistances(marked, {r, rowEnd}, rowOfRun, row, y, width, rows, e);
-    rowPass(marked, {r, rowEnd}, exact, row, width, e,
+    rowPass(marked, {r, rowEnd}, radius, row, width, e,
             e.nearest[static_cast<std::size_t>(y % 3)].data());
     if (y + 1 < height) visitRow(field, y + 1, e, visit);
   }
