@@ -58,8 +58,9 @@ struct Envelope {
   std::vector<std::int32_t> below;
   std::vector<int> belowRow;
   std::vector<Parabola> hull;  // the lower envelope, from the left
-  // The nearest runs of the last three rows, row y in nearest[y % 3].
+  // The nearest runs and the stretches within reach of the last three rows, row y at y % 3.
   std::vector<std::int32_t> nearest[3];
+  std::vector<Stretch> withinReach[3];
 };
 
 // The marked runs of one row: [first, last) of the runs.
@@ -117,7 +118,9 @@ std::int64_t floorDivision(std::int64_t numerator, std::int64_t denominator) {
 // that is beyond reach: parabola q with column distance dy is within reach only up to
 // radius[dy] columns from q. The row's own marked pixels are 0 and their own run.
 void rowPass(const std::vector<RegionRun>& marked, RowRuns own, const std::vector<int>& radius,
-             std::uint32_t* row, int width, Envelope& e, std::int32_t* nearest) {
+             std::uint32_t* row, int width, Envelope& e, std::int32_t* nearest,
+             std::vector<Stretch>& withinReach) {
+  withinReach.clear();
   int k = -1;
   for (int q = 0; q < width; ++q) {
     if (e.siteRun[static_cast<std::size_t>(q)] == kNoRun) continue;
@@ -164,6 +167,14 @@ void rowPass(const std::vector<RegionRun>& marked, RowRuns own, const std::vecto
       row[x] = within ? dx * dx + f : DistanceField::kFar;
       nearest[x] = within ? run : kNoRun;
     }
+    const int first = std::max(from, q - reach);
+    const int last = std::min(to, q + reach);
+    if (first <= last) {
+      if (!withinReach.empty() && withinReach.back().x1 == first)
+        withinReach.back().x1 = last + 1;
+      else
+        withinReach.push_back({first, last + 1});
+    }
     from = to + 1;
   }
   for (std::size_t r = own.first; r < own.last; ++r) {
@@ -191,7 +202,7 @@ std::vector<int> radii(std::int64_t exact, int rows) {
 // Hands row y to the visitor with the nearest runs of its neighbours.
 void visitRow(const DistanceField& field, int y, const Envelope& e,
               const FinishedRowVisitor& visit) {
-  FinishedRow finished{field, y};
+  FinishedRow finished{field, y, {}, e.withinReach[static_cast<std::size_t>(y % 3)]};
   for (int d = -1; d <= 1; ++d)
     if (y + d >= 0 && y + d < field.height)
       finished.nearestRun[d + 1] = e.nearest[static_cast<std::size_t>((y + d) % 3)].data();
@@ -244,7 +255,8 @@ DistanceField distanceToRuns(const std::vector<RegionRun>& marked, int width, in
         field.squared.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
     rowColumnDistances(marked, {r, rowEnd}, rowOfRun, row, y, width, rows, e);
     rowPass(marked, {r, rowEnd}, radius, row, width, e,
-            e.nearest[static_cast<std::size_t>(y % 3)].data());
+            e.nearest[static_cast<std::size_t>(y % 3)].data(),
+            e.withinReach[static_cast<std::size_t>(y % 3)]);
     if (y + 1 < height) visitRow(field, y + 1, e, visit);
   }
   visitRow(field, 0, e, visit);

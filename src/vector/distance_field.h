@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <span>
 #include <vector>
 
 #include "vector/connected_regions.h"
@@ -30,6 +31,12 @@ struct DistanceField {
 // distances were compared when they were kept as floats, so the borders stay where they were.
 std::uint32_t squaredLimit(double reach);
 
+// A stretch of a row, [x0, x1).
+struct Stretch {
+  int x0 = 0;
+  int x1 = 0;
+};
+
 // A row whose distances are final, and so are those of the rows above and below it. nearestRun
 // holds, for the rows y - 1, y and y + 1, the index of the run that holds each pixel's nearest
 // marked pixel (-1 where the distance is kFar); nullptr for a row outside the picture.
@@ -37,6 +44,9 @@ struct FinishedRow {
   const DistanceField& field;
   int y = 0;
   const std::int32_t* nearestRun[3] = {nullptr, nullptr, nullptr};
+  // Stretches [x0, x1) of row y, from the left, that hold every pixel of it within reach that is
+  // not marked itself (and some marked ones): the rest of the row is marked or kFar.
+  std::span<const Stretch> withinReach;
 };
 
 // Called once for every row, from the bottom row up.

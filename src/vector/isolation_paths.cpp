@@ -207,19 +207,20 @@ void PassBorders::addRow(const FinishedRow& row) {
   const std::uint32_t nearest = limits_.front();
   const std::uint32_t span = limits_.back() + spans_.back() - nearest;
   // From the right, so that each border comes out backwards as a whole.
-  for (int x = w - 1; x >= 0; --x) {
-    const std::uint32_t d = here[x];
-    // Copper, pixels nearer than every border, and pixels too far for any: one test.
-    if (d - nearest > span) continue;
-    bool sideRead = false;
-    std::uint32_t side = 0;  // the nearest side neighbour, read once needed
-    for (std::size_t k = 0; k < limits_.size() && limits_[k] <= d; ++k) {
-      if (d - limits_[k] > spans_[k]) continue;
-      if (!sideRead) side = nearestSide(here, up, down, x, w);
-      sideRead = true;
-      if (side < limits_[k]) borders_[k].push_back(rowStart + static_cast<std::size_t>(x));
+  for (auto stretch = row.withinReach.rbegin(); stretch != row.withinReach.rend(); ++stretch)
+    for (int x = stretch->x1 - 1; x >= stretch->x0; --x) {
+      const std::uint32_t d = here[x];
+      // Copper, pixels nearer than every border, and pixels too far for any: one test.
+      if (d - nearest > span) continue;
+      bool sideRead = false;
+      std::uint32_t side = 0;  // the nearest side neighbour, read once needed
+      for (std::size_t k = 0; k < limits_.size() && limits_[k] <= d; ++k) {
+        if (d - limits_[k] > spans_[k]) continue;
+        if (!sideRead) side = nearestSide(here, up, down, x, w);
+        sideRead = true;
+        if (side < limits_[k]) borders_[k].push_back(rowStart + static_cast<std::size_t>(x));
+      }
     }
-  }
 }
 
 const std::vector<std::size_t>& PassBorders::of(int k) {

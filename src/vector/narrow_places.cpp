@@ -30,21 +30,22 @@ void NarrowPlaceSearch::addRow(const FinishedRow& row) {
     return d < limit_ && area(r) != mine;
   };
   RegionRun going{row.y, 0, 0, 0};  // the run of narrow pixels going on, empty for none
-  for (int x = 0; x < w; ++x) {
-    // Copper and pixels beyond reach, most of them, in one test.
-    if (here[x] - 1 >= limit_ - 1) continue;
-    const std::int32_t mine = area(run[x]);
-    const bool narrow = (x + 1 < w && other(here[x + 1], run[x + 1], mine)) ||
-                        (down != nullptr && other(down[x], row.nearestRun[2][x], mine)) ||
-                        (x > 0 && other(here[x - 1], run[x - 1], mine)) ||
-                        (up != nullptr && other(up[x], row.nearestRun[0][x], mine));
-    if (!narrow) continue;
-    if (going.x1 != x) {
-      if (going.x1 > going.x0) narrow_.push_back(going);
-      going.x0 = x;
+  for (const Stretch& stretch : row.withinReach)
+    for (int x = stretch.x0; x < stretch.x1; ++x) {
+      // Copper and pixels beyond reach in one test.
+      if (here[x] - 1 >= limit_ - 1) continue;
+      const std::int32_t mine = area(run[x]);
+      const bool narrow = (x + 1 < w && other(here[x + 1], run[x + 1], mine)) ||
+                          (down != nullptr && other(down[x], row.nearestRun[2][x], mine)) ||
+                          (x > 0 && other(here[x - 1], run[x - 1], mine)) ||
+                          (up != nullptr && other(up[x], row.nearestRun[0][x], mine));
+      if (!narrow) continue;
+      if (going.x1 != x) {
+        if (going.x1 > going.x0) narrow_.push_back(going);
+        going.x0 = x;
+      }
+      going.x1 = x + 1;
     }
-    going.x1 = x + 1;
-  }
   if (going.x1 > going.x0) narrow_.push_back(going);
 }
 
