@@ -45,18 +45,15 @@ struct Envelope {
   explicit Envelope(int width)
       : dy(static_cast<std::size_t>(width)),
         siteRun(static_cast<std::size_t>(width)),
-        below(static_cast<std::size_t>(width), kNoRun),
-        belowRow(static_cast<std::size_t>(width), kNowhereBelow),
+        below(static_cast<std::size_t>(width)),
         hull(static_cast<std::size_t>(width)) {
     for (auto& row : nearest)
       row.resize(static_cast<std::size_t>(width));
   }
   std::vector<int> dy;                // the column distances of the row
   std::vector<std::int32_t> siteRun;  // and the runs they lead to, kNoRun for none
-  // Per column: the nearest marked run below, so far, and its row (far outside the picture for
-  // none).
+  // Per column: the nearest marked run below, so far.
   std::vector<std::int32_t> below;
-  std::vector<int> belowRow;
   std::vector<Parabola> hull;  // the lower envelope, from the left
   // The nearest runs and the stretches within reach of the last three rows, row y at y % 3.
   std::vector<std::int32_t> nearest[3];
@@ -77,7 +74,7 @@ void columnDistances(const std::vector<int>& rowOfRun, const std::uint32_t* row,
   for (auto c = static_cast<std::size_t>(from); c < static_cast<std::size_t>(to); ++c) {
     const auto above = static_cast<std::int32_t>(row[c]);
     const int up = y - rowOfRun[static_cast<std::size_t>(above + 1)];
-    const int down = e.belowRow[c] - y;
+    const int down = rowOfRun[static_cast<std::size_t>(e.below[c] + 1)] - y;
     // The one above when both are as near.
     const bool fromBelow = down < up;
     const int dy = fromBelow ? down : up;
@@ -88,9 +85,8 @@ void columnDistances(const std::vector<int>& rowOfRun, const std::uint32_t* row,
   }
 }
 
-// The same for the whole row: a marked pixel of the row is its own nearest, at distance 0, but
-// inside a run of them only the run's two ends can be the lowest anywhere else, so the others
-// stay out of the envelope.
+// The same for the whole row: a marked pixel of the row is its own nearest, at distance 0, and
+// only the ends of its run are needed (see rowPass).
 void rowColumnDistances(const std::vector<RegionRun>& marked, RowRuns own,
                         const std::vector<int>& rowOfRun, const std::uint32_t* row, int y,
                         int width, int reach, Envelope& e) {
@@ -98,7 +94,6 @@ void rowColumnDistances(const std::vector<RegionRun>& marked, RowRuns own,
   for (std::size_t r = own.first; r < own.last; ++r) {
     const RegionRun& run = marked[r];
     columnDistances(rowOfRun, row, y, x, run.x0, reach, e);
-    std::fill(e.siteRun.begin() + run.x0, e.siteRun.begin() + run.x1, kNoRun);
     for (const int end : {run.x0, run.x1 - 1}) {
       e.siteRun[static_cast<std::size_t>(end)] = static_cast<std::int32_t>(r);
       e.dy[static_cast<std::size_t>(end)] = 0;
@@ -122,8 +117,7 @@ void rowPass(const std::vector<RegionRun>& marked, RowRuns own, const std::vecto
              std::vector<Stretch>& withinReach) {
   withinReach.clear();
   int k = -1;
-  for (int q = 0; q < width; ++q) {
-    if (e.siteRun[static_cast<std::size_t>(q)] == kNoRun) continue;
+  auto add = [&e, &k](int q) {
     const std::int64_t dy = e.dy[static_cast<std::size_t>(q)];
     const std::int64_t g = dy * dy + std::int64_t{q} * q;
     // The new parabola starts to be lower at s = numerator / denominator; those that it covers
@@ -138,7 +132,21 @@ void rowPass(const std::vector<RegionRun>& marked, RowRuns own, const std::vecto
       --k;
     }
     e.hull[static_cast<std::size_t>(++k)] = {q, g, numerator, denominator};
+  };
+  auto addColumns = [&e, &add](int from, int to) {
+    for (int q = from; q < to; ++q)
+      if (e.siteRun[static_cast<std::size_t>(q)] != kNoRun) add(q);
+  };
+  // Inside a run of the row's own marked pixels only its two ends can be the lowest anywhere
+  // else.
+  int after = 0;  // the column after the last run
+  for (std::size_t r = own.first; r < own.last; ++r) {
+    addColumns(after, marked[r].x0);
+    add(marked[r].x0);
+    if (marked[r].x1 - 1 > marked[r].x0) add(marked[r].x1 - 1);
+    after = marked[r].x1;
   }
+  addColumns(after, width);
   if (k < 0) {
     // No marked pixel in any column: the row is far.
     std::fill(row, row + width, DistanceField::kFar);
@@ -237,10 +245,13 @@ DistanceField distanceToRuns(const std::vector<RegionRun>& marked, int width, in
   nearestRunsAbove(marked, field);
   Envelope e(width);
   const std::vector<int> radius = radii(exact, rows);
-  // The row of each run, shifted by one so that kNoRun finds a row far above the picture.
-  std::vector<int> rowOfRun(marked.size() + 1, kNowhereAbove);
+  // The row of each run, shifted by one: kNoRun finds a row far above the picture, and the run
+  // after the last, which stands for none below, a row far below it.
+  std::vector<int> rowOfRun(marked.size() + 2, kNowhereAbove);
   for (std::size_t i = 0; i < marked.size(); ++i)
     rowOfRun[i + 1] = marked[i].y;
+  rowOfRun.back() = kNowhereBelow;
+  std::fill(e.below.begin(), e.below.end(), static_cast<std::int32_t>(marked.size()));
   std::size_t r = marked.size();  // the runs of the rows below y are behind r
   for (int y = height - 1; y >= 0; --y) {
     const std::size_t rowEnd = r;
@@ -249,7 +260,6 @@ DistanceField distanceToRuns(const std::vector<RegionRun>& marked, int width, in
     for (std::size_t i = r; i < rowEnd; ++i) {
       std::fill(e.below.begin() + marked[i].x0, e.below.begin() + marked[i].x1,
                 static_cast<std::int32_t>(i));
-      std::fill(e.belowRow.begin() + marked[i].x0, e.belowRow.begin() + marked[i].x1, y);
     }
     std::uint32_t* row =
         field.squared.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
