@@ -30,21 +30,29 @@ constexpr double kTraceMargin = kRingDeviation + 0.21;
 // is on.
 constexpr double kSideSamples = 1.5;
 
+// The first x from x on, below end, whose pixel is dark, or light when dark is false. Four
+// pixels at a time with one branch: copper and the gaps between are long.
+int firstOfTone(const Color* row, int x, int end, bool dark) {
+  for (; x + 4 <= end; x += 4)
+    if ((isDark(row[x]) == dark) | (isDark(row[x + 1]) == dark) | (isDark(row[x + 2]) == dark) |
+        (isDark(row[x + 3]) == dark))
+      break;
+  while (x < end && isDark(row[x]) != dark)
+    ++x;
+  return x;
+}
+
 // The copper: the runs of dark pixels of every row, their areas numbered.
 std::vector<RegionRun> copperRuns(const Picture& picture) {
   std::vector<RegionRun> runs;
   const int w = picture.width();
   for (int y = 0; y < picture.height(); ++y) {
     const Color* row = picture.row(y);
-    for (int x = 0; x < w;) {
-      if (!isDark(row[x])) {
-        ++x;
-        continue;
-      }
+    for (int x = firstOfTone(row, 0, w, true); x < w;) {
       const int x0 = x;
-      while (x < w && isDark(row[x]))
-        ++x;
+      x = firstOfTone(row, x, w, false);
       runs.push_back({y, x0, x, 0});
+      x = firstOfTone(row, x, w, true);
     }
   }
   numberRegions(runs);
