@@ -27,8 +27,8 @@ struct DistanceField {
 };
 
 // The smallest squared distance that is not closer than reach: a pixel lies closer than reach
-// when its squared distance is below it. The square is taken in single precision, as the
-// distances were compared when they were kept as floats, so the borders stay where they were.
+// when its squared distance is below it. The square is rounded to single precision first, which
+// decides where the borders of the passes lie.
 std::uint32_t squaredLimit(double reach);
 
 // A stretch of a row, [x0, x1).
@@ -56,9 +56,8 @@ using FinishedRowVisitor = std::function<void(const FinishedRow&)>;
 // down the columns, then, from the bottom row up, the column distances of each row and the lower
 // envelope of their parabolas along it (Felzenszwalb and Huttenlocher), in integers, so the time
 // is linear in the number of pixels and nothing is allocated per pixel. Distances up to reach
-// are exact, and so is the nearest run there; beyond reach a pixel has some larger distance
-// (kFar where no mark lies within reach of its row or column at all), which saves the work of
-// the far parts. Each row is handed to the visitor as soon as it and its neighbours are final,
+// are exact, and so is the nearest run there; every pixel beyond reach is kFar, which saves the
+// work of the far parts. Each row is handed to the visitor as soon as it and its neighbours are final,
 // so that the caller reads the nearest runs without an array of them the size of the picture.
 DistanceField distanceToRuns(const std::vector<RegionRun>& marked, int width, int height,
                              double reach, const FinishedRowVisitor& visit);
