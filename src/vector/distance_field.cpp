@@ -66,6 +66,11 @@ struct RowRuns {
   std::size_t last = 0;
 };
 
+// The row of run r in rowOfRun, which is shifted by one so that kNoRun has a row too.
+int rowOf(const std::vector<int>& rowOfRun, std::int32_t r) {
+  return rowOfRun[static_cast<std::size_t>(std::int64_t{r} + 1)];
+}
+
 // Phase two, from the bottom row up: the nearest marked row of each column, above or below, for
 // row y into the work space; the rows below are done, so only this row's values are kept.
 // Columns [from, to) hold no marked pixel of row y.
@@ -73,8 +78,8 @@ void columnDistances(const std::vector<int>& rowOfRun, const std::uint32_t* row,
                      int to, int reach, Envelope& e) {
   for (auto c = static_cast<std::size_t>(from); c < static_cast<std::size_t>(to); ++c) {
     const auto above = static_cast<std::int32_t>(row[c]);
-    const int up = y - rowOfRun[static_cast<std::size_t>(above + 1)];
-    const int down = rowOfRun[static_cast<std::size_t>(e.below[c] + 1)] - y;
+    const int up = y - rowOf(rowOfRun, above);
+    const int down = rowOf(rowOfRun, e.below[c]) - y;
     // The one above when both are as near.
     const bool fromBelow = down < up;
     const int dy = fromBelow ? down : up;
@@ -109,13 +114,8 @@ std::int64_t floorDivision(std::int64_t numerator, std::int64_t denominator) {
 }
 
 // Then, for the same row: the lower envelope of the parabolas (x - q)^2 + f(q) over the columns q
-// that have a marked pixel at all; then every pixel takes the lowest, and its run, or kFar where
-// that is beyond reach: parabola q with column distance dy is within reach only up to
-// radius[dy] columns from q. The row's own marked pixels are 0 and their own run.
-void rowPass(const std::vector<RegionRun>& marked, RowRuns own, const std::vector<int>& radius,
-             std::uint32_t* row, int width, Envelope& e, std::int32_t* nearest,
-             std::vector<Stretch>& withinReach) {
-  withinReach.clear();
+// that have a marked pixel at all, into e.hull; gives the index of its last parabola, -1 for none.
+int lowerEnvelope(const std::vector<RegionRun>& marked, RowRuns own, int width, Envelope& e) {
   int k = -1;
   auto add = [&e, &k](int q) {
     const std::int64_t dy = e.dy[static_cast<std::size_t>(q)];
@@ -147,6 +147,17 @@ void rowPass(const std::vector<RegionRun>& marked, RowRuns own, const std::vecto
     after = marked[r].x1;
   }
   addColumns(after, width);
+  return k;
+}
+
+// And every pixel of the row takes the lowest parabola, and its run, or kFar where that is beyond
+// reach: parabola q with column distance dy is within reach only up to radius[dy] columns from q.
+// The row's own marked pixels are 0 and their own run.
+void rowPass(const std::vector<RegionRun>& marked, RowRuns own, const std::vector<int>& radius,
+             std::uint32_t* row, int width, Envelope& e, std::int32_t* nearest,
+             std::vector<Stretch>& withinReach) {
+  withinReach.clear();
+  const int k = lowerEnvelope(marked, own, width, e);
   if (k < 0) {
     // No marked pixel in any column: the row is far.
     std::fill(row, row + width, DistanceField::kFar);

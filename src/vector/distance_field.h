@@ -57,8 +57,9 @@ using FinishedRowVisitor = std::function<void(const FinishedRow&)>;
 // envelope of their parabolas along it (Felzenszwalb and Huttenlocher), in integers, so the time
 // is linear in the number of pixels and nothing is allocated per pixel. Distances up to reach
 // are exact, and so is the nearest run there; every pixel beyond reach is kFar, which saves the
-// work of the far parts. Each row is handed to the visitor as soon as it and its neighbours are final,
-// so that the caller reads the nearest runs without an array of them the size of the picture.
+// work of the far parts. Each row is handed to the visitor as soon as it and its neighbours are
+// final, so that the caller reads the nearest runs without an array of them the size of the
+// picture.
 DistanceField distanceToRuns(const std::vector<RegionRun>& marked, int width, int height,
                              double reach, const FinishedRowVisitor& visit);
 

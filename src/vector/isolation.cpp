@@ -103,6 +103,7 @@ void ScanIsolation(Progress& progress, PlotBuffer& buffer, Picture& picture,
   const double firstReach = passDistance(isolation, 0) + kTraceMargin;
   NarrowPlaceSearch narrow(copper, firstReach);
   std::vector<double> reaches;
+  reaches.reserve(static_cast<std::size_t>(isolation.passes));
   for (int k = 0; k < isolation.passes; ++k)
     reaches.push_back(passDistance(isolation, k) + kTraceMargin);
   PassBorders borders(reaches);
