@@ -33,10 +33,10 @@ constexpr double kSideSamples = 1.5;
 // The first x from x on, below end, whose pixel is dark, or light when dark is false. Four
 // pixels at a time with one branch: copper and the gaps between are long.
 int firstOfTone(const Color* row, int x, int end, bool dark) {
+  // 1 where the pixel has the tone; or-ed bitwise, so that the four make no branches.
+  auto hit = [row, dark](int i) { return static_cast<int>(isDark(row[i]) == dark); };
   for (; x + 4 <= end; x += 4)
-    if ((isDark(row[x]) == dark) | (isDark(row[x + 1]) == dark) | (isDark(row[x + 2]) == dark) |
-        (isDark(row[x + 3]) == dark))
-      break;
+    if ((hit(x) | hit(x + 1) | hit(x + 2) | hit(x + 3)) != 0) break;
   while (x < end && isDark(row[x]) != dark)
     ++x;
   return x;
