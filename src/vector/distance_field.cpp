@@ -113,6 +113,15 @@ std::int64_t floorDivision(std::int64_t numerator, std::int64_t denominator) {
   return numerator >= 0 ? numerator / denominator : -((-numerator + denominator - 1) / denominator);
 }
 
+// The last whole pixel x with x <= the start of parabola next, looked for from pixel from on
+// (from - 1 when there is none). Most parabolas of an envelope are the lowest over one pixel or
+// none, so the division is left to the longer ones.
+std::int64_t lastPixelBefore(const Parabola& next, int from) {
+  if (next.zNumerator < from * next.zDenominator) return from - 1;
+  if (next.zNumerator < (from + std::int64_t{1}) * next.zDenominator) return from;
+  return floorDivision(next.zNumerator, next.zDenominator);
+}
+
 // Then, for the same row: the lower envelope of the parabolas (x - q)^2 + f(q) over the columns q
 // that have a marked pixel at all, into e.hull; gives the index of its last parabola, -1 for none.
 int lowerEnvelope(const std::vector<RegionRun>& marked, RowRuns own, int width, Envelope& e) {
@@ -150,6 +159,14 @@ int lowerEnvelope(const std::vector<RegionRun>& marked, RowRuns own, int width, 
   return k;
 }
 
+// Pixels [from, to) of the row beyond reach: far, and no nearest run. Most of a row is, or lies
+// deep inside copper, so these are plain fills.
+void markFar(std::uint32_t* row, std::int32_t* nearest, int from, int to) {
+  if (from >= to) return;
+  std::fill(row + from, row + to, DistanceField::kFar);
+  std::fill(nearest + from, nearest + to, kNoRun);
+}
+
 // And every pixel of the row takes the lowest parabola, and its run, or kFar where that is beyond
 // reach: parabola q with column distance dy is within reach only up to radius[dy] columns from q.
 // The row's own marked pixels are 0 and their own run.
@@ -160,8 +177,7 @@ void rowPass(const std::vector<RegionRun>& marked, RowRuns own, const std::vecto
   const int k = lowerEnvelope(marked, own, width, e);
   if (k < 0) {
     // No marked pixel in any column: the row is far.
-    std::fill(row, row + width, DistanceField::kFar);
-    std::fill(nearest, nearest + width, kNoRun);
+    markFar(row, nearest, 0, width);
     return;
   }
   // Parabola j is the lowest over the whole pixels x with z(j) < x <= z(j + 1); at a tie the
@@ -169,26 +185,28 @@ void rowPass(const std::vector<RegionRun>& marked, RowRuns own, const std::vecto
   int from = 0;
   for (int j = 0; j <= k && from < width; ++j) {
     const std::size_t jj = static_cast<std::size_t>(j);
-    const int to = j == k
-                       ? width - 1
-                       : static_cast<int>(std::min<std::int64_t>(
-                             floorDivision(e.hull[jj + 1].zNumerator, e.hull[jj + 1].zDenominator),
-                             width - 1));
+    const int to = j == k ? width - 1
+                          : static_cast<int>(std::min<std::int64_t>(
+                                lastPixelBefore(e.hull[jj + 1], from), width - 1));
     if (to < from) continue;
     const int q = e.hull[jj].q;
     const int dy = e.dy[static_cast<std::size_t>(q)];
     const int reach = radius[static_cast<std::size_t>(dy)];
-    const std::int32_t run = e.siteRun[static_cast<std::size_t>(q)];
-    const auto f = static_cast<std::uint32_t>(dy * dy);
-    for (int x = from; x <= to; ++x) {
-      const auto dx = static_cast<std::uint32_t>(std::abs(x - q));
-      const bool within = dx <= static_cast<std::uint32_t>(reach);
-      row[x] = within ? dx * dx + f : DistanceField::kFar;
-      nearest[x] = within ? run : kNoRun;
-    }
+    // Only [first, last] lies within reach; the rest of [from, to] is far.
     const int first = std::max(from, q - reach);
     const int last = std::min(to, q + reach);
-    if (first <= last) {
+    if (first > last) {
+      markFar(row, nearest, from, to + 1);
+    } else {
+      markFar(row, nearest, from, first);
+      const auto f = static_cast<std::uint32_t>(dy * dy);
+      const std::int32_t run = e.siteRun[static_cast<std::size_t>(q)];
+      for (int x = first; x <= last; ++x) {
+        const auto dx = static_cast<std::uint32_t>(x - q);
+        row[x] = dx * dx + f;
+        nearest[x] = run;
+      }
+      markFar(row, nearest, last + 1, to + 1);
       if (!withinReach.empty() && withinReach.back().x1 == first)
         withinReach.back().x1 = last + 1;
       else
