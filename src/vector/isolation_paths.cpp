@@ -23,7 +23,7 @@ void progressStep(Progress& progress, PlotWriter& writer, const std::string& pha
 // Paints the border red on the scratch picture, row by row. The scratch picture is ours:
 // nothing else changes it during a pump, so its rows may be written in place.
 void paintBorder(Progress& progress, PlotWriter& writer, PassWorkspace& work,
-                 const std::vector<std::size_t>& border, const std::string& phase) {
+                 const BorderPixels& border, const std::string& phase) {
   const int w = work.scratch.width();
   const int h = work.scratch.height();
   auto next = border.begin();
@@ -38,6 +38,29 @@ void paintBorder(Progress& progress, PlotWriter& writer, PassWorkspace& work,
     progressStep(progress, writer, phase, y, h);
   }
 }
+
+// The row of the border pixels met one after the other, divided out only where a new row
+// begins: a border runs in row order.
+class BorderRow {
+ public:
+  explicit BorderRow(int width) : width_(static_cast<std::size_t>(width)) {}
+
+  // True when pixel i begins a new row, which it makes the current one.
+  bool enter(std::uint32_t i) {
+    if (i < end_) return false;
+    y_ = i / width_;
+    end_ = (y_ + 1) * width_;
+    return true;
+  }
+  int y() const { return static_cast<int>(y_); }
+  // The column of pixel i of the current row.
+  int x(std::uint32_t i) const { return static_cast<int>(i - (end_ - width_)); }
+
+ private:
+  std::size_t width_;
+  std::size_t y_ = 0;
+  std::size_t end_ = 0;  // the index after the current row
+};
 
 // The smallest squared distance of the side neighbours of x; up or down nullptr outside the
 // picture.
@@ -218,12 +241,13 @@ void PassBorders::addRow(const FinishedRow& row) {
         if (d - limits_[k] > spans_[k]) continue;
         if (!sideRead) side = nearestSide(here, up, down, x, w);
         sideRead = true;
-        if (side < limits_[k]) borders_[k].push_back(rowStart + static_cast<std::size_t>(x));
+        if (side < limits_[k])
+          borders_[k].push_back(static_cast<std::uint32_t>(rowStart + static_cast<std::size_t>(x)));
       }
     }
 }
 
-const std::vector<std::size_t>& PassBorders::of(int k) {
+const BorderPixels& PassBorders::of(int k) {
   if (!reversed_)
     for (auto& border : borders_)
       std::reverse(border.begin(), border.end());
@@ -232,29 +256,28 @@ const std::vector<std::size_t>& PassBorders::of(int k) {
 }
 
 void traceIsolationPass(Progress& progress, PlotWriter& writer, PassWorkspace& work,
-                        const DistanceField& field, const std::vector<std::size_t>& border,
+                        const DistanceField& field, const BorderPixels& border,
                         const ConvertSettings& settings, PathSide side, const std::string& phase) {
   paintBorder(progress, writer, work, border, phase + "suchen ");
-  const std::size_t w = static_cast<std::size_t>(field.width);
-  int row = -1;
-  for (const std::size_t i : border) {
+  BorderRow row(field.width);
+  for (const std::uint32_t i : border) {
     if (writer.cut()) break;
-    const int x = static_cast<int>(i % w);
-    const int y = static_cast<int>(i / w);
-    if (y != row) {
-      row = y;
-      progressStep(progress, writer, phase + "bilden ", row, field.height);
-    }
+    if (row.enter(i)) progressStep(progress, writer, phase + "bilden ", row.y(), field.height);
+    const int x = row.x(i);
     // Pixels entered by an earlier path are green now; a red one starts a path of its own.
-    if (work.scratch.pixel(x, y) != clRed) continue;
+    if (work.scratch.pixel(x, row.y()) != clRed) continue;
     const std::size_t begin = writer.next();
-    if (traceRing(progress, writer, work.scratch, settings, {x, y}, work.points) &&
+    if (traceRing(progress, writer, work.scratch, settings, {x, row.y()}, work.points) &&
         work.points.size() >= 2)
       writeRing(writer, begin, work.scratch, settings, side, field, work.points);
   }
   // The scratch picture is white again for the next pass.
-  for (const std::size_t i : border)
-    work.scratch.mutableRow(static_cast<int>(i / w))[i % w] = clWhite;
+  BorderRow clearing(field.width);
+  Color* pixels = nullptr;
+  for (const std::uint32_t i : border) {
+    if (clearing.enter(i)) pixels = work.scratch.mutableRow(clearing.y());
+    pixels[clearing.x(i)] = clWhite;
+  }
 }
 
 }  // namespace talvoren

@@ -34,6 +34,11 @@ struct PassWorkspace {
   std::vector<Point> points;
 };
 
+// The pixels of a pass's border as indexes y * width + x, in row order: a picture has fewer
+// pixels than 32 bits count.
+using BorderPixels = std::vector<std::uint32_t>;
+static_assert(kMaxPicturePixels <= UINT32_MAX);
+
 // The border of every pass: the pixels at its reach or farther that have a side neighbour
 // nearer than its reach, so that no traced pixel is nearer. Fed row by row while the distances
 // are measured, which must be exact to a pixel beyond the last reach.
@@ -45,13 +50,13 @@ class PassBorders {
   void addRow(const FinishedRow& row);
 
   // After the last row: the border pixels of pass k, in row order.
-  const std::vector<std::size_t>& of(int k);
+  const BorderPixels& of(int k);
 
  private:
   std::vector<std::uint32_t> limits_;
   // Per pass: how far beyond its limit a pixel may lie and still have a side neighbour nearer.
   std::vector<std::uint32_t> spans_;
-  std::vector<std::vector<std::size_t>> borders_;  // backwards until of() turns them round
+  std::vector<BorderPixels> borders_;  // backwards until of() turns them round
   bool reversed_ = false;
 };
 
@@ -59,7 +64,7 @@ class PassBorders {
 // beside its start, and turns each path so that the copper lies on the given side.
 // After each row: pump, buffer usage and phase followed by the percentage and "%".
 void traceIsolationPass(Progress& progress, PlotWriter& writer, PassWorkspace& work,
-                        const DistanceField& field, const std::vector<std::size_t>& border,
+                        const DistanceField& field, const BorderPixels& border,
                         const ConvertSettings& settings, PathSide side, const std::string& phase);
 
 }  // namespace talvoren
