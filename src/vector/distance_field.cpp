@@ -14,20 +14,87 @@ constexpr std::int32_t kNoRun = -1;
 constexpr int kNowhereBelow = 1 << 29;
 constexpr int kNowhereAbove = -(1 << 29);
 
-// Phase one, from the top row down: for every pixel the run holding the nearest marked pixel
-// above it or at it in its own column, kept in the field's own array until phase two replaces
-// it row by row with the distance (kNoRun reads as kFar there). Each row is appended whole, so
-// the fresh array is written once and never filled beforehand.
-void nearestRunsAbove(const std::vector<RegionRun>& marked, DistanceField& field) {
-  std::vector<std::uint32_t> last(static_cast<std::size_t>(field.width),
-                                  static_cast<std::uint32_t>(kNoRun));
-  std::size_t r = 0;
-  for (int y = 0; y < field.height; ++y) {
-    for (; r < marked.size() && marked[r].y == y; ++r)
-      std::fill(last.begin() + marked[r].x0, last.begin() + marked[r].x1,
-                static_cast<std::uint32_t>(r));
-    field.squared.insert(field.squared.end(), last.begin(), last.end());
+// The marked runs of one row: [first, last) of the runs.
+struct RowRuns {
+  std::size_t first = 0;
+  std::size_t last = 0;
+};
+
+// Calls uncovered(c0, c1, r) for every stretch [c0, c1) of a run r of the row a that no run of
+// the row b covers, from the left.
+template <typename Visit>
+void forEachUncovered(const std::vector<RegionRun>& marked, RowRuns a, RowRuns b,
+                      const Visit& uncovered) {
+  std::size_t j = b.first;
+  for (std::size_t r = a.first; r < a.last; ++r) {
+    const int end = marked[r].x1;
+    for (int x = marked[r].x0; x < end;) {
+      while (j < b.last && marked[j].x1 <= x)
+        ++j;
+      if (j == b.last || marked[j].x0 >= end) {
+        uncovered(x, end, r);
+        break;
+      }
+      if (marked[j].x0 > x) uncovered(x, marked[j].x0, r);
+      x = marked[j].x1;
+    }
   }
+}
+
+// The runs of every row, found once: row y's are [first[y], first[y + 1]).
+class RunsByRow {
+ public:
+  RunsByRow(const std::vector<RegionRun>& marked, int height)
+      : first_(static_cast<std::size_t>(height) + 1) {
+    std::size_t r = 0;
+    for (int y = 0; y <= height; ++y) {
+      while (r < marked.size() && marked[r].y < y)
+        ++r;
+      first_[static_cast<std::size_t>(y)] = r;
+    }
+  }
+  // The runs of row y; none for a row outside the picture.
+  RowRuns of(int y) const {
+    if (y < 0 || static_cast<std::size_t>(y) + 1 >= first_.size()) return {};
+    return {first_[static_cast<std::size_t>(y)], first_[static_cast<std::size_t>(y) + 1]};
+  }
+
+ private:
+  std::vector<std::size_t> first_;
+};
+
+// What phase two, going down, cannot know of the column below a pixel: where a column's marked
+// pixels end downwards, at the bottom of a run of marked pixels down the column, the nearest
+// marked run below it. Kept only at those pixels, so that no array the size of the picture is
+// written for it.
+struct RunsBelowBottoms {
+  // At each bottom, the rows from the bottom up and each from the left: the run of the nearest
+  // marked pixel below it (kNoRun for none).
+  std::vector<std::int32_t> below;
+  std::vector<std::size_t> rowFirst;  // per row, the index of its first bottom in below
+  // Per column, the nearest marked run at or below the top row.
+  std::vector<std::int32_t> belowTopRow;
+};
+
+// Phase one, from the bottom row up: the nearest run below is carried per column, set where the
+// column's marked pixels end upwards and read where they begin.
+RunsBelowBottoms runsBelowBottoms(const std::vector<RegionRun>& marked, const RunsByRow& rows,
+                                  int width, int height) {
+  RunsBelowBottoms bottoms;
+  std::vector<std::int32_t>& last = bottoms.belowTopRow;
+  last.assign(static_cast<std::size_t>(width), kNoRun);
+  bottoms.rowFirst.resize(static_cast<std::size_t>(height));
+  for (int y = height - 1; y >= -1; --y) {
+    forEachUncovered(marked, rows.of(y + 1), rows.of(y), [&last](int c0, int c1, std::size_t r) {
+      std::fill(last.begin() + c0, last.begin() + c1, static_cast<std::int32_t>(r));
+    });
+    if (y < 0) break;
+    bottoms.rowFirst[static_cast<std::size_t>(y)] = bottoms.below.size();
+    forEachUncovered(marked, rows.of(y), rows.of(y + 1), [&](int c0, int c1, std::size_t) {
+      bottoms.below.insert(bottoms.below.end(), last.begin() + c0, last.begin() + c1);
+    });
+  }
+  return bottoms;
 }
 
 // A parabola of the lower envelope: its column q, g = f(q) + q^2, and where it starts to be the
@@ -45,67 +112,79 @@ struct Envelope {
   explicit Envelope(int width)
       : dy(static_cast<std::size_t>(width)),
         siteRun(static_cast<std::size_t>(width)),
-        below(static_cast<std::size_t>(width)),
+        aboveRun(static_cast<std::size_t>(width), kNoRun),
+        aboveRow(static_cast<std::size_t>(width), kNowhereAbove),
+        belowRow(static_cast<std::size_t>(width)),
         hull(static_cast<std::size_t>(width)) {
     for (auto& row : nearest)
       row.resize(static_cast<std::size_t>(width));
   }
   std::vector<int> dy;                // the column distances of the row
   std::vector<std::int32_t> siteRun;  // and the runs they lead to, kNoRun for none
-  // Per column: the nearest marked run below, so far.
-  std::vector<std::int32_t> below;
+  // Per column: the nearest marked run above the row and its row, and the nearest one at or
+  // below it and its row, so far.
+  std::vector<std::int32_t> aboveRun;
+  std::vector<int> aboveRow;
+  std::vector<std::int32_t> belowRun;
+  std::vector<int> belowRow;
   std::vector<Parabola> hull;  // the lower envelope, from the left
   // The nearest runs and the stretches within reach of the last three rows, row y at y % 3.
   std::vector<std::int32_t> nearest[3];
   std::vector<Stretch> withinReach[3];
 };
 
-// The marked runs of one row: [first, last) of the runs.
-struct RowRuns {
-  std::size_t first = 0;
-  std::size_t last = 0;
-};
-
-// The row of run r in rowOfRun, which is shifted by one so that kNoRun has a row too.
-int rowOf(const std::vector<int>& rowOfRun, std::int32_t r) {
-  return rowOfRun[static_cast<std::size_t>(std::int64_t{r} + 1)];
+// The row of a run below, far below the picture for none.
+int rowBelow(const std::vector<RegionRun>& marked, std::int32_t r) {
+  return r == kNoRun ? kNowhereBelow : marked[static_cast<std::size_t>(r)].y;
 }
 
-// Phase two, from the bottom row up: the nearest marked row of each column, above or below, for
-// row y into the work space; the rows below are done, so only this row's values are kept.
+// Phase two, from the top row down, on the way from row y - 1 to row y: the columns change
+// their nearest runs only where row y - 1 holds a marked pixel and row y none, and there the
+// nearest above is that pixel and the nearest below is the one phase one kept.
+void moveDown(const std::vector<RegionRun>& marked, const RunsByRow& rows,
+              const RunsBelowBottoms& bottoms, int y, Envelope& e) {
+  std::size_t bottom = bottoms.rowFirst[static_cast<std::size_t>(y) - 1];
+  forEachUncovered(marked, rows.of(y - 1), rows.of(y), [&](int c0, int c1, std::size_t r) {
+    for (auto c = static_cast<std::size_t>(c0); c < static_cast<std::size_t>(c1); ++c, ++bottom) {
+      e.aboveRun[c] = static_cast<std::int32_t>(r);
+      e.aboveRow[c] = y - 1;
+      e.belowRun[c] = bottoms.below[bottom];
+      e.belowRow[c] = rowBelow(marked, e.belowRun[c]);
+    }
+  });
+}
+
+// The nearest marked row of each column, above or below, for row y into the work space.
 // Columns [from, to) hold no marked pixel of row y.
-void columnDistances(const std::vector<int>& rowOfRun, const std::uint32_t* row, int y, int from,
-                     int to, int reach, Envelope& e) {
+void columnDistances(int y, int from, int to, int reach, Envelope& e) {
   for (auto c = static_cast<std::size_t>(from); c < static_cast<std::size_t>(to); ++c) {
-    const auto above = static_cast<std::int32_t>(row[c]);
-    const int up = y - rowOf(rowOfRun, above);
-    const int down = rowOf(rowOfRun, e.below[c]) - y;
+    const int up = y - e.aboveRow[c];
+    const int down = e.belowRow[c] - y;
     // The one above when both are as near.
     const bool fromBelow = down < up;
     const int dy = fromBelow ? down : up;
     // A column whose mark lies beyond reach cannot give any pixel a distance within reach.
     const bool within = dy <= reach;
-    e.siteRun[c] = within ? (fromBelow ? e.below[c] : above) : kNoRun;
+    e.siteRun[c] = within ? (fromBelow ? e.belowRun[c] : e.aboveRun[c]) : kNoRun;
     e.dy[c] = dy;
   }
 }
 
 // The same for the whole row: a marked pixel of the row is its own nearest, at distance 0, and
 // only the ends of its run are needed (see rowPass).
-void rowColumnDistances(const std::vector<RegionRun>& marked, RowRuns own,
-                        const std::vector<int>& rowOfRun, const std::uint32_t* row, int y,
-                        int width, int reach, Envelope& e) {
+void rowColumnDistances(const std::vector<RegionRun>& marked, RowRuns own, int y, int width,
+                        int reach, Envelope& e) {
   int x = 0;
   for (std::size_t r = own.first; r < own.last; ++r) {
     const RegionRun& run = marked[r];
-    columnDistances(rowOfRun, row, y, x, run.x0, reach, e);
+    columnDistances(y, x, run.x0, reach, e);
     for (const int end : {run.x0, run.x1 - 1}) {
       e.siteRun[static_cast<std::size_t>(end)] = static_cast<std::int32_t>(r);
       e.dy[static_cast<std::size_t>(end)] = 0;
     }
     x = run.x1;
   }
-  columnDistances(rowOfRun, row, y, x, width, reach, e);
+  columnDistances(y, x, width, reach, e);
 }
 
 // Floor of numerator / denominator for a positive denominator.
@@ -271,34 +350,26 @@ DistanceField distanceToRuns(const std::vector<RegionRun>& marked, int width, in
   field.squared =
       emptyPixelArray(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
   if (width <= 0 || height <= 0) return field;
-  nearestRunsAbove(marked, field);
+  const RunsByRow runs(marked, height);
+  const RunsBelowBottoms bottoms = runsBelowBottoms(marked, runs, width, height);
   Envelope e(width);
+  e.belowRun = bottoms.belowTopRow;
+  for (std::size_t c = 0; c < e.belowRun.size(); ++c)
+    e.belowRow[c] = rowBelow(marked, e.belowRun[c]);
   const std::vector<int> radius = radii(exact, rows);
-  // The row of each run, shifted by one: kNoRun finds a row far above the picture, and the run
-  // after the last, which stands for none below, a row far below it.
-  std::vector<int> rowOfRun(marked.size() + 2, kNowhereAbove);
-  for (std::size_t i = 0; i < marked.size(); ++i)
-    rowOfRun[i + 1] = marked[i].y;
-  rowOfRun.back() = kNowhereBelow;
-  std::fill(e.below.begin(), e.below.end(), static_cast<std::int32_t>(marked.size()));
-  std::size_t r = marked.size();  // the runs of the rows below y are behind r
-  for (int y = height - 1; y >= 0; --y) {
-    const std::size_t rowEnd = r;
-    while (r > 0 && marked[r - 1].y == y)
-      --r;
-    for (std::size_t i = r; i < rowEnd; ++i) {
-      std::fill(e.below.begin() + marked[i].x0, e.below.begin() + marked[i].x1,
-                static_cast<std::int32_t>(i));
-    }
+  for (int y = 0; y < height; ++y) {
+    if (y > 0) moveDown(marked, runs, bottoms, y, e);
+    // Each row is appended as it comes, so the fresh array is touched once, in order.
+    field.squared.resize(field.squared.size() + static_cast<std::size_t>(width));
     std::uint32_t* row =
         field.squared.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
-    rowColumnDistances(marked, {r, rowEnd}, rowOfRun, row, y, width, rows, e);
-    rowPass(marked, {r, rowEnd}, radius, row, width, e,
-            e.nearest[static_cast<std::size_t>(y % 3)].data(),
+    const RowRuns own = runs.of(y);
+    rowColumnDistances(marked, own, y, width, rows, e);
+    rowPass(marked, own, radius, row, width, e, e.nearest[static_cast<std::size_t>(y % 3)].data(),
             e.withinReach[static_cast<std::size_t>(y % 3)]);
-    if (y + 1 < height) visitRow(field, y + 1, e, visit);
+    if (y > 0) visitRow(field, y - 1, e, visit);
   }
-  visitRow(field, 0, e, visit);
+  visitRow(field, height - 1, e, visit);
   return field;
 }
 

@@ -49,17 +49,17 @@ struct FinishedRow {
   std::span<const Stretch> withinReach;
 };
 
-// Called once for every row, from the bottom row up.
+// Called once for every row, from the top row down.
 using FinishedRowVisitor = std::function<void(const FinishedRow&)>;
 
-// The distances to the marked pixels, given as runs in row order. Two passes over the pixels:
-// down the columns, then, from the bottom row up, the column distances of each row and the lower
-// envelope of their parabolas along it (Felzenszwalb and Huttenlocher), in integers, so the time
-// is linear in the number of pixels and nothing is allocated per pixel. Distances up to reach
-// are exact, and so is the nearest run there; every pixel beyond reach is kFar, which saves the
-// work of the far parts. Each row is handed to the visitor as soon as it and its neighbours are
-// final, so that the caller reads the nearest runs without an array of them the size of the
-// picture.
+// The distances to the marked pixels, given as runs in row order. First, from the bottom row up,
+// the nearest run below where the marked pixels of a column end downwards; then, from the top
+// row down, the column distances of each row and the lower envelope of their parabolas along it
+// (Felzenszwalb and Huttenlocher), in integers, so the time is linear in the number of pixels and
+// nothing is allocated per pixel. Distances up to reach are exact, and so is the nearest run
+// there; every pixel beyond reach is kFar, which saves the work of the far parts. Each row is
+// handed to the visitor as soon as it and its neighbours are final, so that the caller reads the
+// nearest runs without an array of them the size of the picture.
 DistanceField distanceToRuns(const std::vector<RegionRun>& marked, int width, int height,
                              double reach, const FinishedRowVisitor& visit);
 

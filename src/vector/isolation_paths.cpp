@@ -229,9 +229,8 @@ void PassBorders::addRow(const FinishedRow& row) {
   const std::uint32_t* down = row.nearestRun[2] != nullptr ? here + width : nullptr;
   const std::uint32_t nearest = limits_.front();
   const std::uint32_t span = limits_.back() + spans_.back() - nearest;
-  // From the right, so that each border comes out backwards as a whole.
-  for (auto stretch = row.withinReach.rbegin(); stretch != row.withinReach.rend(); ++stretch)
-    for (int x = stretch->x1 - 1; x >= stretch->x0; --x) {
+  for (const Stretch& stretch : row.withinReach)
+    for (int x = stretch.x0; x < stretch.x1; ++x) {
       const std::uint32_t d = here[x];
       // Copper, pixels nearer than every border, and pixels too far for any: one test.
       if (d - nearest > span) continue;
@@ -247,11 +246,7 @@ void PassBorders::addRow(const FinishedRow& row) {
     }
 }
 
-const BorderPixels& PassBorders::of(int k) {
-  if (!reversed_)
-    for (auto& border : borders_)
-      std::reverse(border.begin(), border.end());
-  reversed_ = true;
+const BorderPixels& PassBorders::of(int k) const {
   return borders_[static_cast<std::size_t>(k)];
 }
 

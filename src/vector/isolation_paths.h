@@ -50,14 +50,13 @@ class PassBorders {
   void addRow(const FinishedRow& row);
 
   // After the last row: the border pixels of pass k, in row order.
-  const BorderPixels& of(int k);
+  const BorderPixels& of(int k) const;
 
  private:
   std::vector<std::uint32_t> limits_;
   // Per pass: how far beyond its limit a pixel may lie and still have a side neighbour nearer.
   std::vector<std::uint32_t> spans_;
-  std::vector<BorderPixels> borders_;  // backwards until of() turns them round
-  bool reversed_ = false;
+  std::vector<BorderPixels> borders_;
 };
 
 // One pass: traces its border with the contour follower, closes every path that comes back

@@ -50,10 +50,7 @@ void NarrowPlaceSearch::addRow(const FinishedRow& row) {
 }
 
 std::vector<NarrowPlace> NarrowPlaceSearch::places() {
-  // The rows came from the bottom up; the regions are numbered in row order from the top.
-  std::sort(narrow_.begin(), narrow_.end(), [](const RegionRun& a, const RegionRun& b) {
-    return a.y != b.y ? a.y < b.y : a.x0 < b.x0;
-  });
+  // The rows came in row order, so the runs are ready to be numbered.
   const int count = numberRegions(narrow_);
   std::vector<NarrowPlace> places(static_cast<std::size_t>(count),
                                   NarrowPlace{INT32_MAX, INT32_MAX, -1, -1});

@@ -35,7 +35,7 @@ class NarrowPlaceSearch {
  private:
   std::vector<std::int32_t> areaOfRun_;  // the copper runs' regions, in one small table
   std::uint32_t limit_;
-  std::vector<RegionRun> narrow_;  // the runs of narrow pixels, from the bottom row up
+  std::vector<RegionRun> narrow_;  // the runs of narrow pixels, in row order
 };
 
 // Paints, around every place, the pixels that are no copper but lie closer than reach to it in

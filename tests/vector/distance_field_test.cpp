@@ -69,10 +69,10 @@ TEST_P(DistanceFieldTest, EveryPixelHasTheDistanceOfItsNearestMarkedPixel) {
           }
         }
       });
-  // Every row once, from the bottom up, and what the visits saw is what came out.
+  // Every row once, from the top down, and what the visits saw is what came out.
   ASSERT_EQ(visits.size(), static_cast<std::size_t>(c.height));
   for (std::size_t k = 0; k < visits.size(); ++k)
-    EXPECT_EQ(visits[k], c.height - 1 - static_cast<int>(k));
+    EXPECT_EQ(visits[k], static_cast<int>(k));
   EXPECT_EQ(seen, field.squared);
   for (int y = 0; y < c.height; ++y)
     for (int x = 0; x < c.width; ++x) {
