@@ -30,13 +30,23 @@ constexpr double kTraceMargin = kRingDeviation + 0.21;
 // is on.
 constexpr double kSideSamples = 1.5;
 
-// The first x from x on, below end, whose pixel is dark, or light when dark is false. Four
-// pixels at a time with one branch: copper and the gaps between are long.
+// Whether any of the eight pixels from p on is dark, or light when dark is false, without a
+// branch per pixel: a masked dark pixel is 0, and only 0 - 1 has the top bit set.
+bool anyOfTone(const Color* p, bool dark) {
+  Color light = 0;
+  Color darkMinusOne = 0;
+  for (int i = 0; i < 8; ++i) {
+    light |= p[i] & kLightBits;
+    darkMinusOne |= (p[i] & kLightBits) - 1;
+  }
+  return dark ? (darkMinusOne >> 31) != 0 : light != 0;
+}
+
+// The first x from x on, below end, whose pixel is dark, or light when dark is false. Eight
+// pixels at a time: copper and the gaps between are long.
 int firstOfTone(const Color* row, int x, int end, bool dark) {
-  // 1 where the pixel has the tone; or-ed bitwise, so that the four make no branches.
-  auto hit = [row, dark](int i) { return static_cast<int>(isDark(row[i]) == dark); };
-  for (; x + 4 <= end; x += 4)
-    if ((hit(x) | hit(x + 1) | hit(x + 2) | hit(x + 3)) != 0) break;
+  for (; x + 8 <= end; x += 8)
+    if (anyOfTone(row + x, dark)) break;
   while (x < end && isDark(row[x]) != dark)
     ++x;
   return x;
