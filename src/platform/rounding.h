@@ -13,6 +13,16 @@ inline long long roundHalfEven(double value) {
   return result;
 }
 
+// Rounds to the nearest integer, halves away from zero, as std::lround does for |value| < 2^52,
+// but inline: the cut off fraction is exact.
+inline long long roundHalfAway(double value) {
+  auto whole = static_cast<long long>(value);
+  const double fraction = value - static_cast<double>(whole);
+  if (fraction >= 0.5) ++whole;
+  if (fraction <= -0.5) --whole;
+  return whole;
+}
+
 // numerator / denominator x 100 rounded as above, in exact integer arithmetic; denominator > 0.
 inline long long percentHalfEven(long long numerator, long long denominator) {
   const long long scaled = numerator * 100;

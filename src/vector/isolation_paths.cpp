@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "platform/rounding.h"
 #include "plot/buffer_usage.h"
 #include "plot/move_entry.h"
 #include "vector/contour_follower.h"
@@ -96,10 +97,10 @@ bool copperOnRight(const std::vector<Point>& points, const DistanceField& field,
     const double ny = (yUp ? dx : -dx) / length;
     const double mx = (points[i].x + points[i - 1].x) / 2.0;
     const double my = (points[i].y + points[i - 1].y) / 2.0;
-    const std::uint32_t right = distanceAt(field, static_cast<int>(std::lround(mx + nx)),
-                                           static_cast<int>(std::lround(my + ny)));
-    const std::uint32_t left = distanceAt(field, static_cast<int>(std::lround(mx - nx)),
-                                          static_cast<int>(std::lround(my - ny)));
+    const std::uint32_t right = distanceAt(field, static_cast<int>(roundHalfAway(mx + nx)),
+                                           static_cast<int>(roundHalfAway(my + ny)));
+    const std::uint32_t left = distanceAt(field, static_cast<int>(roundHalfAway(mx - nx)),
+                                          static_cast<int>(roundHalfAway(my - ny)));
     if (right < left) vote += length;
     if (right > left) vote -= length;
   }

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "platform/rounding.h"
 #include "plot/buffer_usage.h"
@@ -84,6 +86,19 @@ TEST(RoundingTest, HalvesGoToTheEvenNeighbour) {
   EXPECT_EQ(percentHalfEven(1, 200), 0);
   EXPECT_EQ(percentHalfEven(3, 200), 2);
   EXPECT_EQ(percentHalfEven(-3, 200), -2);
+}
+
+TEST(RoundingTest, HalvesAwayFromZeroAsTheLibraryRounds) {
+  // Halves of both signs, their neighbours a unit in the last place off, and large values.
+  std::vector<double> values;
+  for (const double v :
+       {0.0, 0.5, 1.5, 2.5, 7.5, 0.49999999999999994, 1e9 + 0.5, 4503599627370495.5})
+    for (const double sign : {1.0, -1.0})
+      for (const double w :
+           {sign * v, std::nextafter(sign * v, 0.0), std::nextafter(sign * v, 1e300 * sign)})
+        values.push_back(w);
+  for (const double v : values)
+    EXPECT_EQ(roundHalfAway(v), std::lround(v)) << v;
 }
 
 }  // namespace
