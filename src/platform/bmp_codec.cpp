@@ -106,6 +106,14 @@ struct BmpLayout {
   bool compressed() const { return compression == kBiRle8 || compression == kBiRle4; }
   // The picture row that stored row r fills, and the stored row that fills picture row r.
   int otherOrderRow(int r) const { return topDown ? r : height - 1 - r; }
+  // Whether uncompressed rows are decoded in the file's order rather than the picture's. In a
+  // bottom-up file one of the two is gone through backwards, a jump back at every row. 24-bit
+  // rows read so took twice as long to decode, in cache misses at each row's start, while the
+  // picture written backwards costs little; 32-bit rows are as large. Smaller rows are read
+  // backwards mostly from the cache, and the picture growing from its start is faster for them.
+  bool decodedInFileOrder() const { return bitCount >= 24; }
+  // The stored row decoded i-th.
+  int storedRowDecoded(int i) const { return decodedInFileOrder() ? i : otherOrderRow(i); }
 };
 
 bool isDeclaredDensity(std::int32_t pixelsPerMetre) {
@@ -296,14 +304,14 @@ class RowsInMemory final : public StoredRows {
 };
 
 // Holds about kRowPiece bytes of rows at a time, read when a row outside them is asked for; the
-// rows are asked for in picture order, which runs backwards through a bottom-up file.
+// rows are asked for in the order they are decoded, which may run backwards through the file.
 class RowsFromFile final : public StoredRows {
  public:
   RowsFromFile(RandomAccessFile& file, const BmpLayout& layout)
       : StoredRows(layout),
         file_(file),
         dataOffset_(layout.dataOffset),
-        backwards_(!layout.topDown),
+        backwards_(!layout.topDown && !layout.decodedInFileOrder()),
         // A picture 0 pixels wide has rows of 0 bytes: one piece holds as many as are asked for.
         rowsAtOnce_(std::max<std::uint64_t>(1, kRowPiece / std::max<std::uint64_t>(stride_, 1))),
         piece_(static_cast<std::size_t>(rowsAtOnce_ * stride_)) {}
@@ -339,16 +347,22 @@ class RowsFromFile final : public StoredRows {
   std::uint64_t held_ = 0;
 };
 
-// Calls decodeRow(source, destination) for every row of uncompressed pixel data, in picture
-// order, so that the pixel array grows from its start and is written only once.
+// Calls decodeRow(source, destination) for every row of uncompressed pixel data, in the order
+// the layout gives. In picture order the array grows from its start, each row cleared just
+// before it is written; in the file's order, which may fill it from the end up, it is cleared
+// whole first.
 template <typename RowDecoder>
 std::vector<Color> decodeRows(StoredRows& rows, const BmpLayout& layout, RowDecoder decodeRow) {
   const auto width = static_cast<std::size_t>(layout.width);
-  std::vector<Color> pixels = emptyPixelArray(width * static_cast<std::size_t>(layout.height));
-  for (int y = 0; y < layout.height; ++y) {
-    pixels.resize(pixels.size() + width);
-    decodeRow(rows.row(static_cast<std::uint64_t>(layout.otherOrderRow(y))),
-              pixels.data() + static_cast<std::size_t>(y) * width);
+  const std::size_t count = width * static_cast<std::size_t>(layout.height);
+  std::vector<Color> pixels = emptyPixelArray(count);
+  const bool fileOrder = layout.decodedInFileOrder();
+  if (fileOrder) pixels.resize(count);
+  for (int i = 0; i < layout.height; ++i) {
+    if (!fileOrder) pixels.resize(pixels.size() + width);
+    const int r = layout.storedRowDecoded(i);
+    decodeRow(rows.row(static_cast<std::uint64_t>(r)),
+              pixels.data() + static_cast<std::size_t>(layout.otherOrderRow(r)) * width);
   }
   return pixels;
 }
@@ -477,10 +491,31 @@ std::vector<Color> decode16(StoredRows& rows, const BmpLayout& layout) {
   });
 }
 
+// Two stored 24-bit pixels (blue, green, red, blue, green, red) from the eight bytes at s, as
+// the two colours one 64-bit store puts in place: one load and one byte reversal for both.
+std::uint64_t twoColorsOf24Bits(const unsigned char* s) {
+  static_assert(std::endian::native == std::endian::little, "colours are stored little-endian");
+  std::uint64_t word = 0;
+  std::memcpy(&word, s, sizeof word);
+  // Byte k of the reversed word is s[7 - k]: the first pixel is its top three bytes, the second
+  // its bytes 2 to 4, each red lowest as a colour keeps it.
+  const std::uint64_t reversed = __builtin_bswap64(word);
+  return (reversed >> 40) | ((reversed << 16) & 0x00FFFFFF00000000u);
+}
+
 std::vector<Color> decode24(StoredRows& rows, const BmpLayout& layout) {
   const int width = layout.width;
   return decodeRows(rows, layout, [&](const unsigned char* s, Color* d) {
-    for (int x = 0; x < width; ++x, s += 3)
+    // Four pixels a step, while the loads' eight bytes stay inside the row's pixels (the last
+    // row of a file may end there).
+    int x = 0;
+    for (; x + 5 <= width; x += 4, s += 12) {
+      const std::uint64_t first = twoColorsOf24Bits(s);
+      const std::uint64_t second = twoColorsOf24Bits(s + 6);
+      std::memcpy(d + x, &first, sizeof first);
+      std::memcpy(d + x + 2, &second, sizeof second);
+    }
+    for (; x < width; ++x, s += 3)
       d[x] = rgb(s[2], s[1], s[0]);
   });
 }

@@ -310,6 +310,38 @@ TEST(BmpDecodeTest, ReadsTopDownRowsInTheirStoredOrder) {
   EXPECT_EQ(p.pixels(), (std::vector<Color>{clRed, clGreen, clBlue, clWhite}));
 }
 
+// 24-bit rows are read and written several pixels a step: every width up to two steps and a
+// rest, in both row orders, the file ending right after the last row's pixels.
+class Bmp24BitWidthTest : public testing::TestWithParam<int> {};
+
+TEST_P(Bmp24BitWidthTest, ReadsAndWritesEveryPixelAsStored) {
+  const int width = GetParam();
+  std::vector<std::vector<Color>> rows(3);
+  std::vector<Color> pictureOrder;
+  for (int y = 0; y < 3; ++y) {
+    std::vector<Color>& row = rows[static_cast<std::size_t>(y)];
+    for (int x = 0; x < width; ++x)
+      row.push_back(rgb(x * 29 + y, 255 - x * 13, x * 7 + 90 * y));
+    pictureOrder.insert(pictureOrder.end(), row.begin(), row.end());
+  }
+  const std::vector<unsigned char> bottomUp = test::rows24({rows[2], rows[1], rows[0]});
+  const std::size_t padding = static_cast<std::size_t>((4 - width * 3 % 4) % 4);
+  for (const bool topDown : {false, true}) {
+    BmpLayout s;
+    s.width = width;
+    s.height = topDown ? -3 : 3;
+    s.pixels = topDown ? test::rows24(rows) : bottomUp;
+    s.pixels.resize(s.pixels.size() - padding);
+    EXPECT_EQ(decodeBmp(makeBmp(s)).pixels(), pictureOrder) << (topDown ? "top-down" : "bottom-up");
+  }
+
+  const std::vector<unsigned char> written =
+      encodeBmp(Picture::fromMatchedPixels(width, 3, PixelFormat::Bits24, {}, pictureOrder));
+  EXPECT_EQ(std::vector<unsigned char>(written.begin() + 54, written.end()), bottomUp);
+}
+
+INSTANTIATE_TEST_SUITE_P(OneToNinePixels, Bmp24BitWidthTest, testing::Range(1, 10));
+
 TEST(BmpDecodeTest, ReadsOneBitRowsMostSignificantBitFirst) {
   BmpLayout s;
   s.width = 10;
