@@ -631,6 +631,36 @@ template <int Bits>
     d[wholeBytes] = packedByte<Bits>(s, rest, indexOf);
 }
 
+// The stored bytes of one pixel: blue, green, red.
+void putStored24Bits(unsigned char* d, Color c) {
+  d[0] = static_cast<unsigned char>(blueOf(c));
+  d[1] = static_cast<unsigned char>(greenOf(c));
+  d[2] = static_cast<unsigned char>(redOf(c));
+}
+
+// The eight bytes whose first six are the stored 24-bit pixels of two colours, the last two 0;
+// the reverse of twoColorsOf24Bits.
+std::uint64_t stored24BitsOfTwo(Color first, Color second) {
+  // Reversed, the bytes of first end up at 0 to 2 in stored order, those of second at 3 to 5.
+  return __builtin_bswap64((std::uint64_t{first} << 40) |
+                           (std::uint64_t{second & 0xFFFFFFu} << 16));
+}
+
+// A row of a 24-bit file, four pixels in two 64-bit stores a step while their eight bytes stay
+// inside the row's pixels (the two zero bytes each writes beyond its pixels are overwritten by
+// the next step).
+void pack24Bits(const Color* s, unsigned char* d, int width) {
+  int x = 0;
+  for (; x + 5 <= width; x += 4, s += 4, d += 12) {
+    const std::uint64_t first = stored24BitsOfTwo(s[0], s[1]);
+    const std::uint64_t second = stored24BitsOfTwo(s[2], s[3]);
+    std::memcpy(d, &first, sizeof first);
+    std::memcpy(d + 6, &second, sizeof second);
+  }
+  for (; x < width; ++x, ++s, d += 3)
+    putStored24Bits(d, *s);
+}
+
 // Packs one picture row into the stored row of its depth.
 void encodeRow(const Color* s, unsigned char* d, int width, int bitCount,
                const PaletteIndex& index) {
@@ -650,14 +680,12 @@ void encodeRow(const Color* s, unsigned char* d, int width, int bitCount,
                static_cast<std::uint32_t>((redOf(s[x]) >> 3) << 10 | (greenOf(s[x]) >> 3) << 5 |
                                           blueOf(s[x]) >> 3));
       break;
-    default: {
-      const int bytesPerPixel = bitCount / 8;
-      for (int x = 0; x < width; ++x, d += bytesPerPixel) {
-        d[0] = static_cast<unsigned char>(blueOf(s[x]));
-        d[1] = static_cast<unsigned char>(greenOf(s[x]));
-        d[2] = static_cast<unsigned char>(redOf(s[x]));
-      }
-    }
+    case 24:
+      pack24Bits(s, d, width);
+      break;
+    default:
+      for (int x = 0; x < width; ++x, d += 4)
+        putStored24Bits(d, s[x]);
   }
 }
 
