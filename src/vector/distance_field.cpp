@@ -238,7 +238,7 @@ int lowerEnvelope(const std::vector<RegionRun>& marked, RowRuns own, int width, 
   return k;
 }
 
-// Pixels [from, to) of the row beyond reach: far, and no nearest run. Most of a row is, or lies
+// Pixels [from, to) of the row beyond reach: far, and no nearest run. Most of a row is far or lies
 // deep inside copper, so these are plain fills.
 void markFar(std::uint32_t* row, std::int32_t* nearest, int from, int to) {
   if (from >= to) return;
