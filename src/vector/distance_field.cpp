@@ -318,10 +318,13 @@ std::vector<int> radii(std::int64_t exact, int rows) {
 // Hands row y to the visitor with the nearest runs of its neighbours.
 void visitRow(const DistanceField& field, int y, const Envelope& e,
               const FinishedRowVisitor& visit) {
-  FinishedRow finished{field, y, {}, e.withinReach[static_cast<std::size_t>(y % 3)]};
+  FinishedRow finished{field, y, {}, {}, e.withinReach[static_cast<std::size_t>(y % 3)]};
   for (int d = -1; d <= 1; ++d)
-    if (y + d >= 0 && y + d < field.height)
+    if (y + d >= 0 && y + d < field.height) {
+      finished.squared[d + 1] = field.squared.data() + static_cast<std::size_t>(y + d) *
+                                                           static_cast<std::size_t>(field.width);
       finished.nearestRun[d + 1] = e.nearest[static_cast<std::size_t>((y + d) % 3)].data();
+    }
   visit(finished);
 }
 

@@ -37,12 +37,14 @@ struct Stretch {
   int x1 = 0;
 };
 
-// A row whose distances are final, and so are those of the rows above and below it. nearestRun
-// holds, for the rows y - 1, y and y + 1, the index of the run that holds each pixel's nearest
-// marked pixel (-1 where the distance is kFar); nullptr for a row outside the picture.
+// A row whose distances are final, and so are those of the rows above and below it. For the rows
+// y - 1, y and y + 1, squared holds their distances and nearestRun the index of the run that holds
+// each pixel's nearest marked pixel (-1 where the distance is kFar); both nullptr for a row
+// outside the picture.
 struct FinishedRow {
   const DistanceField& field;
   int y = 0;
+  const std::uint32_t* squared[3] = {nullptr, nullptr, nullptr};
   const std::int32_t* nearestRun[3] = {nullptr, nullptr, nullptr};
   // Stretches [x0, x1) of row y, from the left, that hold every pixel of it within reach that is
   // not marked itself (and some marked ones): the rest of the row is marked or kFar.

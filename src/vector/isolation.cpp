@@ -110,12 +110,12 @@ void ScanIsolation(Progress& progress, PlotBuffer& buffer, Picture& picture,
   progress.setMitteilung("Abstand zum Kupfer messen");
   progress.pump();
   const std::vector<RegionRun> copper = copperRuns(picture);
-  const double firstReach = passDistance(isolation, 0) + kTraceMargin;
-  NarrowPlaceSearch narrow(copper, firstReach);
   std::vector<double> reaches;
   reaches.reserve(static_cast<std::size_t>(isolation.passes));
   for (int k = 0; k < isolation.passes; ++k)
     reaches.push_back(passDistance(isolation, k) + kTraceMargin);
+  const double firstReach = reaches.front();
+  NarrowPlaceSearch narrow(copper, firstReach);
   PassBorders borders(reaches);
   // Nothing farther than the last pass's border, and the pixels beside it that decide each
   // path's side, needs its exact distance.

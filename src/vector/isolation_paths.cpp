@@ -221,13 +221,11 @@ PassBorders::PassBorders(const std::vector<double>& reaches) : borders_(reaches.
 }
 
 void PassBorders::addRow(const FinishedRow& row) {
-  const DistanceField& field = row.field;
-  const int w = field.width;
-  const std::size_t width = static_cast<std::size_t>(w);
-  const std::size_t rowStart = static_cast<std::size_t>(row.y) * width;
-  const std::uint32_t* here = field.squared.data() + rowStart;
-  const std::uint32_t* up = row.nearestRun[0] != nullptr ? here - width : nullptr;
-  const std::uint32_t* down = row.nearestRun[2] != nullptr ? here + width : nullptr;
+  const int w = row.field.width;
+  const std::size_t rowStart = static_cast<std::size_t>(row.y) * static_cast<std::size_t>(w);
+  const std::uint32_t* here = row.squared[1];
+  const std::uint32_t* up = row.squared[0];
+  const std::uint32_t* down = row.squared[2];
   const std::uint32_t nearest = limits_.front();
   const std::uint32_t span = limits_.back() + spans_.back() - nearest;
   for (const Stretch& stretch : row.withinReach)

@@ -16,12 +16,10 @@ NarrowPlaceSearch::NarrowPlaceSearch(const std::vector<RegionRun>& copper, doubl
 // beside a pixel within reach of another one. The rows above and below are final, so the row's
 // narrow pixels go out as runs.
 void NarrowPlaceSearch::addRow(const FinishedRow& row) {
-  const DistanceField& field = row.field;
-  const int w = field.width;
-  const std::size_t width = static_cast<std::size_t>(w);
-  const std::uint32_t* here = field.squared.data() + static_cast<std::size_t>(row.y) * width;
-  const std::uint32_t* up = row.nearestRun[0] != nullptr ? here - width : nullptr;
-  const std::uint32_t* down = row.nearestRun[2] != nullptr ? here + width : nullptr;
+  const int w = row.field.width;
+  const std::uint32_t* here = row.squared[1];
+  const std::uint32_t* up = row.squared[0];
+  const std::uint32_t* down = row.squared[2];
   const std::int32_t* run = row.nearestRun[1];
   auto area = [this](std::int32_t r) { return areaOfRun_[static_cast<std::size_t>(r)]; };
   // Whether a neighbour, at its distance and with its nearest run, lies within reach of
