@@ -20,6 +20,13 @@ namespace {
 constexpr int kStartPictureWidth = 984;
 constexpr int kStartPictureHeight = 728;
 
+// The pen the picture window sets each time it is shown: white, at (1, 1).
+void setWindowPen(Picture& picture) {
+  picture.tools().penColor = clWhite;
+  picture.moveTo(1, 1);
+  picture.lineTo(1, 1);
+}
+
 std::string previewCaption(const std::string& documentName) {
   const std::string name = fileNamePart(documentName);
   return name.size() >= 3 ? "Talvoren - " + name : "Talvoren - [namenlos]";
@@ -28,10 +35,7 @@ std::string previewCaption(const std::string& documentName) {
 }  // namespace
 
 TMorvel::TMorvel(Host& host, StartOptions options)
-    : host_(host),
-      iniPath_(std::move(options.iniPath)),
-      exeDir_(std::move(options.exeDir)),
-      picture_(kStartPictureWidth, kStartPictureHeight) {}
+    : host_(host), iniPath_(std::move(options.iniPath)), exeDir_(std::move(options.exeDir)) {}
 
 void TMorvel::start() {
   run(&TMorvel::Init);
@@ -78,9 +82,9 @@ void TMorvel::MenuNeuClick() {
   host_.setMainCaption("Talvoren - [Namenlos]");
   host_.setPictureCaption("Talvoren - [Namenlos]");
   designFrame_.reset();
-  picture_.resetDrawingTools();
-  picture_.resetToWhite(800, 600);
-  picture_.setResolution(std::nullopt);
+  picture().resetDrawingTools();
+  picture().resetToWhite(800, 600);
+  picture().setResolution(std::nullopt);
   host_.repaintPicture();
   host_.setMitteilung("Bereit");
   ShowBufferUsage(host_, buffer_, 0);
@@ -135,9 +139,25 @@ void TMorvel::FormCreate() {
 }
 
 void TMorvel::FormPaint() {
-  picture_.tools().penColor = clWhite;
-  picture_.moveTo(1, 1);
-  picture_.lineTo(1, 1);
+  // A start picture not made yet gets this pen when it is made.
+  if (picture_) setWindowPen(*picture_);
+}
+
+Picture& TMorvel::picture() {
+  return madePicture();
+}
+
+const Picture& TMorvel::picture() const {
+  return madePicture();
+}
+
+Picture& TMorvel::madePicture() const {
+  if (!picture_) {
+    // The start picture as the picture window, shown at start, leaves it.
+    picture_.emplace(kStartPictureWidth, kStartPictureHeight);
+    setWindowPen(*picture_);
+  }
+  return *picture_;
 }
 
 void TMorvel::DispClose() {
@@ -145,7 +165,7 @@ void TMorvel::DispClose() {
 }
 
 void TMorvel::DrawImg() {
-  talvoren::DrawImg(host_, buffer_, picture_, settings_);
+  talvoren::DrawImg(host_, buffer_, picture(), settings_);
 }
 
 }  // namespace talvoren

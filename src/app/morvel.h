@@ -97,8 +97,10 @@ class TMorvel {
   Host& host() { return host_; }
   PlotBuffer& plotBuffer() { return buffer_; }
   const PlotBuffer& plotBuffer() const { return buffer_; }
-  Picture& picture() { return picture_; }
-  const Picture& picture() const { return picture_; }
+  // The working picture; the one a session starts with is made on first use, so that a run
+  // which opens a file first never fills it.
+  Picture& picture();
+  const Picture& picture() const;
   ConvertSettings& settings() { return settings_; }
   const ConvertSettings& settings() const { return settings_; }
   const std::string& iniPath() const { return iniPath_; }
@@ -141,6 +143,7 @@ class TMorvel {
                                                const GerberSettings& settings,
                                                std::optional<DesignPoint> corner);
   void sendGcode(const CncLink& link, GrblMode mode);
+  Picture& madePicture() const;
 
   Host& host_;
   std::string iniPath_;
@@ -148,7 +151,7 @@ class TMorvel {
   std::string gerberHelper_;
   int gerberTimeLimitSeconds_ = 60;
   PlotBuffer buffer_;
-  Picture picture_;
+  mutable std::optional<Picture> picture_;
   ConvertSettings settings_;
   // The settings as the INI file gave them, the base of those a resolution sets.
   ConvertSettings iniSettings_;

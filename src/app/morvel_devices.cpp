@@ -65,16 +65,16 @@ void TMorvel::sendGcode(const CncLink& link, GrblMode mode) {
 void TMorvel::MenuDruckenClick() {
   const std::unique_ptr<PrintJob> job = host_.runPrintDialog();
   if (!job) return;
-  printPicture(host_, picture_, *job);
+  printPicture(host_, picture(), *job);
   job->finish();
 }
 
 void TMorvel::MenuKopierenClick() {
-  copyPictureToClipboard(host_, host_, picture_);
+  copyPictureToClipboard(host_, host_, picture());
 }
 
 void TMorvel::MenuEinfgenClick() {
-  pastePictureFromClipboard(host_, host_, picture_);
+  pastePictureFromClipboard(host_, host_, picture());
 }
 
 }  // namespace talvoren

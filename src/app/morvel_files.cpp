@@ -130,7 +130,7 @@ void TMorvel::openPicture(const std::string& path, const std::string& name) {
   // A picture that cannot be decoded throws before the working picture is touched.
   picture_ = readBmpFile(path);
   host_.repaintPicture();
-  if (useResolution_ && picture_.resolution()) {
+  if (useResolution_ && picture().resolution()) {
     takeSettingsFromResolution("geladen: " + name);
     return;
   }
@@ -140,7 +140,7 @@ void TMorvel::openPicture(const std::string& path, const std::string& name) {
 // The factors and pixel sizes for the picture's resolution, said in the message after what was
 // done, and a notice when a whole factor makes the job noticeably larger or smaller.
 void TMorvel::takeSettingsFromResolution(const std::string& done) {
-  const Resolution& r = *picture_.resolution();
+  const Resolution& r = *picture().resolution();
   settings_ = settingsAtResolution(settings_, iniSettings_, r);
   host_.setMitteilung(done + " (" + resolutionText(r, settings_) + ")");
   const double exactX = exactFactorX(r);
@@ -219,7 +219,7 @@ void TMorvel::writeSaveKind(const std::string& path) {
   switch (saveFilterIndex_) {
     case kSaveBmp:
       host_.setPictureCaption(captionFor(fileNamePart(path)));
-      writeBmpFile(path, picture_);
+      writeBmpFile(path, picture());
       break;
     case kSaveDxf:
       SaveAsDXF(buffer_, path);

@@ -36,7 +36,7 @@ bool TMorvel::openGerberLayer(const std::string& path, const std::string& name) 
 
   const double pixelsPerMm = settings.settings->pixelsPerMm();
   picture_ = std::move(reply->picture);
-  picture_.setResolution(Resolution{pixelsPerMm, pixelsPerMm});
+  picture().setResolution(Resolution{pixelsPerMm, pixelsPerMm});
   designFrameFor(DesignFrame{reply->placement.corner.x, reply->placement.corner.y});
   settings_.BmpXFaktor = settings_.BmpYFaktor =
       static_cast<std::uint16_t>(settings.settings->factor);

@@ -9,7 +9,7 @@
 namespace talvoren {
 
 void TMorvel::MenuSpiegelnClick() {
-  BMPSpiegeln(host_, picture_);
+  BMPSpiegeln(host_, picture());
 }
 
 void TMorvel::MenuSkalierClick() {
@@ -17,20 +17,20 @@ void TMorvel::MenuSkalierClick() {
 }
 
 void TMorvel::MenuToMonoClick() {
-  MakeMono(host_, buffer_, picture_, settings_);
+  MakeMono(host_, buffer_, picture(), settings_);
 }
 
 void TMorvel::MenuInvertClick() {
-  InvertColors(host_, picture_);
+  InvertColors(host_, picture());
 }
 
 void TMorvel::MenuAufloesungClick() {
-  if (!AdjustResolution(host_, picture_)) return;
+  if (!AdjustResolution(host_, picture())) return;
   takeSettingsFromResolution("Auflösung angepasst");
 }
 
 void TMorvel::MenuGlatenClick() {
-  SmoothContours(host_, picture_);
+  SmoothContours(host_, picture());
 }
 
 }  // namespace talvoren

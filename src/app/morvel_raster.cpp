@@ -5,15 +5,15 @@
 namespace talvoren {
 
 void TMorvel::MenuabtastenClick() {
-  BMPAbtasten(host_, buffer_, picture_, settings_);
+  BMPAbtasten(host_, buffer_, picture(), settings_);
 }
 
 void TMorvel::MenuabtastennegClick() {
-  BMPAbtastNeg(host_, buffer_, picture_, settings_);
+  BMPAbtastNeg(host_, buffer_, picture(), settings_);
 }
 
 void TMorvel::MenuGrauWertClick() {
-  BMPGrauWerte(host_, buffer_, picture_, settings_);
+  BMPGrauWerte(host_, buffer_, picture(), settings_);
 }
 
 }  // namespace talvoren

@@ -35,11 +35,11 @@ std::optional<double> isolationScale(Host& host, const Picture& picture,
 }  // namespace
 
 void TMorvel::MenuBMPBohrsuchenClick() {
-  ScanImg(host_, buffer_, picture_, settings_);
+  ScanImg(host_, buffer_, picture(), settings_);
 }
 
 void TMorvel::MenuBMPOutLineVektClick() {
-  ScanOutLine(host_, buffer_, picture_, settings_);
+  ScanOutLine(host_, buffer_, picture(), settings_);
 }
 
 // The settings are read at each run, so that a changed tool needs no restart. The passes turn
@@ -56,15 +56,15 @@ void TMorvel::MenuBMPIsolierenClick() {
     host_.messageBox(gcode.error);
     return;
   }
-  const std::optional<double> pixelsPerMm = isolationScale(host_, picture_, settings_);
+  const std::optional<double> pixelsPerMm = isolationScale(host_, picture(), settings_);
   if (!pixelsPerMm) return;
   isolation.settings->pixelsPerMm = *pixelsPerMm;
   isolation.settings->machineYUp = gcode.settings->flipY;
-  ScanIsolation(host_, buffer_, picture_, settings_, *isolation.settings);
+  ScanIsolation(host_, buffer_, picture(), settings_, *isolation.settings);
 }
 
 void TMorvel::MenuBMPInLineVektClick() {
-  ScanInLine(host_, buffer_, picture_, settings_);
+  ScanInLine(host_, buffer_, picture(), settings_);
 }
 
 }  // namespace talvoren

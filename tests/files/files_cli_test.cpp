@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -106,6 +108,28 @@ TEST(FilesCliTest, SaveAsBmpWritesAPictureThatOpensAgain) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "Bereit\nBereit\ngespeichert: bild\ngeladen: bild.bmp\n");
   EXPECT_EQ(test::readFile(dir.file("bild.bmp")).substr(0, 2), "BM");
+}
+
+// The little-endian 32-bit field of a file's bytes at offset.
+std::uint32_t fieldAt(const std::string& bytes, std::size_t offset) {
+  std::uint32_t value = 0;
+  for (std::size_t i = 4; i-- > 0;)
+    value = value << 8 | static_cast<unsigned char>(bytes.at(offset + i));
+  return value;
+}
+
+// The picture a session starts with is made on first use; saved first thing, it is the white
+// 984 x 728 picture of 24 bits a pixel the window shows at start.
+TEST(FilesCliTest, TheStartPictureSavedFirstIsWhiteAtItsSize) {
+  test::TempDir dir;
+  const auto r = cliIn(dir, "save bmp start");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string bmp = test::readFile(dir.file("start.bmp"));
+  EXPECT_EQ(fieldAt(bmp, 18), 984u);
+  EXPECT_EQ(fieldAt(bmp, 22), 728u);
+  EXPECT_EQ(fieldAt(bmp, 28) & 0xFFFF, 24u);
+  const std::string pixels = bmp.substr(fieldAt(bmp, 10));
+  EXPECT_EQ(pixels, std::string(984 * 3 * 728, '\xFF'));
 }
 
 }  // namespace
