@@ -3,30 +3,32 @@
 #include <unistd.h>
 
 #include <iostream>
+#include <string_view>
 #include <utility>
 
 namespace talvoren {
 
 CliHost::CliHost(bool trace) : trace_(trace), terminal_(::isatty(STDERR_FILENO) != 0) {}
 
-void CliHost::trace(const std::string& line) {
-  if (trace_) std::cerr << line << '\n';
+// The line is put together only when it is written: the algorithms set their texts at every row.
+void CliHost::trace(std::string_view label, const std::string& text) {
+  if (trace_) std::cerr << label << text << '\n';
 }
 
 // The running line is redrawn in place on a terminal and left out elsewhere.
-void CliHost::showRunning(const std::string& text) {
-  if (!trace_ && terminal_) std::cerr << "\r\033[K" << text << std::flush;
+bool CliHost::showsRunning() const {
+  return !trace_ && terminal_;
+}
+
+void CliHost::showRunning(std::string_view text) {
+  if (showsRunning()) std::cerr << "\r\033[K" << text << std::flush;
 }
 
 void CliHost::clearRunning() {
-  if (!trace_ && terminal_) std::cerr << "\r\033[K";
+  if (showsRunning()) std::cerr << "\r\033[K";
 }
 
 void CliHost::showBox(const std::string& line) {
-  if (trace_) {
-    trace(line);
-    return;
-  }
   clearRunning();
   std::cerr << line << '\n';
 }
@@ -47,16 +49,17 @@ void CliHost::endStep() {
 }
 
 void CliHost::setMitteilung(const std::string& text) {
-  trace("Mitteilung: " + text);
+  trace("Mitteilung: ", text);
   lastMitteilung_ = text;
   showRunning(text);
 }
 
 void CliHost::setBuffNutz(const std::string& text) {
-  trace("BuffNutz: " + text);
+  trace("BuffNutz: ", text);
 }
 
 void CliHost::setProgress(const ProgressStep& step) {
+  if (!showsRunning()) return;
   std::string phase(step.phase);
   while (!phase.empty() && phase.back() == ' ')
     phase.pop_back();
@@ -64,11 +67,11 @@ void CliHost::setProgress(const ProgressStep& step) {
 }
 
 void CliHost::setMainCaption(const std::string& text) {
-  trace("Morvel.Caption: " + text);
+  trace("Morvel.Caption: ", text);
 }
 
 void CliHost::setPictureCaption(const std::string& text) {
-  trace("ImageDispForm.Caption: " + text);
+  trace("ImageDispForm.Caption: ", text);
 }
 
 void CliHost::pump() {
@@ -155,7 +158,7 @@ bool CliHost::canConfirmToolChange() {
 
 bool CliHost::confirmToolChange(const std::string& text) {
   clearRunning();
-  trace("ToolChange: " + text);
+  trace("ToolChange: ", text);
   return toolChangeAnswer && toolChangeAnswer(text);
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/host.h"
 
@@ -67,9 +68,10 @@ class CliHost final : public Host {
   bool confirmToolChange(const std::string& text) override;
 
  private:
-  void trace(const std::string& line);
+  void trace(std::string_view label, const std::string& text);
+  bool showsRunning() const;
   void showBox(const std::string& line);
-  void showRunning(const std::string& text);
+  void showRunning(std::string_view text);
   void clearRunning();
   std::optional<FileChoice> answer(std::optional<FileChoice>& slot);
 
