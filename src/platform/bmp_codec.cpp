@@ -44,7 +44,7 @@ constexpr std::uint32_t kBiBitfields = 3;
 // a usual file.
 constexpr std::size_t kHeadPiece = std::size_t{1} << 16;
 // The stored rows it holds at a time while decoding a file.
-constexpr std::size_t kRowPiece = std::size_t{1} << 20;
+constexpr std::size_t kRowPiece = std::size_t{1} << 18;
 
 using Bytes = std::span<const unsigned char>;
 
