@@ -43,7 +43,7 @@ void BM_BmpRead(benchmark::State& state, PixelFormat format) {
   const std::vector<unsigned char>& bytes = fileBytes(format);
   for (auto _ : state) {
     Picture p = decodeBmp(bytes);
-    benchmark::DoNotOptimize(p.pixels().data());
+    benchmark::DoNotOptimize(p.pixel(0, 0));
   }
   state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
@@ -83,9 +83,10 @@ BENCHMARK(BM_MemoryPassSumFile)->Unit(benchmark::kMillisecond);
 // Baseline: one copy of the picture's pixel array (4 bytes a pixel) into a buffer made once.
 void BM_MemoryPassCopyPixels(benchmark::State& state) {
   const Picture picture = decodeBmp(fileBytes(PixelFormat::Bits24));
-  std::vector<Color> target(picture.pixels().size());
+  const std::vector<Color> pixels = picture.colors();
+  std::vector<Color> target(pixels.size());
   for (auto _ : state) {
-    std::memcpy(target.data(), picture.pixels().data(), target.size() * sizeof(Color));
+    std::memcpy(target.data(), pixels.data(), target.size() * sizeof(Color));
     benchmark::DoNotOptimize(target.data());
     benchmark::ClobberMemory();
   }

@@ -40,7 +40,7 @@ void setBytes(benchmark::State& state) {
 
 // The yardstick: reading and writing every pixel once in a plain array.
 void BM_OneMemoryPass(benchmark::State& state) {
-  std::vector<Color> pixels = boardPicture().pixels();
+  std::vector<Color> pixels = boardPicture().colors();
   Color mask = 0x010101;
   benchmark::DoNotOptimize(mask);
   for (auto _ : state) {
@@ -55,7 +55,7 @@ BENCHMARK(BM_OneMemoryPass)->Unit(benchmark::kMillisecond);
 // The yardstick for a command that needs a new pixel array: copying the pixels into one. The
 // first touch of fresh memory (page faults) is part of it, as it is of mirroring.
 void BM_CopyIntoNewArray(benchmark::State& state) {
-  const std::vector<Color> pixels = boardPicture().pixels();
+  const std::vector<Color> pixels = boardPicture().colors();
   for (auto _ : state) {
     std::vector<Color> copy(pixels);
     benchmark::DoNotOptimize(copy.data());
@@ -96,10 +96,10 @@ void BM_InvertColorsEightBit(benchmark::State& state) {
   Picture picture(kWidth, kHeight, PixelFormat::Bits8);
   std::uint32_t seed = 1;
   for (int y = 0; y < kHeight; ++y) {
-    Color* row = picture.mutableRow(y);
+    std::uint8_t* row = picture.mutableIndexRow(y);
     for (int x = 0; x < kWidth; ++x) {
       seed = seed * 1664525u + 1013904223u;
-      row[x] = picture.palette()[seed >> 24];
+      row[x] = static_cast<std::uint8_t>(picture.storedValueOf(picture.palette()[seed >> 24]));
     }
   }
   for (auto _ : state) {

@@ -57,15 +57,12 @@ const Picture& tenMegapixels() {
   return picture;
 }
 
-// The baseline: one read of every pixel.
+// The baseline: one read of every pixel of an array of 32-bit colours.
 void BM_OneMemoryPass(benchmark::State& state) {
-  const Picture& picture = tenMegapixels();
-  for (auto _ : state) {
-    const std::vector<Color>& pixels = picture.pixels();
+  const std::vector<Color> pixels = tenMegapixels().colors();
+  for (auto _ : state)
     benchmark::DoNotOptimize(std::accumulate(pixels.begin(), pixels.end(), Color{0}));
-  }
-  state.SetBytesProcessed(state.iterations() *
-                          static_cast<long>(picture.pixels().size() * sizeof(Color)));
+  state.SetBytesProcessed(state.iterations() * static_cast<long>(pixels.size() * sizeof(Color)));
 }
 BENCHMARK(BM_OneMemoryPass)->Unit(benchmark::kMillisecond);
 
@@ -85,8 +82,8 @@ void runOnTenMegapixels(benchmark::State& state, RasterCommand command) {
     command(host, buffer, picture, settings);
   }
   state.counters["entries"] = static_cast<double>(buffer.endIndex());
-  state.SetBytesProcessed(state.iterations() *
-                          static_cast<long>(picture.pixels().size() * sizeof(Color)));
+  state.SetBytesProcessed(state.iterations() * static_cast<long>(picture.width()) *
+                          picture.height() * static_cast<long>(sizeof(Color)));
 }
 
 void BM_BMPAbtasten(benchmark::State& state) {

@@ -30,7 +30,7 @@ PlotBuffer& largeBuffer() {
 
 // The time of one memory pass: copying every pixel once into an array of the same size.
 double onePassSeconds() {
-  const std::vector<Color>& pixels = board().pixels();
+  const std::vector<Color> pixels = board().colors();
   std::vector<Color> copy(pixels.size());
   double best = 1e9;
   for (int i = 0; i < 10; ++i) {
@@ -66,7 +66,8 @@ void runConverter(benchmark::State& state, const Converter& convert,
   }
   state.counters["entries"] = static_cast<double>(buffer.endIndex());
   state.counters["passes"] = converting / static_cast<double>(state.iterations()) / pass;
-  state.SetItemsProcessed(state.iterations() * static_cast<long>(board().pixels().size()));
+  state.SetItemsProcessed(state.iterations() * static_cast<long>(board().width()) *
+                          board().height());
 }
 
 void BM_OutlineVectorisation(benchmark::State& state) {
@@ -108,7 +109,7 @@ BENCHMARK(BM_Isolation)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The yardstick of the "passes" counters.
 void BM_OnePixelPass(benchmark::State& state) {
-  const std::vector<Color>& pixels = board().pixels();
+  const std::vector<Color> pixels = board().colors();
   std::vector<Color> copy(pixels.size());
   for (auto _ : state) {
     std::copy(pixels.begin(), pixels.end(), copy.begin());

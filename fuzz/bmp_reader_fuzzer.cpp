@@ -33,14 +33,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<unsigned char> bytes(data, data + size);
   try {
     const Picture picture = decodeBmp(bytes);
-    if (picture.pixels().size() !=
+    if (picture.colors().size() !=
         static_cast<std::size_t>(picture.width()) * static_cast<std::size_t>(picture.height()))
       fuzz::broken("pixel count differs from width x height");
     // Every stored colour is one the format can hold, so writing it back changes nothing.
-    for (Color c : picture.pixels())
+    for (Color c : picture.colors())
       if (picture.matched(c) != c) fuzz::broken("stored colour not matched to the format");
     const Picture again = decodeBmp(encodeBmp(picture));
-    if (again.pixels() != picture.pixels()) fuzz::broken("encode and decode differ");
+    if (again.colors() != picture.colors()) fuzz::broken("encode and decode differ");
   } catch (const IoError&) {
   }
   return 0;

@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           static_cast<std::uint64_t>(p.height()) != reply.placement.height)
         fuzz::broken("the picture is not of the stated size");
       if (reply.placement.pixels() > kLimit) fuzz::broken("a picture past the limit");
-      for (Color c : p.pixels())
+      for (Color c : p.colors())
         if (c != clBlack && c != clWhite) fuzz::broken("a pixel neither black nor white");
       break;
     }

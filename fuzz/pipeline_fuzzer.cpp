@@ -26,10 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // A small picture of its own, so that a refused file leaves something to compare with.
   program.morvel.picture() = Picture(8, 8);
   program.morvel.plotBuffer().clear();
-  const std::vector<Color> before = program.morvel.picture().pixels();
+  const std::vector<Color> before = program.morvel.picture().colors();
   const bool refused = !program.open(fuzz::writeInput(data + 1, size - 1, ".bmp"));
   const Picture& picture = program.morvel.picture();
-  if (refused && picture.pixels() != before) fuzz::broken("refused BMP changed the picture");
+  if (refused && picture.colors() != before) fuzz::broken("refused BMP changed the picture");
   // Keep each run quick: the converters walk every pixel.
   if (refused || static_cast<long>(picture.width()) * picture.height() > 128 * 128) return 0;
   program.morvel.run(kCommands[data[0] % kCommands.size()]);

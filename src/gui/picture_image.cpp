@@ -14,12 +14,15 @@ inline Color fromQRgb(QRgb c) {
 
 void copyRowsToImage(const Picture& picture, int top, int bottom, QImage& image) {
   const int width = picture.width();
-  for (int y = top; y < bottom; ++y) {
-    const Color* source = picture.row(y);
-    auto* target = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < width; ++x)
-      target[x] = toQRgb(source[x]);
-  }
+  picture.visitStorage([&](auto tag) {
+    using T = decltype(tag);
+    for (int y = top; y < bottom; ++y) {
+      const T* source = picture.storedRow<T>(y);
+      auto* target = reinterpret_cast<QRgb*>(image.scanLine(y));
+      for (int x = 0; x < width; ++x)
+        target[x] = toQRgb(picture.colorOf(source[x]));
+    }
+  });
 }
 
 QImage toQImage(const Picture& picture) {

@@ -64,16 +64,18 @@ std::optional<WholeFactors> AdjustResolution(Progress& progress, Picture& pictur
   // Made in one pass without pumping, so that no nested command can change the picture under it.
   const std::vector<int> columns = nearestSources(w, picture.width());
   const std::vector<int> rows = nearestSources(h, picture.height());
-  std::vector<Color> pixels = emptyPixelArray(static_cast<std::size_t>(count));
-  pixels.resize(static_cast<std::size_t>(count));
-  Color* out = pixels.data();
-  for (int y = 0; y < h; ++y, out += w) {
-    const Color* source = picture.row(rows[static_cast<std::size_t>(y)]);
-    for (int x = 0; x < w; ++x)
-      out[x] = source[columns[static_cast<std::size_t>(x)]];
-  }
-  Picture resampled =
-      Picture::fromMatchedPixels(w, h, picture.format(), picture.palette(), std::move(pixels));
+  Picture resampled = picture.visitStorage([&](auto tag) {
+    using T = decltype(tag);
+    std::vector<T> pixels = emptyPixelArray<T>(static_cast<std::size_t>(count));
+    pixels.resize(static_cast<std::size_t>(count));
+    T* out = pixels.data();
+    for (int y = 0; y < h; ++y, out += w) {
+      const T* source = picture.storedRow<T>(rows[static_cast<std::size_t>(y)]);
+      for (int x = 0; x < w; ++x)
+        out[x] = source[columns[static_cast<std::size_t>(x)]];
+    }
+    return picture.withPixels(w, h, std::move(pixels));
+  });
   resampled.tools() = picture.tools();
   resampled.setResolution(target);
   picture = std::move(resampled);

@@ -1,9 +1,8 @@
 #include "image/invert_colors.h"
 
-#include <optional>
+#include <array>
+#include <cstdint>
 #include <vector>
-
-#include "platform/palette_slots.h"
 
 namespace talvoren {
 
@@ -11,45 +10,44 @@ namespace {
 
 constexpr Color kColorBits = 0xFFFFFF;
 
-// The complement of every palette colour, matched to the palette once: a picture of 256 colours
-// would otherwise search the palette for nearly every pixel. PaletteSlots finds a pixel's entry
-// in one probe.
+// The index of every palette colour's complement, matched to the palette once: a picture of 256
+// colours would otherwise search the palette for nearly every pixel.
 class PaletteComplements {
  public:
-  // Rebuilds the tables when the picture's palette is not the one they were built for.
+  // Rebuilds the table when the picture's palette is not the one it was built for.
   void prepare(const Picture& picture) {
-    if (slots_ && picture.palette() == palette_) return;
+    if (built_ && picture.palette() == palette_) return;
+    built_ = true;
     palette_ = picture.palette();
-    slots_.emplace(palette_);
-    complements_.clear();
-    for (Color p : palette_)
-      complements_.push_back(picture.matched(p ^ kColorBits));
+    for (std::size_t i = 0; i < palette_.size(); ++i)
+      complements_[i] = picture.matchedIndex(palette_[i] ^ kColorBits);
   }
 
-  void invert(const Picture& picture, Color* row, int width) const {
-    const PaletteSlots::Probe probe = slots_->probe();
-    const Color* complements = complements_.data();
-    for (int x = 0; x < width; ++x) {
-      const int i = probe.find(row[x]);
-      row[x] = i >= 0 ? complements[i] : picture.matched(row[x] ^ kColorBits);
-    }
+  void invert(std::uint8_t* row, int width) const {
+    for (int x = 0; x < width; ++x)
+      row[x] = complements_[row[x]];
   }
 
  private:
+  bool built_ = false;
   std::vector<Color> palette_;
-  std::optional<PaletteSlots> slots_;
-  std::vector<Color> complements_;  // of each palette entry, in its order
+  std::array<std::uint8_t, 256> complements_{};  // of each palette entry, in its order
 };
 
 // 24 and 32 bits hold every colour, and 5 bits a channel hold the complement of each of their
 // colours; only a palette needs the complement matched to its nearest entry.
 void invertRow(Picture& picture, int y, PaletteComplements& complements) {
-  Color* row = picture.mutableRow(y);
   const int width = picture.width();
-  if (isIndexed(picture.format())) {
+  if (picture.storesIndexes()) {
     complements.prepare(picture);
-    complements.invert(picture, row, width);
+    complements.invert(picture.mutableIndexRow(y), width);
+  } else if (isIndexed(picture.format())) {
+    // A palette too long for indexes: its pixels are kept as colours.
+    Color* row = picture.mutableRow(y);
+    for (int x = 0; x < width; ++x)
+      row[x] = picture.matched(row[x] ^ kColorBits);
   } else {
+    Color* row = picture.mutableRow(y);
     for (int x = 0; x < width; ++x)
       row[x] ^= kColorBits;
   }

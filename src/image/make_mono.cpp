@@ -1,5 +1,7 @@
 #include "image/make_mono.h"
 
+#include <array>
+#include <cstdint>
 #include <string>
 
 #include "plot/buffer_usage.h"
@@ -21,14 +23,23 @@ std::size_t selectPenOne(PlotBuffer& buffer) {
 // Row y to black and white: a channel sum of 384 or more (mean 128) is white.
 void thresholdRow(Picture& picture, int y) {
   // The colours as this picture's format stores them: a palette may lack pure black or white.
+  auto tone = [](Color c) { return redOf(c) + greenOf(c) + blueOf(c) >= 384 ? clWhite : clBlack; };
+  const int width = picture.width();
+  if (picture.storesIndexes()) {
+    // Each palette entry's answer once, then the row through that table.
+    std::array<std::uint8_t, 256> to{};
+    for (std::size_t i = 0; i < picture.palette().size(); ++i)
+      to[i] = picture.matchedIndex(tone(picture.palette()[i]));
+    std::uint8_t* row = picture.mutableIndexRow(y);
+    for (int x = 0; x < width; ++x)
+      row[x] = to[row[x]];
+    return;
+  }
   const Color black = picture.matched(clBlack);
   const Color white = picture.matched(clWhite);
   Color* row = picture.mutableRow(y);
-  const int width = picture.width();
-  for (int x = 0; x < width; ++x) {
-    const Color c = row[x];
-    row[x] = redOf(c) + greenOf(c) + blueOf(c) >= 384 ? white : black;
-  }
+  for (int x = 0; x < width; ++x)
+    row[x] = tone(row[x]) == clWhite ? white : black;
 }
 
 }  // namespace

@@ -11,21 +11,23 @@ namespace {
 // Square tiles small enough that a tile of the source and one of the result stay in the cache.
 constexpr int kTile = 64;
 
-// The picture's pixels transposed, row by row: height() columns by width() rows.
-std::vector<Color> transposedPixels(const Picture& picture) {
+// The picture's stored pixels transposed, row by row: height() columns by width() rows.
+template <typename T>
+std::vector<T> transposedPixels(const Picture& picture) {
   const int w = picture.width();
   const int h = picture.height();
   const std::size_t count = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
-  std::vector<Color> result = emptyPixelArray(count);
+  std::vector<T> result = emptyPixelArray<T>(count);
   result.resize(count);
-  const Color* source = picture.pixels().data();
+  if (count == 0) return result;
+  const T* source = picture.storedRow<T>(0);
   // The result has h columns: its pixel (x, y) is the source's (y, x).
   for (int y0 = 0; y0 < h; y0 += kTile) {
     const int y1 = std::min(y0 + kTile, h);
     for (int x0 = 0; x0 < w; x0 += kTile) {
       const int x1 = std::min(x0 + kTile, w);
       for (int y = y0; y < y1; ++y) {
-        const Color* sourceRow = source + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
+        const T* sourceRow = source + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
         for (int x = x0; x < x1; ++x)
           result[static_cast<std::size_t>(x) * static_cast<std::size_t>(h) +
                  static_cast<std::size_t>(y)] = sourceRow[x];
@@ -43,8 +45,8 @@ void BMPSpiegeln(Progress& progress, Picture& picture) {
   // The mirror image is made in one pass before the first pump, so that no command nested in a
   // pump can change the picture half-way through; the rows of the square of side max(w, h) are
   // then reported as done, one per pump.
-  Picture mirrored = Picture::fromMatchedPixels(h, w, picture.format(), picture.palette(),
-                                                transposedPixels(picture));
+  Picture mirrored = picture.visitStorage(
+      [&](auto tag) { return picture.withPixels(h, w, transposedPixels<decltype(tag)>(picture)); });
   mirrored.tools() = picture.tools();
   // Mirrored at the diagonal, the picture's x is the old y.
   if (const std::optional<Resolution> r = picture.resolution())

@@ -11,11 +11,14 @@ ProgressStep printStep(int y, int height) {
 void printPicture(Progress& progress, const Picture& picture, PrintJob& job) {
   for (int y = 0; y < picture.height(); ++y) {
     // The row is read before the pump, so its pointer is not kept across one.
-    const Color* row = picture.row(y);
-    const int width = picture.width();
-    for (int x = 0; x < width; ++x) {
-      if (row[x] != clWhite) job.dot(x, y, row[x]);
-    }
+    picture.visitStorage([&](auto tag) {
+      const auto* row = picture.storedRow<decltype(tag)>(y);
+      const int width = picture.width();
+      for (int x = 0; x < width; ++x) {
+        const Color c = picture.colorOf(row[x]);
+        if (c != clWhite) job.dot(x, y, c);
+      }
+    });
     progress.pump();
     progress.showStep(printStep(y, picture.height()), " % erledigt");
   }

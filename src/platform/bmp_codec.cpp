@@ -255,14 +255,16 @@ BmpLayout readLayout(Bytes bytes, std::uint64_t fileSize) {
   return layout;
 }
 
-// For each possible index the colour the picture keeps; indexes past the colour table read as
-// the palette colour nearest to black.
-std::array<Color, 256> indexColors(const BmpLayout& layout) {
+// For each possible file index the canonical index the picture keeps (the first entry of its
+// colour, for a table that repeats colours); indexes past the colour table read as the palette
+// colour nearest to black.
+std::array<std::uint8_t, 256> pictureIndexes(const BmpLayout& layout) {
   const Picture probe(0, 0, layout.format(), layout.palette);
-  std::array<Color, 256> colors;
-  colors.fill(probe.matched(clBlack));
-  std::copy(layout.palette.begin(), layout.palette.end(), colors.begin());
-  return colors;
+  std::array<std::uint8_t, 256> indexes;
+  indexes.fill(probe.matchedIndex(clBlack));
+  for (std::size_t i = 0; i < layout.palette.size(); ++i)
+    indexes[i] = static_cast<std::uint8_t>(probe.storedValueOf(layout.palette[i]));
+  return indexes;
 }
 
 // Where the stored rows of uncompressed pixel data come from: the file's bytes in memory, or the
@@ -351,11 +353,11 @@ class RowsFromFile final : public StoredRows {
 // the layout gives. In picture order the array grows from its start, each row cleared just
 // before it is written; in the file's order, which may fill it from the end up, it is cleared
 // whole first.
-template <typename RowDecoder>
-std::vector<Color> decodeRows(StoredRows& rows, const BmpLayout& layout, RowDecoder decodeRow) {
+template <typename T, typename RowDecoder>
+std::vector<T> decodeRows(StoredRows& rows, const BmpLayout& layout, RowDecoder decodeRow) {
   const auto width = static_cast<std::size_t>(layout.width);
   const std::size_t count = width * static_cast<std::size_t>(layout.height);
-  std::vector<Color> pixels = emptyPixelArray(count);
+  std::vector<T> pixels = emptyPixelArray<T>(count);
   const bool fileOrder = layout.decodedInFileOrder();
   if (fileOrder) pixels.resize(count);
   for (int i = 0; i < layout.height; ++i) {
@@ -367,27 +369,29 @@ std::vector<Color> decodeRows(StoredRows& rows, const BmpLayout& layout, RowDeco
   return pixels;
 }
 
-// For every byte of 1- or 4-bit pixel data, the colours of its PerByte pixels, the first from the
-// byte's top bits.
+// For every byte of 1- or 4-bit pixel data, the picture's indexes of its PerByte pixels, the
+// first from the byte's top bits.
 template <std::size_t PerByte>
-std::vector<std::array<Color, PerByte>> pixelsOfEveryByte(const std::array<Color, 256>& colors) {
+std::vector<std::array<std::uint8_t, PerByte>> pixelsOfEveryByte(
+    const std::array<std::uint8_t, 256>& indexes) {
   constexpr unsigned kBits = 8 / PerByte;
   constexpr unsigned kMask = (1u << kBits) - 1;
-  std::vector<std::array<Color, PerByte>> table(256);
+  std::vector<std::array<std::uint8_t, PerByte>> table(256);
   for (unsigned byte = 0; byte < 256; ++byte)
     for (unsigned i = 0; i < PerByte; ++i)
-      table[byte][i] = colors[(byte >> (8 - kBits * (i + 1))) & kMask];
+      table[byte][i] = indexes[(byte >> (8 - kBits * (i + 1))) & kMask];
   return table;
 }
 
-std::vector<Color> decodeIndexed(StoredRows& rows, const BmpLayout& layout) {
-  const std::array<Color, 256> colors = indexColors(layout);
+std::vector<std::uint8_t> decodeIndexed(StoredRows& rows, const BmpLayout& layout) {
+  const std::array<std::uint8_t, 256> indexes = pictureIndexes(layout);
   const int width = layout.width;
+  using Index = std::uint8_t;
   switch (layout.bitCount) {
     case 1: {
       // Each byte's eight pixels from a table of all 256 bytes, copied at once.
-      const auto eights = pixelsOfEveryByte<8>(colors);
-      return decodeRows(rows, layout, [&](const unsigned char* s, Color* d) {
+      const auto eights = pixelsOfEveryByte<8>(indexes);
+      return decodeRows<Index>(rows, layout, [&](const unsigned char* s, Index* d) {
         int x = 0;
         for (; x + 8 <= width; x += 8, ++s)
           std::memcpy(d + x, eights[*s].data(), sizeof eights[*s]);
@@ -396,8 +400,8 @@ std::vector<Color> decodeIndexed(StoredRows& rows, const BmpLayout& layout) {
       });
     }
     case 4: {
-      const auto pairs = pixelsOfEveryByte<2>(colors);
-      return decodeRows(rows, layout, [&](const unsigned char* s, Color* d) {
+      const auto pairs = pixelsOfEveryByte<2>(indexes);
+      return decodeRows<Index>(rows, layout, [&](const unsigned char* s, Index* d) {
         int x = 0;
         for (; x + 2 <= width; x += 2, ++s)
           std::memcpy(d + x, pairs[*s].data(), sizeof pairs[*s]);
@@ -405,9 +409,9 @@ std::vector<Color> decodeIndexed(StoredRows& rows, const BmpLayout& layout) {
       });
     }
     default:
-      return decodeRows(rows, layout, [&](const unsigned char* s, Color* d) {
+      return decodeRows<Index>(rows, layout, [&](const unsigned char* s, Index* d) {
         for (int x = 0; x < width; ++x)
-          d[x] = colors[s[x]];
+          d[x] = indexes[s[x]];
       });
   }
 }
@@ -415,23 +419,24 @@ std::vector<Color> decodeIndexed(StoredRows& rows, const BmpLayout& layout) {
 // Run-length coded 8 or 4 bit data: pairs of count and value, or escapes after a zero count for
 // end of line, end of bitmap, a jump, and a literal stretch. Pixels a file skips keep index 0;
 // runs beyond the right edge are clipped, jumps beyond the last row end the picture.
-std::vector<Color> decodeRle(Bytes bytes, const BmpLayout& layout) {
-  const std::array<Color, 256> colors = indexColors(layout);
+std::vector<std::uint8_t> decodeRle(Bytes bytes, const BmpLayout& layout) {
+  const std::array<std::uint8_t, 256> indexes = pictureIndexes(layout);
   const bool fourBits = layout.compression == kBiRle4;
   const std::int64_t width = layout.width;
-  std::vector<Color> pixels(
-      static_cast<std::size_t>(width) * static_cast<std::size_t>(layout.height), colors[0]);
+  std::vector<std::uint8_t> pixels(
+      static_cast<std::size_t>(width) * static_cast<std::size_t>(layout.height), indexes[0]);
   const unsigned char* p = bytes.data() + layout.dataOffset;
   const unsigned char* const end = bytes.data() + bytes.size();
   std::int64_t x = 0;
   std::int64_t r = 0;
   // Writes count pixels from x on, pixel i taking colour index indexAt(i).
   auto put = [&](std::int64_t count, auto indexAt) {
-    Color* d = pixels.data() + static_cast<std::size_t>(layout.otherOrderRow(static_cast<int>(r))) *
-                                   static_cast<std::size_t>(width);
+    std::uint8_t* d =
+        pixels.data() + static_cast<std::size_t>(layout.otherOrderRow(static_cast<int>(r))) *
+                            static_cast<std::size_t>(width);
     const std::int64_t stop = std::min(x + count, width);
     for (std::int64_t i = 0; x + i < stop; ++i)
-      d[x + i] = colors[static_cast<std::size_t>(indexAt(i))];
+      d[x + i] = indexes[static_cast<std::size_t>(indexAt(i))];
     x += count;
   };
   while (r < layout.height) {
@@ -485,7 +490,7 @@ std::vector<Color> decode16(StoredRows& rows, const BmpLayout& layout) {
   for (std::uint32_t v = 0; v < colors.size(); ++v)
     colors[v] = probe.matched(rgb(red.value(v), green.value(v), blue.value(v)));
   const int width = layout.width;
-  return decodeRows(rows, layout, [&](const unsigned char* s, Color* d) {
+  return decodeRows<Color>(rows, layout, [&](const unsigned char* s, Color* d) {
     for (int x = 0; x < width; ++x)
       d[x] = colors[readU16(s + std::ptrdiff_t{2} * x)];
   });
@@ -505,7 +510,7 @@ std::uint64_t twoColorsOf24Bits(const unsigned char* s) {
 
 std::vector<Color> decode24(StoredRows& rows, const BmpLayout& layout) {
   const int width = layout.width;
-  return decodeRows(rows, layout, [&](const unsigned char* s, Color* d) {
+  return decodeRows<Color>(rows, layout, [&](const unsigned char* s, Color* d) {
     // Four pixels a step, while the loads' eight bytes stay inside the row's pixels (the last
     // row of a file may end there).
     int x = 0;
@@ -523,13 +528,13 @@ std::vector<Color> decode24(StoredRows& rows, const BmpLayout& layout) {
 std::vector<Color> decode32(StoredRows& rows, const BmpLayout& layout) {
   const int width = layout.width;
   if (layout.compression == kBiRgb) {
-    return decodeRows(rows, layout, [&](const unsigned char* s, Color* d) {
+    return decodeRows<Color>(rows, layout, [&](const unsigned char* s, Color* d) {
       for (int x = 0; x < width; ++x, s += 4)
         d[x] = rgb(s[2], s[1], s[0]);
     });
   }
   const ChannelMask red(layout.masks[0]), green(layout.masks[1]), blue(layout.masks[2]);
-  return decodeRows(rows, layout, [&](const unsigned char* s, Color* d) {
+  return decodeRows<Color>(rows, layout, [&](const unsigned char* s, Color* d) {
     for (int x = 0; x < width; ++x, s += 4) {
       const std::uint32_t v = readU32(s);
       d[x] = rgb(red.value(v), green.value(v), blue.value(v));
@@ -537,25 +542,35 @@ std::vector<Color> decode32(StoredRows& rows, const BmpLayout& layout) {
   });
 }
 
-std::vector<Color> decodeUncompressed(StoredRows& rows, const BmpLayout& layout) {
+Picture pictureOf(const BmpLayout& layout, std::vector<Color> pixels) {
+  return Picture::fromMatchedPixels(layout.width, layout.height, layout.format(), {},
+                                    std::move(pixels));
+}
+
+Picture pictureOf(const BmpLayout& layout, std::vector<std::uint8_t> indexes) {
+  return Picture::fromIndexes(layout.width, layout.height, layout.format(), layout.palette,
+                              std::move(indexes));
+}
+
+Picture decodeUncompressed(StoredRows& rows, const BmpLayout& layout) {
   switch (layout.bitCount) {
     case 16:
-      return decode16(rows, layout);
+      return pictureOf(layout, decode16(rows, layout));
     case 24:
-      return decode24(rows, layout);
+      return pictureOf(layout, decode24(rows, layout));
     case 32:
-      return decode32(rows, layout);
+      return pictureOf(layout, decode32(rows, layout));
     default:
-      return decodeIndexed(rows, layout);
+      return pictureOf(layout, decodeIndexed(rows, layout));
   }
 }
 
-// The picture of decoded pixels; a picture too large for the memory is refused as too big.
+// The picture decode() makes, with the file's resolution; a picture too large for the memory is
+// refused as too big.
 template <typename Decode>
-Picture pictureOf(const BmpLayout& layout, Decode decode) {
+Picture decodedPicture(const BmpLayout& layout, Decode decode) {
   try {
-    Picture picture = Picture::fromMatchedPixels(layout.width, layout.height, layout.format(),
-                                                 layout.palette, decode());
+    Picture picture = decode();
     picture.setResolution(layout.resolution);
     return picture;
   } catch (const std::bad_alloc&) {
@@ -573,62 +588,77 @@ void putU32(unsigned char* p, std::uint32_t v) {
   putU16(p + 2, v >> 16);
 }
 
-// Finds the palette index of a stored colour: an exact match in one probe of PaletteSlots; a
-// colour missing from the written table (a palette longer than the depth allows) takes the
-// nearest entry.
-class PaletteIndex {
+// The index a colour is written with: its first entry among the count written ones, found in one
+// probe of PaletteSlots, or for a colour missing from them (a palette longer than the depth
+// allows) the nearest written entry.
+class WrittenIndex {
  public:
-  PaletteIndex(const std::vector<Color>& palette, std::size_t count)
+  WrittenIndex(const std::vector<Color>& palette, std::size_t count)
       : written_(palette.begin(), palette.begin() + static_cast<std::ptrdiff_t>(count)),
         slots_(written_),
         probe_(0, 0, PixelFormat::Bits8, written_) {}
 
-  // A look-up for a pixel loop, which holds it by value.
-  auto lookUp() const {
-    return [probe = slots_.probe(), this](Color c) {
-      const int i = probe.find(c);
-      return i >= 0 ? static_cast<unsigned>(i) : nearest(c);
-    };
+  std::uint8_t operator()(Color c) const {
+    const int found = slots_.probe().find(c);
+    return found >= 0 ? static_cast<std::uint8_t>(found) : probe_.matchedIndex(c);
   }
 
  private:
-  unsigned nearest(Color c) const {
-    const Color match = probe_.matched(c);
-    return static_cast<unsigned>(std::find(written_.begin(), written_.end(), match) -
-                                 written_.begin());
-  }
-
   std::vector<Color> written_;
   PaletteSlots slots_;
   Picture probe_;  // matches colours against the written entries
 };
 
-// The palette indexes of count pixels packed into one byte from its high bits down, the bits of
+// For every index a picture stores, the index written to the file: the stored index itself for
+// an entry that is written (it is canonical), the nearest written entry for one past them.
+std::array<std::uint8_t, 256> writtenIndexes(const std::vector<Color>& palette,
+                                             const WrittenIndex& indexOf) {
+  std::array<std::uint8_t, 256> indexes{};
+  for (std::size_t i = 0; i < palette.size() && i < indexes.size(); ++i)
+    indexes[i] = indexOf(palette[i]);
+  return indexes;
+}
+
+// The written indexes of count pixels packed into one byte from its high bits down, the bits of
 // missing pixels 0.
-template <int Bits, typename IndexOf>
-unsigned char packedByte(const Color* s, int count, const IndexOf& indexOf) {
+template <int Bits>
+unsigned char packedByte(const std::uint8_t* s, int count,
+                         const std::array<std::uint8_t, 256>& written) {
   // Each index shifted to its place on its own, so pixels do not wait for each other; unrolled,
   // every shift is a constant.
   unsigned byte = 0;
 #pragma GCC unroll 8
   for (int k = 0; k < count; ++k)
-    byte |= indexOf(s[k]) << (8 - Bits * (k + 1));
+    byte |= static_cast<unsigned>(written[s[k]]) << (8 - Bits * (k + 1));
   return static_cast<unsigned char>(byte);
 }
 
 // A row of a 1-, 4- or 8-bit file: every whole byte built in a register, then the last, partly
-// filled byte. Out of line, so that the look-up's values keep their registers (inlined into
-// encodeBmp's row loop they were reloaded for every pixel, a quarter of the time).
+// filled byte.
 template <int Bits>
-[[gnu::noinline]] void packIndexes(const Color* s, unsigned char* d, int width,
-                                   const PaletteIndex& index) {
+void packIndexes(const std::uint8_t* s, unsigned char* d, int width,
+                 const std::array<std::uint8_t, 256>& written) {
   constexpr int kPerByte = 8 / Bits;
-  const auto indexOf = index.lookUp();
   const int wholeBytes = width / kPerByte;
   for (int b = 0; b < wholeBytes; ++b, s += kPerByte)
-    d[b] = packedByte<Bits>(s, kPerByte, indexOf);
+    d[b] = packedByte<Bits>(s, kPerByte, written);
   if (const int rest = width % kPerByte; rest > 0)
-    d[wholeBytes] = packedByte<Bits>(s, rest, indexOf);
+    d[wholeBytes] = packedByte<Bits>(s, rest, written);
+}
+
+// Packs one row of an indexed picture into the stored row of its depth.
+void encodeIndexRow(const std::uint8_t* s, unsigned char* d, int width, int bitCount,
+                    const std::array<std::uint8_t, 256>& written) {
+  switch (bitCount) {
+    case 1:
+      packIndexes<1>(s, d, width, written);
+      break;
+    case 4:
+      packIndexes<4>(s, d, width, written);
+      break;
+    default:
+      packIndexes<8>(s, d, width, written);
+  }
 }
 
 // The stored bytes of one pixel: blue, green, red.
@@ -661,19 +691,26 @@ void pack24Bits(const Color* s, unsigned char* d, int width) {
     putStored24Bits(d, *s);
 }
 
-// Packs one picture row into the stored row of its depth.
-void encodeRow(const Color* s, unsigned char* d, int width, int bitCount,
-               const PaletteIndex& index) {
+// The rows of an indexed picture whose palette is too long for indexes, so that it keeps colours:
+// each colour's first entry among the written ones, or the nearest written entry.
+template <typename StoredRow>
+void encodeLongPaletteRows(const Picture& picture, const WrittenIndex& indexOf,
+                           StoredRow storedRow) {
+  std::array<std::uint8_t, 256> same{};
+  for (std::size_t i = 0; i < same.size(); ++i)
+    same[i] = static_cast<std::uint8_t>(i);
+  std::vector<std::uint8_t> indexes(static_cast<std::size_t>(picture.width()));
+  for (int y = 0; y < picture.height(); ++y) {
+    const Color* row = picture.row(y);
+    std::transform(row, row + picture.width(), indexes.begin(), indexOf);
+    encodeIndexRow(indexes.data(), storedRow(y), picture.width(),
+                   static_cast<int>(picture.format()), same);
+  }
+}
+
+// Packs one row of a direct picture into the stored row of its depth.
+void encodeColorRow(const Color* s, unsigned char* d, int width, int bitCount) {
   switch (bitCount) {
-    case 1:
-      packIndexes<1>(s, d, width, index);
-      break;
-    case 4:
-      packIndexes<4>(s, d, width, index);
-      break;
-    case 8:
-      packIndexes<8>(s, d, width, index);
-      break;
     case 16:
       for (int x = 0; x < width; ++x)
         putU16(d + std::ptrdiff_t{2} * x,
@@ -693,9 +730,10 @@ void encodeRow(const Color* s, unsigned char* d, int width, int bitCount,
 
 Picture decodeBmp(std::span<const unsigned char> bytes) {
   const BmpLayout layout = readLayout(bytes, bytes.size());
-  if (layout.compressed()) return pictureOf(layout, [&] { return decodeRle(bytes, layout); });
+  if (layout.compressed())
+    return decodedPicture(layout, [&] { return pictureOf(layout, decodeRle(bytes, layout)); });
   RowsInMemory rows(bytes, layout);
-  return pictureOf(layout, [&] { return decodeUncompressed(rows, layout); });
+  return decodedPicture(layout, [&] { return decodeUncompressed(rows, layout); });
 }
 
 std::vector<unsigned char> encodeBmp(const Picture& picture) {
@@ -739,10 +777,20 @@ std::vector<unsigned char> encodeBmp(const Picture& picture) {
     e[2] = static_cast<unsigned char>(redOf(c));
   }
 
-  const PaletteIndex index(picture.palette(), paletteCount);
-  for (int y = 0; y < height; ++y)
-    encodeRow(picture.row(y), p + dataOffset + static_cast<std::size_t>(height - 1 - y) * stride,
-              width, bitCount, index);
+  auto storedRow = [&](int y) {
+    return p + dataOffset + static_cast<std::size_t>(height - 1 - y) * stride;
+  };
+  if (picture.storesIndexes()) {
+    const std::array<std::uint8_t, 256> written =
+        writtenIndexes(picture.palette(), WrittenIndex(picture.palette(), paletteCount));
+    for (int y = 0; y < height; ++y)
+      encodeIndexRow(picture.indexRow(y), storedRow(y), width, bitCount, written);
+  } else if (isIndexed(picture.format())) {
+    encodeLongPaletteRows(picture, WrittenIndex(picture.palette(), paletteCount), storedRow);
+  } else {
+    for (int y = 0; y < height; ++y)
+      encodeColorRow(picture.row(y), storedRow(y), width, bitCount);
+  }
   return out;
 }
 
@@ -768,7 +816,7 @@ Picture readBmpPieces(const std::string& path) {
   const BmpLayout layout = readLayout(head, file.size());
   if (layout.compressed()) return decodeBmp(readFileBytes(path));
   RowsFromFile rows(file, layout);
-  return pictureOf(layout, [&] { return decodeUncompressed(rows, layout); });
+  return decodedPicture(layout, [&] { return decodeUncompressed(rows, layout); });
 }
 
 }  // namespace

@@ -85,21 +85,25 @@ GerberReply failed(std::string reason) {
   return reply;
 }
 
-// Unpacks rows of bits, 1 for copper, into black and white pixels.
+// Unpacks rows of bits, 1 for copper, into the indexes of black and white pixels.
 Picture unpackBits(std::string_view bits, int width, int height) {
+  const Picture probe(0, 0, PixelFormat::Bits1);
+  const std::uint8_t copper = probe.matchedIndex(clBlack);
+  const std::uint8_t paper = probe.matchedIndex(clWhite);
   const std::size_t rowBytes = gerberRowBytes(static_cast<std::uint64_t>(width));
-  std::vector<Color> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-  Color* out = pixels.data();
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) *
+                                   static_cast<std::size_t>(height));
+  std::uint8_t* out = pixels.data();
   for (int y = 0; y < height; ++y) {
     const auto* row = reinterpret_cast<const unsigned char*>(bits.data()) +
                       static_cast<std::size_t>(y) * rowBytes;
     for (int x = 0; x < width; ++x) {
       const auto byte = row[static_cast<unsigned>(x) >> 3];
-      *out++ = (byte >> (7 - (x & 7))) & 1 ? clBlack : clWhite;
+      *out++ = (byte >> (7 - (x & 7))) & 1 ? copper : paper;
     }
   }
-  return Picture::fromMatchedPixels(width, height, PixelFormat::Bits1,
-                                    standardPalette(PixelFormat::Bits1), std::move(pixels));
+  return Picture::fromIndexes(width, height, PixelFormat::Bits1, probe.palette(),
+                              std::move(pixels));
 }
 
 }  // namespace

@@ -4,8 +4,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <cassert>
 #include <cstdint>
 #include <stdexcept>
+#include <string>
 
 namespace talvoren {
 
@@ -29,24 +32,19 @@ Color to555(Color c) {
 
 }  // namespace
 
-std::vector<Color> emptyPixelArray(std::size_t count) {
-  std::vector<Color> pixels;
-  pixels.reserve(count);
+void adviseHugePages(const void* data, std::size_t bytes) {
   // Below two huge pages the advice gains little; the rounding keeps the advised range inside
   // the allocation.
   constexpr std::size_t kHugeAdviceFrom = std::size_t{2} << 20;
-  const std::size_t bytes = count * sizeof(Color);
-  if (bytes >= kHugeAdviceFrom) {
-    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-    const auto start = reinterpret_cast<std::uintptr_t>(pixels.data());
-    const std::uintptr_t first = (start + page - 1) / page * page;
-    const std::uintptr_t last = (start + bytes) / page * page;
-    // Only advice: where the kernel has no huge pages the array works as before. The address is
-    // made from the rounded integer on purpose.
-    // NOLINTNEXTLINE(performance-no-int-to-ptr)
-    if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-  }
-  return pixels;
+  if (bytes < kHugeAdviceFrom) return;
+  const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const auto start = reinterpret_cast<std::uintptr_t>(data);
+  const std::uintptr_t first = (start + page - 1) / page * page;
+  const std::uintptr_t last = (start + bytes) / page * page;
+  // Only advice: where the kernel has no huge pages the array works as before. The address is
+  // made from the rounded integer on purpose.
+  // NOLINTNEXTLINE(performance-no-int-to-ptr)
+  if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 }
 
 std::vector<Color> standardPalette(PixelFormat format) {
@@ -77,35 +75,57 @@ Picture::Picture(int width, int height, PixelFormat format, std::vector<Color> p
       palette_(std::move(palette)) {
   if (isIndexed(format_) && palette_.empty()) palette_ = standardPalette(format_);
   if (!isIndexed(format_)) palette_.clear();
-  const std::size_t count = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
-  pixels_ = emptyPixelArray(count);
-  pixels_.assign(count, matched(clWhite));
-  markAllDirty();
+  fillWhite(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), false);
 }
+
+namespace {
+
+void checkCount(int width, int height, std::size_t count, const char* maker) {
+  if (width < 0 || height < 0 ||
+      count != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
+    throw std::logic_error(std::string(maker) + ": pixel count does not match the size");
+}
+
+}  // namespace
 
 Picture Picture::fromMatchedPixels(int width, int height, PixelFormat format,
                                    std::vector<Color> palette, std::vector<Color> pixels) {
-  if (width < 0 || height < 0 ||
-      pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
-    throw std::logic_error("Picture::fromMatchedPixels: pixel count does not match the size");
+  checkCount(width, height, pixels.size(), "Picture::fromMatchedPixels");
   Picture picture(0, 0, format, std::move(palette));
   picture.width_ = width;
   picture.height_ = height;
-  picture.pixels_ = std::move(pixels);
+  if (picture.storesIndexes()) {
+    picture.indexes_.resize(pixels.size());
+    std::transform(pixels.begin(), pixels.end(), picture.indexes_.begin(),
+                   [&](Color c) { return picture.matchedIndex(c); });
+  } else {
+    picture.colors_ = std::move(pixels);
+  }
   picture.markAllDirty();
   return picture;
 }
 
-Color Picture::nearestPaletteColor(Color c) const {
-  if (c == lastWanted_) return lastMatched_;
-  Color best = palette_.empty() ? clBlack : palette_.front();
-  int bestDistance = squaredDistance(best, c);
-  for (Color p : palette_) {
-    const int d = squaredDistance(p, c);
+Picture Picture::fromIndexes(int width, int height, PixelFormat format, std::vector<Color> palette,
+                             std::vector<std::uint8_t> indexes) {
+  checkCount(width, height, indexes.size(), "Picture::fromIndexes");
+  Picture picture(0, 0, format, std::move(palette));
+  if (!picture.storesIndexes())
+    throw std::logic_error("Picture::fromIndexes: a direct format keeps no indexes");
+  picture.width_ = width;
+  picture.height_ = height;
+  picture.indexes_ = std::move(indexes);
+  picture.markAllDirty();
+  return picture;
+}
+
+std::size_t Picture::nearestEntry(Color c) const {
+  std::size_t best = 0;
+  int bestDistance = squaredDistance(palette_.front(), c);
+  for (std::size_t i = 1; i < palette_.size() && bestDistance > 0; ++i) {
+    const int d = squaredDistance(palette_[i], c);
     if (d < bestDistance) {
       bestDistance = d;
-      best = p;
-      if (d == 0) break;
+      best = i;
     }
   }
   lastWanted_ = c;
@@ -113,91 +133,155 @@ Color Picture::nearestPaletteColor(Color c) const {
   return best;
 }
 
-Color Picture::matched(Color c) const {
+std::size_t Picture::matchedEntry(Color c) const {
   c &= 0xFFFFFFu;
-  switch (format_) {
-    case PixelFormat::Bits1:
-    case PixelFormat::Bits4:
-    case PixelFormat::Bits8:
-      // The repeated colour first, without a call: painting runs of one colour is the common case.
-      return c == lastWanted_ ? lastMatched_ : nearestPaletteColor(c);
-    case PixelFormat::Bits16:
-      return to555(c);
-    default:
-      return c;
-  }
+  // The repeated colour first, without a call: painting runs of one colour is the common case.
+  return c == lastWanted_ ? lastMatched_ : nearestEntry(c);
+}
+
+std::uint8_t Picture::matchedIndex(Color c) const {
+  assert(storesIndexes());
+  return static_cast<std::uint8_t>(matchedEntry(c));
+}
+
+Color Picture::matched(Color c) const {
+  if (isIndexed(format_)) return palette_[matchedEntry(c)];
+  return format_ == PixelFormat::Bits16 ? to555(c) : c & 0xFFFFFFu;
+}
+
+std::uint32_t Picture::storedValueOf(Color c) const {
+  if (!storesIndexes()) return c;
+  const auto found = std::find(palette_.begin(), palette_.end(), c);
+  return found == palette_.end() ? kNoIndex : static_cast<std::uint32_t>(found - palette_.begin());
+}
+
+std::vector<Color> Picture::colors() const {
+  if (!storesIndexes()) return colors_;
+  std::vector<Color> all(indexes_.size());
+  std::transform(indexes_.begin(), indexes_.end(), all.begin(),
+                 [&](std::uint8_t i) { return palette_[i]; });
+  return all;
 }
 
 void Picture::setPixel(int x, int y, Color c) {
   if (static_cast<unsigned>(x) >= static_cast<unsigned>(width_) ||
       static_cast<unsigned>(y) >= static_cast<unsigned>(height_))
     return;
-  pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
-          static_cast<std::size_t>(x)] = matched(c);
+  const std::size_t at = offsetOf(y) + static_cast<std::size_t>(x);
+  if (storesIndexes()) {
+    indexes_[at] = matchedIndex(c);
+  } else {
+    colors_[at] = matched(c);
+  }
   markRowDirty(y);
 }
 
 void Picture::fill(Color c) {
-  std::fill(pixels_.begin(), pixels_.end(), matched(c));
+  if (storesIndexes()) {
+    std::fill(indexes_.begin(), indexes_.end(), matchedIndex(c));
+  } else {
+    std::fill(colors_.begin(), colors_.end(), matched(c));
+  }
+  markAllDirty();
+}
+
+namespace {
+
+// array as count copies of value; an array with room for it is reused unless it is more than
+// twice as large.
+template <typename T>
+void assignFresh(std::vector<T>& array, std::size_t count, T value, bool keepArray) {
+  if (!keepArray || count > array.capacity() || array.capacity() / 2 > count)
+    array = emptyPixelArray<T>(count);
+  array.assign(count, value);
+}
+
+}  // namespace
+
+void Picture::fillWhite(std::size_t count, bool keepArray) {
+  if (storesIndexes()) {
+    assignFresh(indexes_, count, matchedIndex(clWhite), keepArray);
+    colors_ = {};
+  } else {
+    assignFresh(colors_, count, matched(clWhite), keepArray);
+    indexes_ = {};
+  }
   markAllDirty();
 }
 
 void Picture::setSize(int width, int height) {
   width = std::max(width, 0);
   height = std::max(height, 0);
-  const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-  std::vector<Color> resized = emptyPixelArray(count);
-  resized.assign(count, matched(clWhite));
   const int keepW = std::min(width, width_);
   const int keepH = std::min(height, height_);
-  for (int y = 0; y < keepH; ++y)
-    std::copy_n(row(y), keepW, resized.begin() + static_cast<std::ptrdiff_t>(y) * width);
-  pixels_ = std::move(resized);
+  Picture old(0, 0, format_, palette_);
+  std::swap(old.colors_, colors_);
+  std::swap(old.indexes_, indexes_);
+  old.width_ = width_;
+  old.height_ = height_;
   width_ = width;
   height_ = height;
+  fillWhite(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), false);
+  visitStorage([&](auto tag) {
+    using T = decltype(tag);
+    for (int y = 0; y < keepH; ++y)
+      std::copy_n(old.storedRow<T>(y), keepW, mutableStoredRow<T>(y));
+  });
   markAllDirty();
 }
 
 void Picture::resetToWhite(int width, int height) {
   width_ = std::max(width, 0);
   height_ = std::max(height, 0);
-  const std::size_t count = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
-  if (count > pixels_.capacity() || pixels_.capacity() / 2 > count)
-    pixels_ = emptyPixelArray(count);
-  pixels_.assign(count, matched(clWhite));
-  markAllDirty();
+  fillWhite(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), true);
 }
 
 void Picture::convertTo4Bit() {
-  // An indexed picture holds only its palette's colours: when all of them are among the 16, no
-  // pixel changes (a black-and-white board), and the pixels need not be visited.
-  const bool pixelsStay =
-      isIndexed(format_) && std::all_of(palette_.begin(), palette_.end(), [](Color c) {
-        return std::find(std::begin(kStandardPalette16), std::end(kStandardPalette16), c) !=
-               std::end(kStandardPalette16);
-      });
-  format_ = PixelFormat::Bits4;
-  palette_ = standardPalette(PixelFormat::Bits4);
-  lastWanted_ = kNoColor;
-  if (pixelsStay) {
+  const std::vector<Color> standard = standardPalette(PixelFormat::Bits4);
+  if (storesIndexes()) {
+    // An indexed picture holds only its palette's colours: one look-up table of old index to
+    // new does it, and when that changes nothing (a 4-bit picture of the standard colours) the
+    // pixels need not be visited.
+    Picture target(0, 0, PixelFormat::Bits4, standard);
+    std::array<std::uint8_t, 256> to{};
+    bool same = palette_ == standard;
+    for (std::size_t i = 0; i < palette_.size(); ++i)
+      to[i] = target.matchedIndex(palette_[i]);
+    format_ = PixelFormat::Bits4;
+    palette_ = standard;
+    lastWanted_ = kNoColor;
+    if (!same)
+      for (std::uint8_t& p : indexes_)
+        p = to[p];
     markAllDirty();
     return;
   }
+  convertColorsTo4Bit(standard);
+}
+
+void Picture::convertColorsTo4Bit(const std::vector<Color>& standard) {
+  format_ = PixelFormat::Bits4;
+  palette_ = standard;
+  lastWanted_ = kNoColor;
+  indexes_ = emptyPixelArray<std::uint8_t>(colors_.size());
+  indexes_.resize(colors_.size());
   // Artwork comes in runs of a few alternating colours: the last two matches are kept, so a run
   // costs no palette search; kNoColor marks an empty entry.
   Color wanted[2] = {kNoColor, kNoColor};
-  Color match[2] = {0, 0};
-  for (Color& p : pixels_) {
+  std::uint8_t match[2] = {0, 0};
+  for (std::size_t i = 0; i < colors_.size(); ++i) {
+    const Color p = colors_[i];
     if (p != wanted[0]) {
       if (p != wanted[1]) {
         wanted[1] = p;
-        match[1] = nearestPaletteColor(p);
+        match[1] = static_cast<std::uint8_t>(nearestEntry(p));
       }
       std::swap(wanted[0], wanted[1]);
       std::swap(match[0], match[1]);
     }
-    p = match[0];
+    indexes_[i] = match[0];
   }
+  colors_ = {};
   markAllDirty();
 }
 

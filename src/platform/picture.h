@@ -1,7 +1,12 @@
 #pragma once
 
+#include <cassert>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/color.h"
@@ -21,7 +26,7 @@ constexpr bool isIndexed(PixelFormat f) {
   return static_cast<int>(f) <= 8;
 }
 
-// The most pixels a picture may have: 800 MB, as a picture keeps 4 bytes a pixel.
+// The most pixels a picture may have: 800 MB for a direct picture, which keeps 4 bytes a pixel.
 inline constexpr std::uint64_t kMaxPicturePixels = 200'000'000;
 
 struct Point {
@@ -52,50 +57,108 @@ struct DrawingTools {
   bool brushSolid = true;
 };
 
-// A bitmap in one of the BMP pixel formats. Every pixel is kept as the 0x00BBGGRR value the
-// format can hold, so a read is one array load; a write matches the colour to the format first
+// A bitmap in one of the BMP pixel formats. An indexed picture (1, 4 or 8 bit) keeps one byte a
+// pixel, the index of its colour in palette(); a direct one keeps the 0x00BBGGRR value the format
+// can hold. Either way a read is one array load; a write matches the colour to the format first
 // (nearest palette entry for the indexed formats, 5 bits a channel for 16 bit).
+//
+// A stored index is canonical: the first palette entry of its colour, so that two pixels have the
+// same colour exactly when they have the same index. A palette longer than a byte can index (one
+// a caller made; no file has it) leaves the picture keeping colours as a direct one does.
 class Picture {
  public:
+  // What no stored index equals: storedValueOf() of a colour missing from the palette.
+  static constexpr std::uint32_t kNoIndex = 256;
+
   Picture() = default;
   // A white picture; an indexed format without a palette gets the standard one of its depth.
   Picture(int width, int height, PixelFormat format = PixelFormat::Bits24,
           std::vector<Color> palette = {});
   // A picture of pixels built elsewhere, row by row from the top, each one already a colour the
-  // format holds (what matched() gives); lets a decoder fill the array in a single pass.
+  // format holds (what matched() gives); a direct picture takes the array as it is.
   static Picture fromMatchedPixels(int width, int height, PixelFormat format,
                                    std::vector<Color> palette, std::vector<Color> pixels);
+  // An indexed picture of canonical indexes built elsewhere, row by row from the top; lets a
+  // decoder fill the array in a single pass.
+  static Picture fromIndexes(int width, int height, PixelFormat format, std::vector<Color> palette,
+                             std::vector<std::uint8_t> indexes);
 
   int width() const { return width_; }
   int height() const { return height_; }
   PixelFormat format() const { return format_; }
   const std::vector<Color>& palette() const { return palette_; }
+  // Whether the pixels are kept as palette indexes (indexRow) rather than colours (row).
+  bool storesIndexes() const { return isIndexed(format_) && palette_.size() <= kNoIndex; }
 
   // The colour of (x, y); kOutside for any position outside the picture.
   Color pixel(int x, int y) const {
     if (static_cast<unsigned>(x) >= static_cast<unsigned>(width_) ||
         static_cast<unsigned>(y) >= static_cast<unsigned>(height_))
       return kOutside;
-    return pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
-                   static_cast<std::size_t>(x)];
+    const std::size_t at = offsetOf(y) + static_cast<std::size_t>(x);
+    return storesIndexes() ? palette_[indexes_[at]] : colors_[at];
   }
   // Stores c as the format holds it; positions outside are ignored.
   void setPixel(int x, int y, Color c);
 
-  // Row y as a plain array of width() colours; y must lie inside the picture.
+  // Row y of a direct picture as a plain array of width() colours; y must lie inside.
   const Color* row(int y) const {
-    return pixels_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
+    assert(!storesIndexes());
+    return colors_.data() + offsetOf(y);
   }
-  const std::vector<Color>& pixels() const { return pixels_; }
-  // Row y (inside the picture) for writing in place; marks the row changed. Store only colours
-  // as the format holds them (see matched()), and never keep the pointer across a pump.
+  // Row y of an indexed picture as a plain array of width() canonical indexes; y must lie inside.
+  const std::uint8_t* indexRow(int y) const {
+    assert(storesIndexes());
+    return indexes_.data() + offsetOf(y);
+  }
+  // The same for writing in place; they mark the row changed. Store only what the format holds
+  // (see matched() and matchedIndex()), and never keep the pointer across a pump.
   Color* mutableRow(int y) {
+    assert(!storesIndexes());
     markRowDirty(y);
-    return pixels_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
+    return colors_.data() + offsetOf(y);
   }
+  std::uint8_t* mutableIndexRow(int y) {
+    assert(storesIndexes());
+    markRowDirty(y);
+    return indexes_.data() + offsetOf(y);
+  }
+  // Row y as the picture keeps it, for code written once for both storages: T is std::uint8_t
+  // for an indexed picture, Color for a direct one.
+  template <typename T>
+  const T* storedRow(int y) const;
+  template <typename T>
+  T* mutableStoredRow(int y);
+  // Calls work with a value of the stored element type (std::uint8_t or Color), so that a generic
+  // lambda picks its storage once rather than at every pixel.
+  template <typename Work>
+  decltype(auto) visitStorage(Work&& work) const {
+    return storesIndexes() ? work(std::uint8_t{}) : work(Color{});
+  }
+
+  // The colour of a stored value: palette entry or the colour itself.
+  Color colorOf(std::uint8_t index) const { return palette_[index]; }
+  static Color colorOf(Color c) { return c; }
+  // The stored value of a pixel whose colour is exactly c: its canonical index (kNoIndex when the
+  // palette lacks c), or c itself in a direct picture.
+  std::uint32_t storedValueOf(Color c) const;
+  // A picture of this one's format and palette holding pixels of the stored type, row by row
+  // from the top (what a picture made from this one's rows needs).
+  template <typename T>
+  Picture withPixels(int width, int height, std::vector<T> pixels) const {
+    if constexpr (std::is_same_v<T, std::uint8_t>) {
+      return fromIndexes(width, height, format_, palette_, std::move(pixels));
+    } else {
+      return fromMatchedPixels(width, height, format_, palette_, std::move(pixels));
+    }
+  }
+  // Every pixel's colour, row by row from the top: a copy, for comparisons.
+  std::vector<Color> colors() const;
 
   // The colour that a write of c would store.
   Color matched(Color c) const;
+  // The canonical index that a write of c stores in an indexed picture.
+  std::uint8_t matchedIndex(Color c) const;
 
   void fill(Color c);
   // New size; the top-left part is kept, new pixels are white.
@@ -134,28 +197,77 @@ class Picture {
       dirty_.bottom = y + 1;
     }
   }
+  std::size_t offsetOf(int y) const {
+    return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
+  }
   void markAllDirty();
+  // Every pixel white, in an array of count elements (of the stored type), the old array reused
+  // when keep says so.
+  void fillWhite(std::size_t count, bool keepArray);
+  // convertTo4Bit for a direct picture: every pixel matched on its own.
+  void convertColorsTo4Bit(const std::vector<Color>& standard);
   // lineTo along the pen's own row.
   void drawRowSpan(int x, int y);
-  Color nearestPaletteColor(Color c) const;
+  // The first palette entry nearest to c, remembered for the next call.
+  std::size_t nearestEntry(Color c) const;
+  std::size_t matchedEntry(Color c) const;
 
   int width_ = 0;
   int height_ = 0;
   PixelFormat format_ = PixelFormat::Bits24;
   std::vector<Color> palette_;
-  std::vector<Color> pixels_;
+  std::vector<Color> colors_;          // a direct picture's pixels
+  std::vector<std::uint8_t> indexes_;  // an indexed picture's pixels
   DrawingTools tools_;
   std::optional<Resolution> resolution_;
   RowRange dirty_;
   // The last palette match, since writes tend to repeat one colour.
   mutable Color lastWanted_ = kNoColor;
-  mutable Color lastMatched_ = 0;
+  mutable std::size_t lastMatched_ = 0;
 };
+
+template <>
+inline const std::uint8_t* Picture::storedRow<std::uint8_t>(int y) const {
+  return indexRow(y);
+}
+template <>
+inline const Color* Picture::storedRow<Color>(int y) const {
+  return row(y);
+}
+template <>
+inline std::uint8_t* Picture::mutableStoredRow<std::uint8_t>(int y) {
+  return mutableIndexRow(y);
+}
+template <>
+inline Color* Picture::mutableStoredRow<Color>(int y) {
+  return mutableRow(y);
+}
+
+// Eight stored indexes from p on as one 64-bit value.
+inline std::uint64_t eightIndexes(const std::uint8_t* p) {
+  std::uint64_t eight;
+  std::memcpy(&eight, p, sizeof eight);
+  return eight;
+}
+
+// The 64-bit value of eight pixels of one index (below kNoIndex).
+inline std::uint64_t eightOf(std::uint32_t index) {
+  return std::uint64_t{index} * 0x0101010101010101u;
+}
+
+// Asks the kernel for huge pages for a large array that nothing has touched yet.
+void adviseHugePages(const void* data, std::size_t bytes);
 
 // An empty pixel array with room for count pixels. A large one asks the kernel for huge pages
 // before anything touches it, so that filling it costs a few hundred page faults instead of a
 // quarter of a million (the first touch of fresh memory used to cost more than decoding into it).
-std::vector<Color> emptyPixelArray(std::size_t count);
+template <typename T = Color>
+std::vector<T> emptyPixelArray(std::size_t count) {
+  std::vector<T> pixels;
+  pixels.reserve(count);
+  adviseHugePages(pixels.data(), count * sizeof(T));
+  return pixels;
+}
 
 // The palette an indexed format gets when none is given: black and white for 1 bit, the standard
 // 16 colours for 4 bits, and for 8 bits those 16 followed by a 6x6x6 colour cube and greys.

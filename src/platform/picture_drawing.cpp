@@ -41,10 +41,11 @@ void Picture::drawRowSpan(int x, int y) {
   const int last = std::min(x < from ? from : x - 1, width_ - 1);
   tools_.penPos = {x, y};
   if (first > last || static_cast<unsigned>(y) >= static_cast<unsigned>(height_)) return;
-  Color* const row =
-      pixels_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
-  std::fill(row + first, row + last + 1, matched(tools_.penColor));
-  markRowDirty(y);
+  if (storesIndexes()) {
+    std::fill_n(mutableIndexRow(y) + first, last + 1 - first, matchedIndex(tools_.penColor));
+  } else {
+    std::fill_n(mutableRow(y) + first, last + 1 - first, matched(tools_.penColor));
+  }
 }
 
 void Picture::ellipse(int left, int top, int right, int bottom) {

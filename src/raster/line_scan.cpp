@@ -1,5 +1,6 @@
 #include "raster/line_scan.h"
 
+#include <cstdint>
 #include <string>
 
 #include "plot/buffer_usage.h"
@@ -14,11 +15,22 @@ namespace {
 
 // The first column from x on whose pixel is not white, or width. Eight pixels at a time over
 // white paper: stored colours have a clear top byte, so their AND is white only when all are.
-int skipWhite(const Color* row, int x, int width) {
+int skipWhite(const Color* row, int x, int width, std::uint32_t white) {
   while (x + 8 <= width && (row[x] & row[x + 1] & row[x + 2] & row[x + 3] & row[x + 4] &
-                            row[x + 5] & row[x + 6] & row[x + 7]) == clWhite)
+                            row[x + 5] & row[x + 6] & row[x + 7]) == white)
     x += 8;
-  while (x < width && row[x] == clWhite)
+  while (x < width && row[x] == white)
+    ++x;
+  return x;
+}
+
+// The same over a row of indexes, eight in one load; white is kNoIndex when the palette lacks it.
+int skipWhite(const std::uint8_t* row, int x, int width, std::uint32_t white) {
+  if (white == Picture::kNoIndex) return x;
+  const std::uint64_t eightWhites = eightOf(white);
+  while (x + 8 <= width && eightIndexes(row + x) == eightWhites)
+    x += 8;
+  while (x < width && row[x] == white)
     ++x;
   return x;
 }
@@ -33,16 +45,18 @@ bool putCut(PlotWriter& writer, int x1, int x2, int r, const ConvertSettings& se
 // The positive walk of row r: a cut for every run of non-white pixels, from the column left of
 // the run (column 0 for a run at the row's start) to its last column. A lone dark pixel at column
 // 0 has no column left of it and gets none. Stops once the job is full.
+template <typename T>
 void scanDarkRuns(PlotWriter& writer, Picture& picture, int r, const ConvertSettings& settings) {
   const int width = picture.width();
-  const Color* row = picture.row(r);
+  const T* row = picture.storedRow<T>(r);
+  const std::uint32_t white = picture.storedValueOf(clWhite);
   int x = 0;
   while (true) {
     // Inside the row only exact white is white; beyond its end lies paper.
-    x = skipWhite(row, x, width);
+    x = skipWhite(row, x, width, white);
     if (x >= width) return;
     const int first = x;
-    while (x < width && row[x] != clWhite)
+    while (x < width && row[x] != white)
       ++x;
     const int last = x - 1;
     if (last == 0) continue;
@@ -55,13 +69,15 @@ void scanDarkRuns(PlotWriter& writer, Picture& picture, int r, const ConvertSett
 
 // The negative walk of row r: a cut for every run of white pixels, then the pen down to the
 // row's last column. Stops once the job is full.
+template <typename T>
 void scanLightRuns(PlotWriter& writer, Picture& picture, int r, const ConvertSettings& settings) {
   const int width = picture.width();
-  const Color* row = picture.row(r);
+  const T* row = picture.storedRow<T>(r);
+  const std::uint32_t white = picture.storedValueOf(clWhite);
   for (int i = 0; i < width; ++i) {
     int column = i;
-    if (i == 0 || row[i] == clWhite) {
-      const int j = skipWhite(row, i + 1, width);
+    if (i == 0 || row[i] == white) {
+      const int j = skipWhite(row, i + 1, width, white);
       if (!putCut(writer, i, j, r, settings)) return;
       picture.moveTo(i, r);
       picture.lineTo(j, r);
@@ -78,8 +94,12 @@ void scanLightRuns(PlotWriter& writer, Picture& picture, int r, const ConvertSet
   }
 }
 
+using RowScan = void (*)(PlotWriter&, Picture&, int, const ConvertSettings&);
+
 struct ScanVariant {
-  void (*scanRow)(PlotWriter&, Picture&, int, const ConvertSettings&);
+  // For a picture of indexes and one of colours.
+  RowScan scanIndexRow;
+  RowScan scanColorRow;
   // The progress after row r is r / (height - heightOffset).
   int heightOffset;
   const char* endMessage;
@@ -93,7 +113,8 @@ void scanLines(Progress& progress, PlotBuffer& buffer, Picture& picture,
   picture.tools().penColor = clRed;
   // Every PixProLinie-th row until the picture or the buffer ends.
   for (int r = 0; r < picture.height() && !writer.cut();) {
-    variant.scanRow(writer, picture, r, settings);
+    (picture.storesIndexes() ? variant.scanIndexRow : variant.scanColorRow)(writer, picture, r,
+                                                                            settings);
     progress.pump();
     ShowBufferUsage(progress, buffer, writer.next());
     r += settings.PixProLinie;
@@ -107,12 +128,14 @@ void scanLines(Progress& progress, PlotBuffer& buffer, Picture& picture,
 
 void BMPAbtasten(Progress& progress, PlotBuffer& buffer, Picture& picture,
                  const ConvertSettings& settings) {
-  scanLines(progress, buffer, picture, settings, {scanDarkRuns, 0, "Abtasten beendet"});
+  scanLines(progress, buffer, picture, settings,
+            {scanDarkRuns<std::uint8_t>, scanDarkRuns<Color>, 0, "Abtasten beendet"});
 }
 
 void BMPAbtastNeg(Progress& progress, PlotBuffer& buffer, Picture& picture,
                   const ConvertSettings& settings) {
-  scanLines(progress, buffer, picture, settings, {scanLightRuns, 1, "abtasten beendet"});
+  scanLines(progress, buffer, picture, settings,
+            {scanLightRuns<std::uint8_t>, scanLightRuns<Color>, 1, "abtasten beendet"});
 }
 
 }  // namespace talvoren

@@ -1,6 +1,7 @@
 #include "vector/inline_vectorizer.h"
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "plot/buffer_usage.h"
@@ -54,10 +55,13 @@ bool marksRun(const Picture& picture, int x, int y, int dx, int dy, int lineWidt
 // Phase three: wipe the black, so that only the marks stay.
 void removeBlack(Progress& progress, Picture& picture) {
   for (int j = 0; j < picture.height(); ++j) {
-    const Color white = picture.matched(clWhite);
-    Color* row = picture.mutableRow(j);
+    // A picture put in place during a pump is taken to 4 bits as at the start.
+    if (!picture.storesIndexes()) picture.convertTo4Bit();
+    const std::uint8_t white = picture.matchedIndex(clWhite);
+    const std::uint32_t black = picture.storedValueOf(clBlack);
+    std::uint8_t* row = picture.mutableIndexRow(j);
     for (int k = 0; k < picture.width(); ++k)
-      if (row[k] == clBlack) row[k] = white;
+      if (row[k] == black) row[k] = white;
     progress.pump();
     progress.showStep({"Schwarz entfernen ", j + 1, picture.height()}, " % erledigt");
   }

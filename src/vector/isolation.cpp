@@ -30,23 +30,11 @@ constexpr double kTraceMargin = kRingDeviation + 0.21;
 // is on.
 constexpr double kSideSamples = 1.5;
 
-// Whether any of the eight pixels from p on is dark, or light when dark is false, without a
-// branch per pixel: a masked dark pixel is 0, and only 0 - 1 has the top bit set.
-bool anyOfTone(const Color* p, bool dark) {
-  Color light = 0;
-  Color darkMinusOne = 0;
-  for (int i = 0; i < 8; ++i) {
-    light |= p[i] & kLightBits;
-    darkMinusOne |= (p[i] & kLightBits) - 1;
-  }
-  return dark ? (darkMinusOne >> 31) != 0 : light != 0;
-}
-
 // The first x from x on, below end, whose pixel is dark, or light when dark is false. Eight
-// pixels at a time: copper and the gaps between are long.
-int firstOfTone(const Color* row, int x, int end, bool dark) {
-  for (; x + 8 <= end; x += 8)
-    if (anyOfTone(row + x, dark)) break;
+// pixels at a time through stretches of one index: copper and the gaps between are long.
+int firstOfTone(const std::uint8_t* row, int x, int end, bool dark, const DarkIndexes& isDark) {
+  while (x + 8 <= end && isDark(row[x]) != dark && eightIndexes(row + x) == eightOf(row[x]))
+    x += 8;
   while (x < end && isDark(row[x]) != dark)
     ++x;
   return x;
@@ -56,13 +44,14 @@ int firstOfTone(const Color* row, int x, int end, bool dark) {
 std::vector<RegionRun> copperRuns(const Picture& picture) {
   std::vector<RegionRun> runs;
   const int w = picture.width();
+  const DarkIndexes isDark(picture);
   for (int y = 0; y < picture.height(); ++y) {
-    const Color* row = picture.row(y);
-    for (int x = firstOfTone(row, 0, w, true); x < w;) {
+    const std::uint8_t* row = picture.indexRow(y);
+    for (int x = firstOfTone(row, 0, w, true, isDark); x < w;) {
       const int x0 = x;
-      x = firstOfTone(row, x, w, false);
+      x = firstOfTone(row, x, w, false, isDark);
       runs.push_back({y, x0, x, 0});
-      x = firstOfTone(row, x, w, true);
+      x = firstOfTone(row, x, w, true, isDark);
     }
   }
   numberRegions(runs);
@@ -109,6 +98,8 @@ void ScanIsolation(Progress& progress, PlotBuffer& buffer, Picture& picture,
   // run between two areas, and the borders of the passes.
   progress.setMitteilung("Abstand zum Kupfer messen");
   progress.pump();
+  // A picture put in place during the pump is taken to 4 bits as at the start.
+  if (!picture.storesIndexes()) picture.convertTo4Bit();
   const std::vector<RegionRun> copper = copperRuns(picture);
   std::vector<double> reaches;
   reaches.reserve(static_cast<std::size_t>(isolation.passes));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <optional>
 
@@ -27,14 +28,15 @@ void paintBorder(Progress& progress, PlotWriter& writer, PassWorkspace& work,
                  const BorderPixels& border, const std::string& phase) {
   const int w = work.scratch.width();
   const int h = work.scratch.height();
+  const std::uint8_t red = work.scratch.matchedIndex(clRed);
   auto next = border.begin();
   for (int y = 0; y < h; ++y) {
     const std::size_t rowEnd = static_cast<std::size_t>(y + 1) * static_cast<std::size_t>(w);
     if (next != border.end() && *next < rowEnd) {
-      Color* paint = work.scratch.mutableRow(y);
+      std::uint8_t* paint = work.scratch.mutableIndexRow(y);
       const std::size_t rowStart = rowEnd - static_cast<std::size_t>(w);
       for (; next != border.end() && *next < rowEnd; ++next)
-        paint[*next - rowStart] = clRed;
+        paint[*next - rowStart] = red;
     }
     progressStep(progress, writer, phase, y, h);
   }
@@ -267,10 +269,11 @@ void traceIsolationPass(Progress& progress, PlotWriter& writer, PassWorkspace& w
   }
   // The scratch picture is white again for the next pass.
   BorderRow clearing(field.width);
-  Color* pixels = nullptr;
+  const std::uint8_t white = work.scratch.matchedIndex(clWhite);
+  std::uint8_t* pixels = nullptr;
   for (const std::uint32_t i : border) {
-    if (clearing.enter(i)) pixels = work.scratch.mutableRow(clearing.y());
-    pixels[clearing.x(i)] = clWhite;
+    if (clearing.enter(i)) pixels = work.scratch.mutableIndexRow(clearing.y());
+    pixels[clearing.x(i)] = white;
   }
 }
 

@@ -26,10 +26,11 @@ struct PathSide {
   int smallestRing = 0;
 };
 
-// What the passes share: a white picture of the working picture's size to trace on, and the
-// list the tracing reuses.
+// What the passes share: a white picture of the working picture's size to trace on (of the 16
+// colours, a byte a pixel, as it holds white, red and green only), and the list the tracing
+// reuses.
 struct PassWorkspace {
-  explicit PassWorkspace(int width, int height) : scratch(width, height, PixelFormat::Bits32) {}
+  explicit PassWorkspace(int width, int height) : scratch(width, height, PixelFormat::Bits4) {}
   Picture scratch;
   std::vector<Point> points;
 };

@@ -1,35 +1,29 @@
 #include "vector/line_tracing.h"
 
 #include <cstdint>
-#include <cstring>
 
 #include "plot/buffer_usage.h"
 #include "vector/contour_follower.h"
+#include "vector/pixel_tone.h"
 
 namespace talvoren {
 
 namespace {
 
-// Skips the white pixels from column j on, up to column W - 2 at most, through the row as a
-// plain array; taken anew after every follower call, since the follower pumps.
+// Skips the white pixels from column j on, up to column W - 2 at most, through the row of
+// indexes as a plain array; taken anew after every follower call, since the follower pumps.
 int nextNonWhite(const Picture& picture, int j, int i) {
-  if (i >= picture.height()) return j;
-  const Color* row = picture.row(i);
+  if (i >= picture.height() || !picture.storesIndexes()) return j;
+  const std::uint8_t* row = picture.indexRow(i);
   const int last = picture.width() - 2;
-  // Eight at a time first, two per 64-bit load: most of a board is long white stretches.
-  constexpr int kBlock = 8;
-  constexpr std::uint64_t kTwoWhites = (std::uint64_t{clWhite} << 32) | clWhite;
-  while (j + kBlock <= last) {
-    std::uint64_t difference = 0;
-    for (int k = j; k < j + kBlock; k += 2) {
-      std::uint64_t two;
-      std::memcpy(&two, row + k, sizeof two);
-      difference |= two ^ kTwoWhites;
-    }
-    if (difference != 0) break;
+  const std::uint32_t white = picture.storedValueOf(clWhite);
+  // Sixteen at a time first, eight per 64-bit load: most of a board is long white stretches.
+  constexpr int kBlock = 16;
+  const std::uint64_t eightWhites = eightOf(white);
+  while (white != Picture::kNoIndex && j + kBlock <= last &&
+         ((eightIndexes(row + j) ^ eightWhites) | (eightIndexes(row + j + 8) ^ eightWhites)) == 0)
     j += kBlock;
-  }
-  while (j < last && row[j] == clWhite)
+  while (j < last && row[j] == white)
     ++j;
   return j;
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
 
 #include "plot/buffer_usage.h"
@@ -30,37 +29,31 @@ void markBordersAt(Picture& picture, int j, int i) {
                isDark(picture.pixel(j, i - 1)));
 }
 
-constexpr int kBlock = 8;
-
-// Two pixels from p on as one 64-bit value.
-std::uint64_t twoPixels(const Color* p) {
-  std::uint64_t two;
-  std::memcpy(&two, p, sizeof two);
-  return two;
-}
+constexpr int kBlock = 16;
 
 // True when each of the kBlock pixels from column j on equals its right and its upper neighbour;
-// two pixels per load.
-bool uniformBlock(const Color* row, const Color* above, int j) {
+// eight indexes per load (canonical indexes are equal exactly when the colours are).
+bool uniformBlock(const std::uint8_t* row, const std::uint8_t* above, int j) {
   std::uint64_t difference = 0;
-  for (int k = j; k < j + kBlock; k += 2) {
-    const std::uint64_t here = twoPixels(row + k);
-    difference |= (here ^ twoPixels(row + k + 1)) | (here ^ twoPixels(above + k));
+  for (int k = j; k < j + kBlock; k += 8) {
+    const std::uint64_t here = eightIndexes(row + k);
+    difference |= (here ^ eightIndexes(row + k + 1)) | (here ^ eightIndexes(above + k));
   }
   return difference == 0;
 }
 
 // Of every examined pair of a dark and a light pixel, paints the light one red. clRed is light,
-// so no paint changes the tone of a pixel that a later test reads.
-void markBordersInRow(Picture& picture, int i) {
+// so no paint changes the tone of a pixel that a later test reads. The picture is indexed (the
+// outline converts it to 4 bits first).
+void markBordersInRow(Picture& picture, int i, const DarkIndexes& isDark) {
   const int last = picture.width() - 2;
   if (last < 2) {
     markBordersAt(picture, 2, i);
     return;
   }
   // Rows i - 1 and i are plain arrays here: nothing pumps within a row.
-  const Color* row = picture.row(i);
-  const Color* above = i > 0 ? picture.row(i - 1) : nullptr;
+  const std::uint8_t* row = picture.indexRow(i);
+  const std::uint8_t* above = i > 0 ? picture.indexRow(i - 1) : nullptr;
   for (int j = 2; j <= last; ++j) {
     // Inside an area all three pixels agree; skip them without classifying, a block at a time.
     if (above != nullptr) {
@@ -78,13 +71,13 @@ void markBordersInRow(Picture& picture, int i) {
   }
 }
 
-void wipeDarkInRow(Picture& picture, int i) {
+void wipeDarkInRow(Picture& picture, int i, const DarkIndexes& isDark) {
   // Column 2 is wiped even when it is the last column.
   const int last = std::min(std::max(picture.width() - 2, 2), picture.width() - 1);
   if (last < 2) return;
   // Row i lies inside the picture: the rows run to H - 2 with H read after every pump.
-  const Color white = picture.matched(clWhite);
-  Color* row = picture.mutableRow(i);
+  const std::uint8_t white = picture.matchedIndex(clWhite);
+  std::uint8_t* row = picture.mutableIndexRow(i);
   for (int j = 2; j <= last; ++j)
     if (isDark(row[j])) row[j] = white;
 }
@@ -95,7 +88,10 @@ void eachRowWithProgress(Progress& progress, PlotWriter& writer, Picture& pictur
                          std::string_view phase, RowWork rowWork) {
   int i = 0;
   do {
-    rowWork(picture, i);
+    // A pump may have put another picture in place: an indexed one keeps its own palette, a
+    // direct one is taken to 4 bits as at the start.
+    if (!picture.storesIndexes()) picture.convertTo4Bit();
+    rowWork(picture, i, DarkIndexes(picture));
     progress.pump();
     ShowBufferUsage(progress, writer.buffer(), writer.next());
     progress.showStep({phase, i, picture.height()}, "%");

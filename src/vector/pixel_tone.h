@@ -1,6 +1,10 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
+
 #include "platform/color.h"
+#include "platform/picture.h"
 
 namespace talvoren {
 
@@ -12,5 +16,19 @@ inline constexpr Color kLightBits = 0xC0C0C0u;
 constexpr bool isDark(Color c) {
   return (c & kLightBits) == 0;
 }
+
+// Which of an indexed picture's stored indexes are dark, one table of its palette, so that a row
+// of indexes is classified without looking its colours up.
+class DarkIndexes {
+ public:
+  explicit DarkIndexes(const Picture& picture) {
+    for (std::size_t i = 0; i < picture.palette().size(); ++i)
+      dark_[i] = isDark(picture.palette()[i]);
+  }
+  bool operator()(std::uint8_t index) const { return dark_[index]; }
+
+ private:
+  std::array<bool, 256> dark_{};
+};
 
 }  // namespace talvoren

@@ -173,7 +173,7 @@ TEST(OpenTest, APictureThatCannotBeDecodedLeavesTheWorkingPictureAsItWas) {
                             "ImageDispForm.Caption: Talvoren - kaputt.bmp",
                             "ErrorBox: " + codecText + ": " + path}));
   EXPECT_EQ(p.morvel->picture().width(), before.width());
-  EXPECT_EQ(p.morvel->picture().pixels(), before.pixels());
+  EXPECT_EQ(p.morvel->picture().colors(), before.colors());
 }
 
 // A picture made by another program, named in upper case, as the filter "BMP (*.bmp)" lists it.
@@ -354,7 +354,7 @@ TEST(SaveTest, APictureSavedAsBmpOpensAsTheSamePicture) {
   p.open(p.dir.file("bild.bmp"));
   ASSERT_TRUE(p.host.boxes.empty());
   EXPECT_EQ(p.morvel->picture().width(), 7);
-  EXPECT_EQ(p.morvel->picture().pixels(), saved.pixels());
+  EXPECT_EQ(p.morvel->picture().colors(), saved.colors());
 }
 
 }  // namespace

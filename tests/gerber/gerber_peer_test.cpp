@@ -45,7 +45,7 @@ TEST_P(GerberPeerTest, ThePictureIsGerbvsOwnRenderingInsideAWhiteMargin) {
     const bool marginRow = y < margin || y >= ours.height() - margin;
     for (int x = 0; x < ours.width(); ++x)
       darkOutside +=
-          (marginRow || x < margin || x >= ours.width() - margin) && ours.row(y)[x] == clBlack;
+          (marginRow || x < margin || x >= ours.width() - margin) && ours.pixel(x, y) == clBlack;
   }
   EXPECT_EQ(darkOutside, 0);
 }

@@ -44,10 +44,8 @@ double agreement(const Picture& ours, const Picture& gerbv, int left, int bottom
     return 0;
   long long same = 0;
   for (int y = 0; y < gerbv.height(); ++y) {
-    const Color* theirs = gerbv.row(y);
-    const Color* mine = ours.row(top + y) + left;
     for (int x = 0; x < gerbv.width(); ++x)
-      same += (mine[x] == clBlack) == (theirs[x] == clBlack);
+      same += (ours.pixel(left + x, top + y) == clBlack) == (gerbv.pixel(x, y) == clBlack);
   }
   return static_cast<double>(same) / (static_cast<double>(gerbv.width()) * gerbv.height());
 }

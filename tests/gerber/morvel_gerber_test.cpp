@@ -41,7 +41,7 @@ struct GerberProgram : StartedProgram {
     friend bool operator==(const State&, const State&) = default;
   };
   State state() const {
-    return {morvel->picture().pixels(),
+    return {morvel->picture().colors(),
             morvel->picture().width(),
             std::string(morvel->plotBuffer().at(0)),
             morvel->settings().BmpXFaktor,

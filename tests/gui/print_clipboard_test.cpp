@@ -24,7 +24,7 @@ TEST_F(GuiTest, CopyThenPasteThroughTheSystemClipboardGivesBackSizeAndPixels) {
   ASSERT_TRUE(pasted.has_value());
   ASSERT_EQ(pasted->width(), 37);
   ASSERT_EQ(pasted->height(), 23);
-  EXPECT_EQ(pasted->pixels(), original.pixels());
+  EXPECT_EQ(pasted->colors(), original.colors());
 }
 
 // A printed PDF page rendered at 100 dpi, grey, one byte a pixel.

@@ -97,7 +97,7 @@ TEST(ImageCliTest, OpenMonoInvertMirrorSmoothSaveWritesTheChangedPicture) {
   InvertColors(host, expected);
   BMPSpiegeln(host, expected);
   SmoothContours(host, expected);
-  EXPECT_EQ(result.pixels(), expected.pixels());
+  EXPECT_EQ(result.colors(), expected.colors());
 }
 
 }  // namespace

@@ -64,7 +64,7 @@ TEST_P(ImageMagickPeerTest, GivesTheSamePictureAsImageMagick) {
   const Picture expected = readBmpFile(theirs);
   EXPECT_EQ(result.width(), expected.width());
   EXPECT_EQ(result.height(), expected.height());
-  EXPECT_EQ(result.pixels(), expected.pixels());
+  EXPECT_EQ(result.colors(), expected.colors());
   EXPECT_EQ(differingPixels(ours, theirs), "0");
 }
 

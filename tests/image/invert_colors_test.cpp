@@ -44,11 +44,11 @@ TEST(InvertColorsTest, TwiceRestoresThePictureExactly) {
           other.setPixel(x, y, picture.pixel(x, y));
       picture = other;
     }
-    const std::vector<Color> before = picture.pixels();
+    const std::vector<Color> before = picture.colors();
     InvertColors(r, picture);
-    EXPECT_NE(picture.pixels(), before);
+    EXPECT_NE(picture.colors(), before);
     InvertColors(r, picture);
-    EXPECT_EQ(picture.pixels(), before) << static_cast<int>(format);
+    EXPECT_EQ(picture.colors(), before) << static_cast<int>(format);
   }
 }
 
@@ -76,7 +76,7 @@ TEST(InvertColorsTest, AnEightBitPictureTakesTheComplementsFromItsPalette) {
     ASSERT_EQ(picture.pixel(x, 1), before.pixel(x, 0)) << x;
   }
   InvertColors(r, picture);
-  EXPECT_EQ(picture.pixels(), before.pixels());
+  EXPECT_EQ(picture.colors(), before.colors());
 }
 
 // 128 random colours and their complements, in random places of a palette of 256: the

@@ -44,7 +44,7 @@ TEST_P(MirrorSizeTest, PixelXYBecomesTheFormerPixelYXAndTwiceRestores) {
       ASSERT_EQ(picture.pixel(x, y), original.pixel(y, x)) << x << ", " << y;
   BMPSpiegeln(r, picture);
   EXPECT_EQ(picture.width(), w);
-  EXPECT_EQ(picture.pixels(), original.pixels());
+  EXPECT_EQ(picture.colors(), original.colors());
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, MirrorSizeTest,

@@ -121,9 +121,9 @@ TEST(ScaleTest, LeavesThePictureAndTheJobAlone) {
   Scaling s;
   s.morvel.plotBuffer().set(0, "PU;");
   s.morvel.plotBuffer().set(1, "ENDE");
-  const std::vector<Color> pixels = s.morvel.picture().pixels();
+  const std::vector<Color> pixels = s.morvel.picture().colors();
   s.scale({{100, 50}, {231, 50}});
-  EXPECT_EQ(s.morvel.picture().pixels(), pixels);
+  EXPECT_EQ(s.morvel.picture().colors(), pixels);
   EXPECT_EQ(s.morvel.plotBuffer().at(0), "PU;");
   EXPECT_EQ(s.morvel.plotBuffer().at(1), "ENDE");
 }

@@ -49,7 +49,7 @@ TEST_F(ClipboardTest, CopyThenPasteGivesBackTheSamePicture) {
   const Picture& pasted = morvel_->picture();
   EXPECT_EQ(pasted.width(), 37);
   EXPECT_EQ(pasted.height(), 23);
-  EXPECT_EQ(pasted.pixels(), original.pixels());
+  EXPECT_EQ(pasted.colors(), original.colors());
   EXPECT_EQ(messages_.back(), "Zwischenablage eingefügt");
 }
 
@@ -66,7 +66,7 @@ TEST_F(ClipboardTest, PastingAnEmptyClipboardLeavesThePicture) {
   const int repaintsBefore = host_.repaints;
   morvel_->run(&TMorvel::MenuEinfgenClick);
   EXPECT_EQ(messages_, std::vector<std::string>{"Zwischenablage war leer"});
-  EXPECT_EQ(morvel_->picture().pixels(), pattern(20, 15).pixels());
+  EXPECT_EQ(morvel_->picture().colors(), pattern(20, 15).colors());
   EXPECT_EQ(host_.repaints, repaintsBefore);
 }
 
@@ -99,7 +99,7 @@ TEST_F(ClipboardTest, APastedPictureKeepsItsSizeAndFormatAndGetsFreshTools) {
     EXPECT_EQ(pasted.width(), 100);
     EXPECT_EQ(pasted.height(), c.height);
     EXPECT_EQ(pasted.format(), PixelFormat::Bits4);
-    EXPECT_EQ(pasted.pixels(), host_.clipboard->pixels());
+    EXPECT_EQ(pasted.colors(), host_.clipboard->colors());
     EXPECT_EQ(pasted.tools().penColor, clBlack);
     EXPECT_EQ(host_.repaints, repaintsBefore + 1);
   }

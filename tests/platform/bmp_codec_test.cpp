@@ -64,7 +64,7 @@ TEST_P(BmpRoundTripTest, WritesABottomUpInfoHeaderFileThatReadsBackAlike) {
   EXPECT_EQ(back.height(), c.height);
   EXPECT_EQ(back.format(), c.format);
   EXPECT_EQ(back.palette(), original.palette());
-  EXPECT_EQ(back.pixels(), original.pixels());
+  EXPECT_EQ(back.colors(), original.colors());
 }
 
 std::vector<RoundTripCase> roundTripCases() {
@@ -101,7 +101,7 @@ TEST(BmpEncodeTest, KeepsAShortOwnPaletteAndItsIndexes) {
             (std::vector<unsigned char>{0, 2, 1, 0}));
   const Picture back = decodeBmp(bytes);
   EXPECT_EQ(back.palette(), palette);
-  EXPECT_EQ(back.pixels(), p.pixels());
+  EXPECT_EQ(back.colors(), p.colors());
 }
 
 TEST(BmpEncodeTest, ARepeatedPaletteColourTakesItsFirstIndex) {
@@ -118,7 +118,7 @@ TEST(BmpEncodeTest, APaletteLongerThanTheDepthKeepsItsFirstEntriesAndMatchesTheR
   p.setPixel(1, 0, clBlack);
   const Picture back = decodeBmp(encodeBmp(p));
   EXPECT_EQ(back.palette(), (std::vector<Color>{clBlack, clWhite}));
-  EXPECT_EQ(back.pixels(), (std::vector<Color>{clBlack, clBlack, clWhite}));
+  EXPECT_EQ(back.colors(), (std::vector<Color>{clBlack, clBlack, clWhite}));
 }
 
 // Palettes of distinct colours that a hash of the colour may find hard to tell apart: random
@@ -211,7 +211,7 @@ TEST(BmpFileTest, WriteAndReadThroughTheDisk) {
   test::TempDir dir;
   const Picture p = test::patternedPicture(PixelFormat::Bits4, 7, 3);
   writeBmpFile(dir.file("a.bmp"), p);
-  EXPECT_EQ(readBmpFile(dir.file("a.bmp")).pixels(), p.pixels());
+  EXPECT_EQ(readBmpFile(dir.file("a.bmp")).colors(), p.colors());
 }
 
 // A file is read in pieces of rows, not whole: large files whose rows fill several pieces, read
@@ -250,7 +250,7 @@ TEST_P(BmpLargeFileTest, ReadsEveryRowFromTheDiskAsStored) {
   EXPECT_EQ(back.width(), c.width);
   EXPECT_EQ(back.height(), c.height);
   EXPECT_EQ(back.palette(), original.palette());
-  EXPECT_EQ(back.pixels(), original.pixels());
+  EXPECT_EQ(back.colors(), original.colors());
 }
 
 // Widths whose rows end inside a byte (1 bit) or need padding (24 bit).
@@ -280,7 +280,7 @@ TEST(BmpFileTest, PixelDataFarBehindTheHeadersIsFound) {
     bytes[10 + i] = static_cast<unsigned char>(moved >> (8 * i));
   test::TempDir dir;
   const Picture p = readBmpFile(dir.write("gap.bmp", std::string(bytes.begin(), bytes.end())));
-  EXPECT_EQ(p.pixels(), (std::vector<Color>{clBlue, clRed, clLime}));
+  EXPECT_EQ(p.colors(), (std::vector<Color>{clBlue, clRed, clLime}));
 }
 
 // Files laid out by hand, one decoder feature each.
@@ -296,7 +296,7 @@ TEST(BmpDecodeTest, ReadsAnOs2CoreHeaderWithThreeByteColoursCutAtThePixelData) {
   const Picture p = decodeBmp(makeBmp(s));
   EXPECT_EQ(p.format(), PixelFormat::Bits8);
   EXPECT_EQ(p.palette(), s.palette);
-  EXPECT_EQ(p.pixels(), (std::vector<Color>{clBlue, clBlue, clRed, clRed,  //
+  EXPECT_EQ(p.colors(), (std::vector<Color>{clBlue, clBlue, clRed, clRed,  //
                                             clRed, clLime, clBlue, clLime}));
 }
 
@@ -307,7 +307,7 @@ TEST(BmpDecodeTest, ReadsTopDownRowsInTheirStoredOrder) {
   s.pixels = test::rows24({{clRed, clGreen}, {clBlue, clWhite}});
   const Picture p = decodeBmp(makeBmp(s));
   EXPECT_EQ(p.height(), 2);
-  EXPECT_EQ(p.pixels(), (std::vector<Color>{clRed, clGreen, clBlue, clWhite}));
+  EXPECT_EQ(p.colors(), (std::vector<Color>{clRed, clGreen, clBlue, clWhite}));
 }
 
 // 24-bit rows are read and written several pixels a step: every width up to two steps and a
@@ -332,7 +332,7 @@ TEST_P(Bmp24BitWidthTest, ReadsAndWritesEveryPixelAsStored) {
     s.height = topDown ? -3 : 3;
     s.pixels = topDown ? test::rows24(rows) : bottomUp;
     s.pixels.resize(s.pixels.size() - padding);
-    EXPECT_EQ(decodeBmp(makeBmp(s)).pixels(), pictureOrder) << (topDown ? "top-down" : "bottom-up");
+    EXPECT_EQ(decodeBmp(makeBmp(s)).colors(), pictureOrder) << (topDown ? "top-down" : "bottom-up");
   }
 
   const std::vector<unsigned char> written =
@@ -351,7 +351,7 @@ TEST(BmpDecodeTest, ReadsOneBitRowsMostSignificantBitFirst) {
   s.pixels = {0b10100000, 0b01000000, 0, 0};
   const Picture p = decodeBmp(makeBmp(s));
   const Color n = clNavy, y = clYellow;
-  EXPECT_EQ(p.pixels(), (std::vector<Color>{y, n, y, n, n, n, n, n, n, y}));
+  EXPECT_EQ(p.colors(), (std::vector<Color>{y, n, y, n, n, n, n, n, n, y}));
 }
 
 TEST(BmpDecodeTest, AnIndexBeyondTheColourTableReadsAsTheEntryNearestToBlack) {
@@ -360,7 +360,7 @@ TEST(BmpDecodeTest, AnIndexBeyondTheColourTableReadsAsTheEntryNearestToBlack) {
   s.bitCount = 8;
   s.palette = {clWhite, rgb(10, 20, 30), clRed};
   s.pixels = {200, 2, 0, 0};
-  EXPECT_EQ(decodeBmp(makeBmp(s)).pixels(), (std::vector<Color>{rgb(10, 20, 30), clRed}));
+  EXPECT_EQ(decodeBmp(makeBmp(s)).colors(), (std::vector<Color>{rgb(10, 20, 30), clRed}));
 }
 
 TEST(BmpDecodeTest, Reads565BitFieldsOfAV4HeaderAsTheSixteenBitPictureKeepsThem) {
@@ -378,9 +378,9 @@ TEST(BmpDecodeTest, Reads565BitFieldsOfAV4HeaderAsTheSixteenBitPictureKeepsThem)
   }
   const Picture p = decodeBmp(makeBmp(s));
   EXPECT_EQ(p.format(), PixelFormat::Bits16);
-  EXPECT_EQ(p.pixels(),
+  EXPECT_EQ(p.colors(),
             (std::vector<Color>{clWhite, clRed, clLime, clBlue, clBlack, rgb(132, 132, 132)}));
-  for (Color c : p.pixels())
+  for (Color c : p.colors())
     EXPECT_EQ(p.matched(c), c);
 }
 
@@ -389,7 +389,7 @@ TEST(BmpDecodeTest, ReadsPlainSixteenBitsAs555AndIgnoresTheTopBit) {
   s.width = 4;
   s.bitCount = 16;
   s.pixels = {0xFF, 0x7F, 0x00, 0x7C, 0x01, 0x00, 0x00, 0x80};
-  EXPECT_EQ(decodeBmp(makeBmp(s)).pixels(),
+  EXPECT_EQ(decodeBmp(makeBmp(s)).colors(),
             (std::vector<Color>{clWhite, clRed, rgb(0, 0, 8), clBlack}));
 }
 
@@ -406,7 +406,7 @@ TEST(BmpDecodeTest, ReadsThirtyTwoBitsPlainAndWithBitFieldsAfterAnInfoHeader) {
 
 TEST(BmpDecodeTest, ReadsRle8EscapesAndClipsARunAtTheRightEdge) {
   const Color w = clWhite, k = clBlack, r = clRed, l = clLime;
-  EXPECT_EQ(decodeBmp(makeBmp(test::rle8Sample())).pixels(),
+  EXPECT_EQ(decodeBmp(makeBmp(test::rle8Sample())).colors(),
             (std::vector<Color>{l, l, l, l, l, l,  //
                                 w, w, r, r, w, w,  //
                                 k, k, k, r, l, r}));
@@ -416,12 +416,12 @@ TEST(BmpDecodeTest, AnRle8JumpBelowTheLastRowEndsThePicture) {
   BmpLayout s = test::rle8Sample();
   s.pixels = {2, 1, 0, 2, 0, 9, 5, 2, 0, 1};
   const Color w = clWhite, k = clBlack;
-  EXPECT_EQ(decodeBmp(makeBmp(s)).pixels(),
+  EXPECT_EQ(decodeBmp(makeBmp(s)).colors(),
             (std::vector<Color>{w, w, w, w, w, w, w, w, w, w, w, w, k, k, w, w, w, w}));
 }
 
 TEST(BmpDecodeTest, ReadsRle4RunsOfAlternatingNibblesAndOddLiterals) {
-  EXPECT_EQ(decodeBmp(makeBmp(test::rle4Sample())).pixels(),
+  EXPECT_EQ(decodeBmp(makeBmp(test::rle4Sample())).colors(),
             (std::vector<Color>{clBlue, clAqua, clWhite, clMaroon, clMaroon,  //
                                 clRed, clLime, clRed, clLime, clRed}));
 }
@@ -607,7 +607,7 @@ class BmpRejectTest : public testing::TestWithParam<RejectCase> {};
 
 TEST_P(BmpRejectTest, ThrowsItsGermanTextAndTheCallersPictureStaysAsItWas) {
   Picture picture = test::patternedPicture(PixelFormat::Bits24, 3, 2);
-  const std::vector<Color> before = picture.pixels();
+  const std::vector<Color> before = picture.colors();
   const std::vector<unsigned char> bytes = GetParam().bytes();
   try {
     picture = decodeBmp(bytes);
@@ -616,7 +616,7 @@ TEST_P(BmpRejectTest, ThrowsItsGermanTextAndTheCallersPictureStaysAsItWas) {
     EXPECT_STREQ(e.what(), GetParam().message);
   }
   EXPECT_EQ(picture.width(), 3);
-  EXPECT_EQ(picture.pixels(), before);
+  EXPECT_EQ(picture.colors(), before);
 }
 
 // From the disk, where the headers and the rows are read in pieces, the same refusals.

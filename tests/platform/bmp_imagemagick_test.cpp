@@ -90,7 +90,7 @@ TEST_P(ImageMagickBmpTest, ReadsTheFileWithThePixelsImageMagickReports) {
   // Our 16-bit picture keeps 5 bits a channel, so a 5-6-5 file loses green's lowest bit.
   for (Color& c : expected)
     c = picture.matched(c);
-  EXPECT_EQ(picture.pixels(), expected);
+  EXPECT_EQ(picture.colors(), expected);
 }
 
 const MadeCase kMadeCases[] = {
@@ -135,7 +135,7 @@ TEST_P(HandMadeBmpTest, ReadsAsImageMagickReadsIt) {
   std::vector<Color> expected = imageMagickPixels(path);
   for (Color& c : expected)
     c = picture.matched(c);
-  EXPECT_EQ(picture.pixels(), expected);
+  EXPECT_EQ(picture.colors(), expected);
 }
 
 const HandMadeCase kHandMadeCases[] = {
@@ -171,7 +171,7 @@ TEST_P(ImageMagickReadsOursTest, WithThePixelsWeWrote) {
   test::TempDir dir;
   const Picture picture = test::patternedPicture(GetParam(), 29, 7);
   writeBmpFile(dir.file("ours.bmp"), picture);
-  EXPECT_EQ(imageMagickPixels(dir.file("ours.bmp")), picture.pixels());
+  EXPECT_EQ(imageMagickPixels(dir.file("ours.bmp")), picture.colors());
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryFormatWeWrite, ImageMagickReadsOursTest,
@@ -187,7 +187,7 @@ TEST(ImageMagickReadsOursTest, AFourBitPictureAfterConversion) {
   const test::CommandResult r =
       test::runCommand("identify -format '%w %h' " + shellQuote(dir.file("vier.bmp")));
   EXPECT_EQ(r.out, "61 37");
-  EXPECT_EQ(imageMagickPixels(dir.file("vier.bmp")), picture.pixels());
+  EXPECT_EQ(imageMagickPixels(dir.file("vier.bmp")), picture.colors());
 }
 
 }  // namespace

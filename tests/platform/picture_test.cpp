@@ -56,7 +56,7 @@ TEST(PictureTest, ReadsOutsideGiveAllBitsSetAndWritesOutsideChangeNothing) {
     EXPECT_EQ(p.pixel(q.x, q.y), kOutside);
     p.setPixel(q.x, q.y, clBlack);
   }
-  EXPECT_EQ(p.pixels(), std::vector<Color>(6, clWhite));
+  EXPECT_EQ(p.colors(), std::vector<Color>(6, clWhite));
   EXPECT_TRUE(p.takeDirtyRows().empty());
 }
 
@@ -110,7 +110,7 @@ TEST_P(IndexedTo4BitTest, PixelsTakeTheNearestOfTheSixteen) {
   EXPECT_EQ(p.format(), PixelFormat::Bits4);
   EXPECT_EQ(p.palette(),
             std::vector<Color>(std::begin(kStandardPalette16), std::end(kStandardPalette16)));
-  EXPECT_EQ(p.pixels(), c.expected);
+  EXPECT_EQ(p.colors(), c.expected);
   EXPECT_EQ(p.takeDirtyRows().bottom, 1);
 }
 
@@ -142,7 +142,7 @@ TEST(PictureTest, SetSizeKeepsTheTopLeftAndFillsTheRestWhite) {
   ASSERT_EQ(p.width(), 5);
   ASSERT_EQ(p.height(), 2);
   const Color w = clWhite;
-  EXPECT_EQ(p.pixels(), (std::vector<Color>{rgb(0, 0, 7), rgb(1, 0, 7), rgb(2, 0, 7), w, w,
+  EXPECT_EQ(p.colors(), (std::vector<Color>{rgb(0, 0, 7), rgb(1, 0, 7), rgb(2, 0, 7), w, w,
                                             rgb(0, 1, 7), rgb(1, 1, 7), rgb(2, 1, 7), w, w}));
 }
 
@@ -157,7 +157,7 @@ TEST(PictureTest, ResetToWhiteGivesTheNewSizeAllWhiteInTheSameFormat) {
     EXPECT_EQ(p.width(), size.x);
     EXPECT_EQ(p.height(), size.y);
     EXPECT_EQ(p.format(), PixelFormat::Bits4);
-    EXPECT_EQ(p.pixels(), std::vector<Color>(static_cast<std::size_t>(size.x * size.y), clWhite));
+    EXPECT_EQ(p.colors(), std::vector<Color>(static_cast<std::size_t>(size.x * size.y), clWhite));
     const RowRange dirty = p.takeDirtyRows();
     EXPECT_EQ(dirty.top, 0);
     EXPECT_EQ(dirty.bottom, size.y);
@@ -185,7 +185,7 @@ TEST(PictureTest, ALineToThePenPositionSetsNothing) {
   p.tools().penColor = clBlack;
   p.moveTo(1, 1);
   p.lineTo(1, 1);
-  EXPECT_EQ(p.pixels(), std::vector<Color>(9, clWhite));
+  EXPECT_EQ(p.colors(), std::vector<Color>(9, clWhite));
   EXPECT_TRUE(p.takeDirtyRows().empty());
 }
 
@@ -195,7 +195,7 @@ TEST(PictureTest, ADiagonalLineSetsOnePixelPerStepAndIsClippedAtTheEdge) {
   p.moveTo(-2, -2);
   p.lineTo(4, 4);
   const Color k = clBlack, w = clWhite;
-  EXPECT_EQ(p.pixels(), (std::vector<Color>{k, w, w, w, k, w, w, w, k}));
+  EXPECT_EQ(p.colors(), (std::vector<Color>{k, w, w, w, k, w, w, w, k}));
 }
 
 // The pixels of an ellipse in the box [1, 8) x [1, 6) on a 10 x 8 picture.
@@ -205,7 +205,7 @@ std::vector<Color> ellipsePixels(bool solid) {
   p.tools().brushColor = clBlue;
   p.tools().brushSolid = solid;
   p.ellipse(1, 1, 8, 6);
-  return p.pixels();
+  return p.colors();
 }
 
 TEST(PictureTest, AnEllipseIsOutlinedWithThePenFilledWithTheBrushAndEndsBeforeRightAndBottom) {

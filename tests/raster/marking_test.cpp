@@ -26,7 +26,7 @@ TEST(MarkingTest, ALineAlongThePensRowSetsWhatAStepByStepLineSets) {
         picture.tools().penColor = 0x0000FE;  // matched to the palette's red, like any write
         picture.moveTo(from, y);
         picture.lineTo(to, y);
-        ASSERT_EQ(picture.pixels(), steppedLine(from, to, y, 0x0000FE).pixels());
+        ASSERT_EQ(picture.colors(), steppedLine(from, to, y, 0x0000FE).colors());
         ASSERT_EQ(picture.tools().penPos, (Point{to, y}));
       }
     }

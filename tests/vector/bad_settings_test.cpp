@@ -44,7 +44,7 @@ TEST_P(BadSettingTest, IsRefusedAndLeavesJobAndPictureAlone) {
   c.command(recording, buffer, picture, settings);
   EXPECT_EQ(recording.lines, (std::vector<std::string>{std::string("MessageBox: ") + c.box}));
   EXPECT_EQ(test::jobEntries(buffer), (std::vector<std::string>{"SP1;", "PA30,30;", "ENDE"}));
-  EXPECT_EQ(picture.pixels(), before.pixels());
+  EXPECT_EQ(picture.colors(), before.colors());
   EXPECT_EQ(picture.format(), before.format());
 }
 

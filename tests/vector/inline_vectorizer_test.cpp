@@ -229,7 +229,7 @@ TEST(CentreLineTest, MarksAsTheEighteenPatternsTestedInTurn) {
     literalMarks(expected, lineWidth);
     test::RecordingHost host;
     markCentreLines(host, picture, lineWidth);
-    ASSERT_EQ(picture.pixels(), expected.pixels()) << "round " << round << ", M " << lineWidth;
+    ASSERT_EQ(picture.colors(), expected.colors()) << "round " << round << ", M " << lineWidth;
   }
 }
 

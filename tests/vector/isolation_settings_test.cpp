@@ -36,7 +36,7 @@ TEST_P(IsolationRefusalTest, NamesTheSettingAndChangesNothing) {
   program.morvel->run(&TMorvel::MenuBMPIsolierenClick);
   EXPECT_EQ(program.lines, std::vector<std::string>{std::string("MessageBox: ") + GetParam().box});
   EXPECT_EQ(test::jobEntries(program.morvel->plotBuffer()), std::vector<std::string>{"ENDE"});
-  EXPECT_EQ(program.morvel->picture().pixels(), twoPads().pixels());
+  EXPECT_EQ(program.morvel->picture().colors(), twoPads().colors());
   EXPECT_EQ(program.morvel->picture().format(), PixelFormat::Bits24);
 }
 

@@ -229,7 +229,7 @@ TEST(OutlineTest, AgreesWithThePhasesWrittenPixelByPixel) {
     ScanOutLine(host, buffer, picture, ConvertSettings{});
     literalOutline(host, expectedBuffer, expected);
     ASSERT_EQ(test::jobEntries(buffer), test::jobEntries(expectedBuffer)) << "round " << round;
-    ASSERT_EQ(picture.pixels(), expected.pixels()) << "round " << round;
+    ASSERT_EQ(picture.colors(), expected.colors()) << "round " << round;
   }
 }
 
