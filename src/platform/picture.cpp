@@ -30,21 +30,30 @@ Color to555(Color c) {
   return rgb(channel(redOf(c)), channel(greenOf(c)), channel(blueOf(c)));
 }
 
-}  // namespace
-
-void adviseHugePages(const void* data, std::size_t bytes) {
-  // Below two huge pages the advice gains little; the rounding keeps the advised range inside
-  // the allocation.
-  constexpr std::size_t kHugeAdviceFrom = std::size_t{2} << 20;
-  if (bytes < kHugeAdviceFrom) return;
+// Gives the kernel advice for the whole pages of [data, data + bytes); the rounding keeps the
+// advised range inside the array. Only advice: where the kernel does not follow it, the array
+// works as before.
+void adviseWholePages(const void* data, std::size_t bytes, int advice) {
   const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
   const auto start = reinterpret_cast<std::uintptr_t>(data);
   const std::uintptr_t first = (start + page - 1) / page * page;
   const std::uintptr_t last = (start + bytes) / page * page;
-  // Only advice: where the kernel has no huge pages the array works as before. The address is
-  // made from the rounded integer on purpose.
+  // The address is made from the rounded integer on purpose.
   // NOLINTNEXTLINE(performance-no-int-to-ptr)
-  if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+  if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, advice);
+}
+
+// Gives the pages of a part of an array whose contents are no longer needed back to the kernel.
+void releasePages(const void* data, std::size_t bytes) {
+  adviseWholePages(data, bytes, MADV_DONTNEED);
+}
+
+}  // namespace
+
+void adviseHugePages(const void* data, std::size_t bytes) {
+  // Below two huge pages the advice gains little.
+  constexpr std::size_t kHugeAdviceFrom = std::size_t{2} << 20;
+  if (bytes >= kHugeAdviceFrom) adviseWholePages(data, bytes, MADV_HUGEPAGE);
 }
 
 std::vector<Color> standardPalette(PixelFormat format) {
@@ -263,23 +272,31 @@ void Picture::convertColorsTo4Bit(const std::vector<Color>& standard) {
   format_ = PixelFormat::Bits4;
   palette_ = standard;
   lastWanted_ = kNoColor;
-  indexes_ = emptyPixelArray<std::uint8_t>(colors_.size());
-  indexes_.resize(colors_.size());
+  const std::size_t count = colors_.size();
+  indexes_ = emptyPixelArray<std::uint8_t>(count);
   // Artwork comes in runs of a few alternating colours: the last two matches are kept, so a run
   // costs no palette search; kNoColor marks an empty entry.
   Color wanted[2] = {kNoColor, kNoColor};
   std::uint8_t match[2] = {0, 0};
-  for (std::size_t i = 0; i < colors_.size(); ++i) {
-    const Color p = colors_[i];
-    if (p != wanted[0]) {
-      if (p != wanted[1]) {
-        wanted[1] = p;
-        match[1] = static_cast<std::uint8_t>(nearestEntry(p));
+  // A block at a time, the colours done given back to the kernel: the indexes grow by a quarter
+  // of what the colours free, so the peak stays that of the colours.
+  constexpr std::size_t kBlock = std::size_t{1} << 18;
+  for (std::size_t start = 0; start < count; start += kBlock) {
+    const std::size_t end = std::min(start + kBlock, count);
+    indexes_.resize(end);
+    for (std::size_t i = start; i < end; ++i) {
+      const Color p = colors_[i];
+      if (p != wanted[0]) {
+        if (p != wanted[1]) {
+          wanted[1] = p;
+          match[1] = static_cast<std::uint8_t>(nearestEntry(p));
+        }
+        std::swap(wanted[0], wanted[1]);
+        std::swap(match[0], match[1]);
       }
-      std::swap(wanted[0], wanted[1]);
-      std::swap(match[0], match[1]);
+      indexes_[i] = match[0];
     }
-    indexes_[i] = match[0];
+    releasePages(colors_.data(), end * sizeof(Color));
   }
   colors_ = {};
   markAllDirty();

@@ -133,6 +133,23 @@ TEST(InvertColorsTest, APaletteWithoutTheComplementTakesItsNearestEntry) {
   EXPECT_EQ(picture.pixel(1, 0), dark);
 }
 
+TEST(InvertColorsTest, APaletteTooLongForIndexesTakesTheNearestEntryPerPixel) {
+  test::RecordingHost r;
+  // Greys of every level and beyond 256 entries, with the exact complement of each present.
+  std::vector<Color> palette;
+  for (int i = 0; i < 300; ++i)
+    palette.push_back(rgb(i % 256, i % 256, i % 256));
+  palette[290] = rgb(255, 0, 0);
+  palette[291] = rgb(0, 255, 255);
+  Picture picture(3, 1, PixelFormat::Bits8, palette);
+  picture.setPixel(0, 0, rgb(30, 30, 30));
+  picture.setPixel(1, 0, rgb(0, 255, 255));  // entry 291; its complement is entry 290
+  picture.setPixel(2, 0, clWhite);
+  ASSERT_FALSE(picture.storesIndexes());
+  InvertColors(r, picture);
+  EXPECT_EQ(picture.colors(), (std::vector<Color>{rgb(225, 225, 225), rgb(255, 0, 0), clBlack}));
+}
+
 TEST(InvertColorsTest, ReportsEveryRowAndTheEnd) {
   test::RecordingHost r;
   Picture picture(2, 5);

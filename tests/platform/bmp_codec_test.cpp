@@ -363,6 +363,35 @@ TEST(BmpDecodeTest, AnIndexBeyondTheColourTableReadsAsTheEntryNearestToBlack) {
   EXPECT_EQ(decodeBmp(makeBmp(s)).colors(), (std::vector<Color>{rgb(10, 20, 30), clRed}));
 }
 
+// A table that repeats colours: every file index of one colour is kept as that colour's first
+// entry, so that equal colours have equal indexes, in plain rows of each depth and in RLE8; the
+// file written back is the same table and the same indexes but for the repeats.
+TEST(BmpDecodeTest, AColourRepeatedInTheTableIsKeptAsItsFirstEntry) {
+  const std::vector<Color> table = {clWhite, clBlack, clWhite, clBlack};
+  BmpLayout eight;
+  eight.width = 5;
+  eight.bitCount = 8;
+  eight.palette = table;
+  eight.pixels = {3, 2, 1, 0, 9, 0, 0, 0};  // 9 lies past the table: the entry nearest to black
+  BmpLayout four = eight;
+  four.bitCount = 4;
+  four.pixels = {0x32, 0x10, 0x90, 0};
+  BmpLayout rle = eight;
+  rle.compression = 1;
+  rle.pixels = {1, 3, 1, 2, 1, 1, 1, 0, 1, 9, 0, 1};
+  for (const BmpLayout& s : {eight, four, rle}) {
+    const Picture p = decodeBmp(makeBmp(s));
+    ASSERT_TRUE(p.storesIndexes());
+    const std::uint8_t* row = p.indexRow(0);
+    EXPECT_EQ(std::vector<std::uint8_t>(row, row + 5), (std::vector<std::uint8_t>{1, 0, 1, 0, 1}))
+        << s.bitCount << " bit, compression " << s.compression;
+    EXPECT_EQ(p.colors(), (std::vector<Color>{clBlack, clWhite, clBlack, clWhite, clBlack}));
+  }
+  const std::vector<unsigned char> written = encodeBmp(decodeBmp(makeBmp(eight)));
+  EXPECT_EQ(std::vector<unsigned char>(written.begin() + 54 + 16, written.begin() + 54 + 16 + 5),
+            (std::vector<unsigned char>{1, 0, 1, 0, 1}));
+}
+
 TEST(BmpDecodeTest, Reads565BitFieldsOfAV4HeaderAsTheSixteenBitPictureKeepsThem) {
   BmpLayout s;
   s.headerSize = 108;

@@ -270,5 +270,51 @@ TEST(PictureTest, FromMatchedPixelsTakesTheArrayAsItIs) {
                std::logic_error);
 }
 
+TEST(PictureTest, AnIndexedPictureKeepsTheFirstEntryOfEachColourAndTellsMissingOnes) {
+  // Black twice, white twice: the second of each is never stored.
+  Picture p(4, 1, PixelFormat::Bits8, {clWhite, clBlack, clWhite, clBlack, clRed});
+  ASSERT_TRUE(p.storesIndexes());
+  p.setPixel(0, 0, clBlack);
+  p.setPixel(1, 0, rgb(250, 250, 250));  // nearest: white
+  p.setPixel(2, 0, clRed);
+  const std::uint8_t* row = p.indexRow(0);
+  EXPECT_EQ(std::vector<std::uint8_t>(row, row + 4), (std::vector<std::uint8_t>{1, 0, 4, 0}));
+  EXPECT_EQ(p.colors(), (std::vector<Color>{clBlack, clWhite, clRed, clWhite}));
+  EXPECT_EQ(p.storedValueOf(clBlack), 1u);
+  EXPECT_EQ(p.storedValueOf(clLime), Picture::kNoIndex);
+  EXPECT_EQ(Picture(1, 1).storedValueOf(clLime), clLime);
+}
+
+TEST(PictureTest, ConvertTo4BitOfAnIndexedPictureGivesTheIndexesOfTheSixteen) {
+  // 1 bit: black is entry 0 in both palettes, white entry 1 here and 15 there.
+  Picture p(3, 1, PixelFormat::Bits1);
+  p.setPixel(1, 0, clBlack);
+  p.convertTo4Bit();
+  ASSERT_TRUE(p.storesIndexes());
+  const std::uint8_t* row = p.indexRow(0);
+  EXPECT_EQ(std::vector<std::uint8_t>(row, row + 3), (std::vector<std::uint8_t>{15, 0, 15}));
+  EXPECT_EQ(p.colors(), (std::vector<Color>{clWhite, clBlack, clWhite}));
+}
+
+TEST(PictureTest, APaletteLongerThanAByteIndexesKeepsColoursAndMatchesAllOfIt) {
+  std::vector<Color> palette(300, clBlack);
+  palette[280] = rgb(10, 200, 30);
+  Picture p(2, 1, PixelFormat::Bits8, palette);
+  EXPECT_FALSE(p.storesIndexes());
+  // White is missing: entry 280 lies nearer to it than black.
+  EXPECT_EQ(p.pixel(0, 0), palette[280]);
+  p.setPixel(1, 0, rgb(5, 5, 5));
+  EXPECT_EQ(p.row(0)[1], clBlack);
+  p.setPixel(1, 0, rgb(12, 198, 31));
+  EXPECT_EQ(p.row(0)[1], palette[280]);
+}
+
+TEST(PictureTest, FromIndexesTakesTheIndexesAndRefusesADirectFormatOrAWrongCount) {
+  const Picture p = Picture::fromIndexes(2, 1, PixelFormat::Bits4, {clBlack, clRed}, {1, 0});
+  EXPECT_EQ(p.colors(), (std::vector<Color>{clRed, clBlack}));
+  EXPECT_THROW(Picture::fromIndexes(1, 1, PixelFormat::Bits24, {}, {0}), std::logic_error);
+  EXPECT_THROW(Picture::fromIndexes(2, 2, PixelFormat::Bits8, {}, {0}), std::logic_error);
+}
+
 }  // namespace
 }  // namespace talvoren
