@@ -9,18 +9,34 @@ namespace talvoren {
 namespace {
 
 // This pass judges by red alone, not by pixel_tone's isDark (every channel below 64): red below
-// 128 counts as dark (-1), above 128 as light (1), 128 itself as neither (0). A pixel outside the
-// picture reads as kOutside and so counts as light.
-int redSide(Color c) {
-  return redOf(c) < 128 ? -1 : (redOf(c) > 128 ? 1 : 0);
-}
-constexpr int kOutsideSide = 1;
+// 128 counts as dark, above 128 as light, 128 itself as neither. A pixel outside the picture
+// reads as kOutside and so counts as light.
+struct RedTones {
+  static bool dark(Color c) { return redOf(c) < 128; }
+  static bool light(Color c) { return redOf(c) > 128; }
+};
+
+// The same for indexes, from one table of the palette.
+class RedTonesOfIndexes {
+ public:
+  explicit RedTonesOfIndexes(const Picture& picture) {
+    for (std::size_t i = 0; i < picture.palette().size(); ++i) {
+      dark_[i] = RedTones::dark(picture.palette()[i]);
+      light_[i] = RedTones::light(picture.palette()[i]);
+    }
+  }
+  bool dark(std::uint8_t i) const { return dark_[i]; }
+  bool light(std::uint8_t i) const { return light_[i]; }
+
+ private:
+  std::array<bool, 256> dark_{};
+  std::array<bool, 256> light_{};
+};
 
 // The four rules for every column but the last of row y, in place, so that each test sees the
-// writes before it: a gap filled on the left makes the next test find a dark neighbour. side
-// gives a stored pixel's redSide.
-template <typename T, typename Side>
-void smoothStoredRow(Picture& picture, int y, Side side) {
+// writes before it: a gap filled on the left makes the next test find a dark neighbour.
+template <typename T, typename Tones>
+void smoothStoredRow(Picture& picture, int y, const Tones& tones) {
   const int width = picture.width();
   const int height = picture.height();
   const auto black = static_cast<T>(picture.storedValueOf(picture.matched(clBlack)));
@@ -30,32 +46,29 @@ void smoothStoredRow(Picture& picture, int y, Side side) {
   const T* twoBelow = y + 2 < height ? picture.storedRow<T>(y + 2) : nullptr;
   const int lastColumn = std::max(width - 2, 0);
   for (int x = 0; x <= lastColumn; ++x) {
-    const int here = side(row[x]);
-    const int twoRight = x + 2 < width ? side(row[x + 2]) : kOutsideSide;
-    const int twoDown = twoBelow != nullptr ? side(twoBelow[x]) : kOutsideSide;
+    const T here = row[x];
+    // Beyond the right or the bottom edge lies light.
+    const bool rightInside = x + 2 < width;
+    const bool downInside = twoBelow != nullptr;
     // The rules write only the right and the lower neighbour, never the pixels they test.
-    if (here < 0) {
-      if (twoRight < 0 && x + 1 < width) row[x + 1] = black;
+    if (tones.dark(here)) {
+      if (rightInside && tones.dark(row[x + 2])) row[x + 1] = black;
       // A dark pixel two rows down means that the row below exists.
-      if (twoDown < 0) below[x] = black;
-    } else if (here > 0) {
-      if (twoRight > 0 && x + 1 < width) row[x + 1] = white;
-      if (twoDown > 0 && below != nullptr) below[x] = white;
+      if (downInside && tones.dark(twoBelow[x])) below[x] = black;
+    } else if (tones.light(here)) {
+      if ((!rightInside || tones.light(row[x + 2])) && x + 1 < width) row[x + 1] = white;
+      if ((!downInside || tones.light(twoBelow[x])) && below != nullptr) below[x] = white;
     }
   }
 }
 
 void smoothRow(Picture& picture, int y) {
   if (y >= picture.height() || picture.width() == 0) return;
-  if (!picture.storesIndexes()) {
-    smoothStoredRow<Color>(picture, y, redSide);
-    return;
+  if (picture.storesIndexes()) {
+    smoothStoredRow<std::uint8_t>(picture, y, RedTonesOfIndexes(picture));
+  } else {
+    smoothStoredRow<Color>(picture, y, RedTones{});
   }
-  // Each palette entry's side once; the row then needs no palette look-up.
-  std::array<int, 256> sides{};
-  for (std::size_t i = 0; i < picture.palette().size(); ++i)
-    sides[i] = redSide(picture.palette()[i]);
-  smoothStoredRow<std::uint8_t>(picture, y, [&](std::uint8_t i) { return sides[i]; });
 }
 
 }  // namespace
