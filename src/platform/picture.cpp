@@ -84,6 +84,7 @@ Picture::Picture(int width, int height, PixelFormat format, std::vector<Color> p
       palette_(std::move(palette)) {
   if (isIndexed(format_) && palette_.empty()) palette_ = standardPalette(format_);
   if (!isIndexed(format_)) palette_.clear();
+  noteStorage();
   fillWhite(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), false);
 }
 
@@ -247,30 +248,46 @@ void Picture::resetToWhite(int width, int height) {
 
 void Picture::convertTo4Bit() {
   const std::vector<Color> standard = standardPalette(PixelFormat::Bits4);
-  if (storesIndexes()) {
-    // An indexed picture holds only its palette's colours: one look-up table of old index to
-    // new does it, and when that changes nothing (a 4-bit picture of the standard colours) the
-    // pixels need not be visited.
-    Picture target(0, 0, PixelFormat::Bits4, standard);
-    std::array<std::uint8_t, 256> to{};
-    bool same = palette_ == standard;
-    for (std::size_t i = 0; i < palette_.size(); ++i)
-      to[i] = target.matchedIndex(palette_[i]);
-    format_ = PixelFormat::Bits4;
-    palette_ = standard;
-    lastWanted_ = kNoColor;
-    if (!same)
-      for (std::uint8_t& p : indexes_)
-        p = to[p];
-    markAllDirty();
+  if (!storesIndexes()) {
+    convertColorsTo4Bit(standard);
     return;
   }
-  convertColorsTo4Bit(standard);
+  // An indexed picture holds only its palette's colours: one look-up table of old index to new
+  // does it, and when that changes nothing (a 4-bit picture of the standard colours) the pixels
+  // need not be visited.
+  const Picture target(0, 0, PixelFormat::Bits4, standard);
+  std::array<std::uint8_t, 256> to{};
+  for (std::size_t i = 0; i < palette_.size(); ++i)
+    to[i] = target.matchedIndex(palette_[i]);
+  const bool same = palette_ == standard;
+  const bool twoColours = palette_.size() <= 2;
+  format_ = PixelFormat::Bits4;
+  palette_ = standard;
+  lastWanted_ = kNoColor;
+  markAllDirty();
+  if (same) return;
+  if (twoColours) {
+    // Black and white boards: index 0 or 1, eight at a time.
+    const std::uint64_t first = eightOf(to[0]);
+    const std::uint64_t second = eightOf(to[1]);
+    std::size_t i = 0;
+    for (; i + 8 <= indexes_.size(); i += 8) {
+      const std::uint64_t zeros = zeroByteMask(eightIndexes(indexes_.data() + i));
+      const std::uint64_t eight = (first & zeros) | (second & ~zeros);
+      std::memcpy(indexes_.data() + i, &eight, sizeof eight);
+    }
+    for (; i < indexes_.size(); ++i)
+      indexes_[i] = indexes_[i] == 0 ? to[0] : to[1];
+    return;
+  }
+  for (std::uint8_t& p : indexes_)
+    p = to[p];
 }
 
 void Picture::convertColorsTo4Bit(const std::vector<Color>& standard) {
   format_ = PixelFormat::Bits4;
   palette_ = standard;
+  noteStorage();
   lastWanted_ = kNoColor;
   const std::size_t count = colors_.size();
   indexes_ = emptyPixelArray<std::uint8_t>(count);

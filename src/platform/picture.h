@@ -88,7 +88,7 @@ class Picture {
   PixelFormat format() const { return format_; }
   const std::vector<Color>& palette() const { return palette_; }
   // Whether the pixels are kept as palette indexes (indexRow) rather than colours (row).
-  bool storesIndexes() const { return isIndexed(format_) && palette_.size() <= kNoIndex; }
+  bool storesIndexes() const { return storesIndexes_; }
 
   // The colour of (x, y); kOutside for any position outside the picture.
   Color pixel(int x, int y) const {
@@ -200,6 +200,8 @@ class Picture {
   std::size_t offsetOf(int y) const {
     return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
   }
+  // After a change of format or palette.
+  void noteStorage() { storesIndexes_ = isIndexed(format_) && palette_.size() <= kNoIndex; }
   void markAllDirty();
   // Every pixel white, in an array of count elements (of the stored type), the old array reused
   // when keep says so.
@@ -215,6 +217,9 @@ class Picture {
   int width_ = 0;
   int height_ = 0;
   PixelFormat format_ = PixelFormat::Bits24;
+  // Whether the format is indexed and the palette short enough for bytes: kept apart, as every
+  // pixel() asks.
+  bool storesIndexes_ = false;
   std::vector<Color> palette_;
   std::vector<Color> colors_;          // a direct picture's pixels
   std::vector<std::uint8_t> indexes_;  // an indexed picture's pixels
@@ -253,6 +258,19 @@ inline std::uint64_t eightIndexes(const std::uint8_t* p) {
 // The 64-bit value of eight pixels of one index (below kNoIndex).
 inline std::uint64_t eightOf(std::uint32_t index) {
   return std::uint64_t{index} * 0x0101010101010101u;
+}
+
+// 0xFF in every byte of eight that is 0, 0 in the others: exact, no carry crosses a byte.
+inline std::uint64_t zeroByteMask(std::uint64_t eight) {
+  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Fu;
+  const std::uint64_t high = ~(((eight & kLow7) + kLow7) | eight | kLow7);
+  return (high >> 7) * 0xFF;
+}
+
+// Eight indexes with every one equal to from (below kNoIndex) replaced by to.
+inline std::uint64_t replacedIndexes(std::uint64_t eight, std::uint32_t from, std::uint8_t to) {
+  const std::uint64_t matches = zeroByteMask(eight ^ eightOf(from));
+  return (eight & ~matches) | (eightOf(to) & matches);
 }
 
 // Asks the kernel for huge pages for a large array that nothing has touched yet.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "plot/buffer_usage.h"
@@ -78,6 +79,17 @@ void wipeDarkInRow(Picture& picture, int i, const DarkIndexes& isDark) {
   // Row i lies inside the picture: the rows run to H - 2 with H read after every pump.
   const std::uint8_t white = picture.matchedIndex(clWhite);
   std::uint8_t* row = picture.mutableIndexRow(i);
+  if (const std::uint32_t dark = isDark.onlyDark(); dark != Picture::kNoIndex) {
+    // Eight at a time, then the rest.
+    int j = 2;
+    for (; j + 7 <= last; j += 8) {
+      const std::uint64_t eight = replacedIndexes(eightIndexes(row + j), dark, white);
+      std::memcpy(row + j, &eight, sizeof eight);
+    }
+    for (; j <= last; ++j)
+      row[j] = row[j] == dark ? white : row[j];
+    return;
+  }
   for (int j = 2; j <= last; ++j)
     if (isDark(row[j])) row[j] = white;
 }

@@ -22,13 +22,24 @@ constexpr bool isDark(Color c) {
 class DarkIndexes {
  public:
   explicit DarkIndexes(const Picture& picture) {
-    for (std::size_t i = 0; i < picture.palette().size(); ++i)
+    for (std::size_t i = 0; i < picture.palette().size(); ++i) {
       dark_[i] = isDark(picture.palette()[i]);
+      if (dark_[i] && picture.storedValueOf(picture.palette()[i]) == i) {
+        ++darkColours_;
+        onlyDark_ = static_cast<std::uint32_t>(i);
+      }
+    }
+    if (darkColours_ != 1) onlyDark_ = Picture::kNoIndex;
   }
   bool operator()(std::uint8_t index) const { return dark_[index]; }
+  // The one stored index that is dark, kNoIndex when there are none or several: after the
+  // conversion to 16 colours black alone is dark, and a test of one value runs many at a time.
+  std::uint32_t onlyDark() const { return onlyDark_; }
 
  private:
   std::array<bool, 256> dark_{};
+  int darkColours_ = 0;
+  std::uint32_t onlyDark_ = Picture::kNoIndex;
 };
 
 }  // namespace talvoren

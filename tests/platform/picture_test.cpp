@@ -316,5 +316,26 @@ TEST(PictureTest, FromIndexesTakesTheIndexesAndRefusesADirectFormatOrAWrongCount
   EXPECT_THROW(Picture::fromIndexes(2, 2, PixelFormat::Bits8, {}, {0}), std::logic_error);
 }
 
+// The eight-at-a-time byte tests against the same test one byte at a time, on bytes next to the
+// edges of the carries (0, 1, 0x7F, 0x80, 0xFF) in every position.
+TEST(PictureTest, EightIndexesAtATimeFindAndReplaceExactlyTheBytesOneAtATimeDo) {
+  const std::uint8_t values[] = {0, 1, 2, 0x7F, 0x80, 0x81, 0xFE, 0xFF};
+  for (std::uint8_t from : values) {
+    for (int pattern = 0; pattern < 512; ++pattern) {
+      std::uint8_t bytes[8];
+      for (int k = 0; k < 8; ++k)
+        bytes[k] = values[(pattern * (k + 3) + k * k) % 8];
+      const std::uint64_t eight = eightIndexes(bytes);
+      const std::uint64_t zeros = zeroByteMask(eight);
+      const std::uint64_t replaced = replacedIndexes(eight, from, 0x5A);
+      for (int k = 0; k < 8; ++k) {
+        const auto byteOf = [&](std::uint64_t v) { return (v >> (8 * k)) & 0xFF; };
+        ASSERT_EQ(byteOf(zeros), bytes[k] == 0 ? 0xFFu : 0u) << pattern << " byte " << k;
+        ASSERT_EQ(byteOf(replaced), bytes[k] == from ? 0x5Au : bytes[k]) << int{from} << " " << k;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace talvoren
