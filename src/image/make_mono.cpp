@@ -20,26 +20,32 @@ std::size_t selectPenOne(PlotBuffer& buffer) {
   return i;
 }
 
-// Row y to black and white: a channel sum of 384 or more (mean 128) is white.
-void thresholdRow(Picture& picture, int y) {
-  // The colours as this picture's format stores them: a palette may lack pure black or white.
-  auto tone = [](Color c) { return redOf(c) + greenOf(c) + blueOf(c) >= 384 ? clWhite : clBlack; };
-  const int width = picture.width();
-  if (picture.storesIndexes()) {
-    // Each palette entry's answer once, then the row through that table.
-    std::array<std::uint8_t, 256> to{};
-    for (std::size_t i = 0; i < picture.palette().size(); ++i)
-      to[i] = picture.matchedIndex(tone(picture.palette()[i]));
-    std::uint8_t* row = picture.mutableIndexRow(y);
-    for (int x = 0; x < width; ++x)
-      row[x] = to[row[x]];
-    return;
-  }
+// A channel sum of 384 or more (mean 128) is white.
+bool light(Color c) {
+  return redOf(c) + greenOf(c) + blueOf(c) >= 384;
+}
+
+// Row y to black and white, as the picture's format stores them: a palette may lack pure black
+// or white. Out of line: inlined into MakeMono the same loop ran 9 % slower, from where it was
+// placed alone.
+[[gnu::noinline]] void thresholdColorRow(Picture& picture, int y) {
   const Color black = picture.matched(clBlack);
   const Color white = picture.matched(clWhite);
   Color* row = picture.mutableRow(y);
+  const int width = picture.width();
   for (int x = 0; x < width; ++x)
-    row[x] = tone(row[x]) == clWhite ? white : black;
+    row[x] = light(row[x]) ? white : black;
+}
+
+// The same for indexes: each palette entry's answer once, then the row through that table.
+void thresholdIndexRow(Picture& picture, int y) {
+  std::array<std::uint8_t, 256> to{};
+  for (std::size_t i = 0; i < picture.palette().size(); ++i)
+    to[i] = picture.matchedIndex(light(picture.palette()[i]) ? clWhite : clBlack);
+  std::uint8_t* row = picture.mutableIndexRow(y);
+  const int width = picture.width();
+  for (int x = 0; x < width; ++x)
+    row[x] = to[row[x]];
 }
 
 }  // namespace
@@ -60,7 +66,11 @@ void MakeMono(Progress& progress, PlotBuffer& buffer, Picture& picture,
   // Phase two: row by row to black and white.
   for (int y = 0; y < picture.height(); ++y) {
     const int lastRow = picture.height() - 1;
-    thresholdRow(picture, y);
+    if (picture.storesIndexes()) {
+      thresholdIndexRow(picture, y);
+    } else {
+      thresholdColorRow(picture, y);
+    }
     progress.pump();
     ShowBufferUsage(progress, buffer, end);
     progress.showStep({"s/w ", y, lastRow}, " % erledigt");
