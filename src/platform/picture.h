@@ -203,8 +203,8 @@ class Picture {
   // After a change of format or palette.
   void noteStorage() { storesIndexes_ = isIndexed(format_) && palette_.size() <= kNoIndex; }
   void markAllDirty();
-  // Every pixel white, in an array of count elements (of the stored type), the old array reused
-  // when keep says so.
+  // Every pixel white, in an array of count elements of the stored type; with keepArray the old
+  // array is reused when it has room and is not much larger.
   void fillWhite(std::size_t count, bool keepArray);
   // convertTo4Bit for a direct picture: every pixel matched on its own.
   void convertColorsTo4Bit(const std::vector<Color>& standard);
