@@ -267,17 +267,11 @@ void Picture::convertTo4Bit() {
   markAllDirty();
   if (same) return;
   if (twoColours) {
-    // Black and white boards: index 0 or 1, eight at a time.
-    const std::uint64_t first = eightOf(to[0]);
-    const std::uint64_t second = eightOf(to[1]);
-    std::size_t i = 0;
-    for (; i + 8 <= indexes_.size(); i += 8) {
-      const std::uint64_t zeros = zeroByteMask(eightIndexes(indexes_.data() + i));
-      const std::uint64_t eight = (first & zeros) | (second & ~zeros);
-      std::memcpy(indexes_.data() + i, &eight, sizeof eight);
-    }
-    for (; i < indexes_.size(); ++i)
-      indexes_[i] = indexes_[i] == 0 ? to[0] : to[1];
+    // Black and white boards: index 0 or 1, many at a time.
+    transformIndexes(indexes_.data(), indexes_.size(),
+                     [first = to[0], second = to[1]](std::uint8_t p) -> std::uint8_t {
+                       return p == 0 ? first : second;
+                     });
     return;
   }
   for (std::uint8_t& p : indexes_)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
@@ -255,22 +256,29 @@ inline std::uint64_t eightIndexes(const std::uint8_t* p) {
   return eight;
 }
 
+// How many of eight loaded indexes come before the first nonzero one, in the row's order (the
+// loads are little-endian); 8 when all are zero.
+inline int zeroBytesBefore(std::uint64_t eight) {
+  static_assert(std::endian::native == std::endian::little);
+  return std::countr_zero(eight) / 8;
+}
+
 // The 64-bit value of eight pixels of one index (below kNoIndex).
 inline std::uint64_t eightOf(std::uint32_t index) {
   return std::uint64_t{index} * 0x0101010101010101u;
 }
 
-// 0xFF in every byte of eight that is 0, 0 in the others: exact, no carry crosses a byte.
-inline std::uint64_t zeroByteMask(std::uint64_t eight) {
-  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Fu;
-  const std::uint64_t high = ~(((eight & kLow7) + kLow7) | eight | kLow7);
-  return (high >> 7) * 0xFF;
-}
-
-// Eight indexes with every one equal to from (below kNoIndex) replaced by to.
-inline std::uint64_t replacedIndexes(std::uint64_t eight, std::uint32_t from, std::uint8_t to) {
-  const std::uint64_t matches = zeroByteMask(eight ^ eightOf(from));
-  return (eight & ~matches) | (eightOf(to) & matches);
+// Applies f to each of count indexes from p on, in blocks of a fixed length, which the compiler
+// turns into vector instructions for a plain f (16 or more indexes a step instead of one).
+template <typename F>
+void transformIndexes(std::uint8_t* p, std::size_t count, F f) {
+  constexpr std::size_t kBlock = 64;
+  std::size_t i = 0;
+  for (; i + kBlock <= count; i += kBlock)
+    for (std::size_t k = 0; k < kBlock; ++k)
+      p[i + k] = f(p[i + k]);
+  for (; i < count; ++i)
+    p[i] = f(p[i]);
 }
 
 // Asks the kernel for huge pages for a large array that nothing has touched yet.

@@ -17,12 +17,15 @@ int nextNonWhite(const Picture& picture, int j, int i) {
   const std::uint8_t* row = picture.indexRow(i);
   const int last = picture.width() - 2;
   const std::uint32_t white = picture.storedValueOf(clWhite);
-  // Sixteen at a time first, eight per 64-bit load: most of a board is long white stretches.
-  constexpr int kBlock = 16;
-  const std::uint64_t eightWhites = eightOf(white);
-  while (white != Picture::kNoIndex && j + kBlock <= last &&
-         ((eightIndexes(row + j) ^ eightWhites) | (eightIndexes(row + j + 8) ^ eightWhites)) == 0)
-    j += kBlock;
+  // Eight at a time, landing on the first that is not white: most of a board is long white
+  // stretches.
+  if (white != Picture::kNoIndex) {
+    const std::uint64_t eightWhites = eightOf(white);
+    for (; j + 8 <= last; j += 8) {
+      const std::uint64_t others = eightIndexes(row + j) ^ eightWhites;
+      if (others != 0) return j + zeroBytesBefore(others);
+    }
+  }
   while (j < last && row[j] == white)
     ++j;
   return j;

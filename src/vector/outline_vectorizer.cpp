@@ -30,17 +30,20 @@ void markBordersAt(Picture& picture, int j, int i) {
                isDark(picture.pixel(j, i - 1)));
 }
 
-constexpr int kBlock = 16;
-
-// True when each of the kBlock pixels from column j on equals its right and its upper neighbour;
-// eight indexes per load (canonical indexes are equal exactly when the colours are).
-bool uniformBlock(const std::uint8_t* row, const std::uint8_t* above, int j) {
-  std::uint64_t difference = 0;
-  for (int k = j; k < j + kBlock; k += 8) {
-    const std::uint64_t here = eightIndexes(row + k);
-    difference |= (here ^ eightIndexes(row + k + 1)) | (here ^ eightIndexes(above + k));
+// The first column from j on, up to last, whose pixel differs from its right or its upper
+// neighbour; last + 1 when there is none. Inside an area all three agree and nothing is painted,
+// so the scan skips them eight at a time without classifying (canonical indexes are equal
+// exactly when the colours are), and lands on the first column that differs.
+int firstBorderCandidate(const std::uint8_t* row, const std::uint8_t* above, int j, int last) {
+  for (; j + 7 <= last; j += 8) {
+    const std::uint64_t here = eightIndexes(row + j);
+    const std::uint64_t difference =
+        (here ^ eightIndexes(row + j + 1)) | (here ^ eightIndexes(above + j));
+    if (difference != 0) return j + zeroBytesBefore(difference);
   }
-  return difference == 0;
+  while (j <= last && row[j] == row[j + 1] && row[j] == above[j])
+    ++j;
+  return j;
 }
 
 // Of every examined pair of a dark and a light pixel, paints the light one red. clRed is light,
@@ -56,12 +59,9 @@ void markBordersInRow(Picture& picture, int i, const DarkIndexes& isDark) {
   const std::uint8_t* row = picture.indexRow(i);
   const std::uint8_t* above = i > 0 ? picture.indexRow(i - 1) : nullptr;
   for (int j = 2; j <= last; ++j) {
-    // Inside an area all three pixels agree; skip them without classifying, a block at a time.
     if (above != nullptr) {
-      while (j + kBlock - 1 <= last && uniformBlock(row, above, j))
-        j += kBlock;
+      j = firstBorderCandidate(row, above, j, last);
       if (j > last) break;
-      if (row[j] == row[j + 1] && row[j] == above[j]) continue;
     }
     const bool dark = isDark(row[j]);
     const bool rightDark = isDark(row[j + 1]);
@@ -80,14 +80,10 @@ void wipeDarkInRow(Picture& picture, int i, const DarkIndexes& isDark) {
   const std::uint8_t white = picture.matchedIndex(clWhite);
   std::uint8_t* row = picture.mutableIndexRow(i);
   if (const std::uint32_t dark = isDark.onlyDark(); dark != Picture::kNoIndex) {
-    // Eight at a time, then the rest.
-    int j = 2;
-    for (; j + 7 <= last; j += 8) {
-      const std::uint64_t eight = replacedIndexes(eightIndexes(row + j), dark, white);
-      std::memcpy(row + j, &eight, sizeof eight);
-    }
-    for (; j <= last; ++j)
-      row[j] = row[j] == dark ? white : row[j];
+    // One dark index: a plain comparison, many at a time.
+    transformIndexes(row + 2, static_cast<std::size_t>(last - 1),
+                     [dark = static_cast<std::uint8_t>(dark),
+                      white](std::uint8_t p) -> std::uint8_t { return p == dark ? white : p; });
     return;
   }
   for (int j = 2; j <= last; ++j)

@@ -316,24 +316,33 @@ TEST(PictureTest, FromIndexesTakesTheIndexesAndRefusesADirectFormatOrAWrongCount
   EXPECT_THROW(Picture::fromIndexes(2, 2, PixelFormat::Bits8, {}, {0}), std::logic_error);
 }
 
-// The eight-at-a-time byte tests against the same test one byte at a time, on bytes next to the
-// edges of the carries (0, 1, 0x7F, 0x80, 0xFF) in every position.
-TEST(PictureTest, EightIndexesAtATimeFindAndReplaceExactlyTheBytesOneAtATimeDo) {
-  const std::uint8_t values[] = {0, 1, 2, 0x7F, 0x80, 0x81, 0xFE, 0xFF};
-  for (std::uint8_t from : values) {
-    for (int pattern = 0; pattern < 512; ++pattern) {
-      std::uint8_t bytes[8];
-      for (int k = 0; k < 8; ++k)
-        bytes[k] = values[(pattern * (k + 3) + k * k) % 8];
-      const std::uint64_t eight = eightIndexes(bytes);
-      const std::uint64_t zeros = zeroByteMask(eight);
-      const std::uint64_t replaced = replacedIndexes(eight, from, 0x5A);
-      for (int k = 0; k < 8; ++k) {
-        const auto byteOf = [&](std::uint64_t v) { return (v >> (8 * k)) & 0xFF; };
-        ASSERT_EQ(byteOf(zeros), bytes[k] == 0 ? 0xFFu : 0u) << pattern << " byte " << k;
-        ASSERT_EQ(byteOf(replaced), bytes[k] == from ? 0x5Au : bytes[k]) << int{from} << " " << k;
-      }
+// The row order of eight loaded indexes: the count before the first nonzero one, for a nonzero
+// byte in every position and every value, is that position.
+TEST(PictureTest, ZeroBytesBeforeCountsInTheRowsOrder) {
+  for (int position = 0; position <= 8; ++position) {
+    for (int value : {1, 0x80, 0xFF}) {
+      std::uint8_t bytes[8] = {};
+      if (position < 8) bytes[position] = static_cast<std::uint8_t>(value);
+      // A later byte must not change the count.
+      if (position < 7) bytes[7] = 0xFF;
+      ASSERT_EQ(zeroBytesBefore(eightIndexes(bytes)), position) << position << " " << value;
     }
+  }
+}
+
+// The blocks and the rest: every index of every length around the block's is changed once, and
+// nothing beyond the length is touched.
+TEST(PictureTest, TransformIndexesChangesEachIndexOnceAtEveryLength) {
+  for (std::size_t count : {0, 1, 63, 64, 65, 127, 128, 200}) {
+    std::vector<std::uint8_t> bytes(count + 1);
+    for (std::size_t k = 0; k < bytes.size(); ++k)
+      bytes[k] = static_cast<std::uint8_t>(k * 7);
+    std::vector<std::uint8_t> expected = bytes;
+    for (std::size_t k = 0; k < count; ++k)
+      expected[k] = static_cast<std::uint8_t>(expected[k] + 1);
+    transformIndexes(bytes.data(), count,
+                     [](std::uint8_t p) { return static_cast<std::uint8_t>(p + 1); });
+    ASSERT_EQ(bytes, expected) << count;
   }
 }
 
