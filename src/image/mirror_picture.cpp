@@ -26,11 +26,12 @@ std::vector<T> transposedPixels(const Picture& picture) {
     const int y1 = std::min(y0 + kTile, h);
     for (int x0 = 0; x0 < w; x0 += kTile) {
       const int x1 = std::min(x0 + kTile, w);
-      for (int y = y0; y < y1; ++y) {
-        const T* sourceRow = source + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
-        for (int x = x0; x < x1; ++x)
-          result[static_cast<std::size_t>(x) * static_cast<std::size_t>(h) +
-                 static_cast<std::size_t>(y)] = sourceRow[x];
+      // Each result row of the tile is written in one run; the tile's source rows stay cached.
+      for (int x = x0; x < x1; ++x) {
+        T* resultRow = result.data() + static_cast<std::size_t>(x) * static_cast<std::size_t>(h);
+        const T* sourceColumn = source + x;
+        for (int y = y0; y < y1; ++y)
+          resultRow[y] = sourceColumn[static_cast<std::size_t>(y) * static_cast<std::size_t>(w)];
       }
     }
   }
