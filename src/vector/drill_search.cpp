@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
@@ -17,9 +18,29 @@ namespace talvoren {
 
 namespace {
 
-bool isLight(const Picture& picture, int x, int y) {
-  return !isDark(picture.pixel(x, y));
-}
+// Which pixels are light, for the walks that read one pixel after the other: an indexed picture
+// with a single dark index (after the conversion to 16 colours, black) compares indexes with it,
+// one load a step instead of the index and then its colour. Made anew after every pump, since a
+// nested command may put another picture in place.
+class LightPixels {
+ public:
+  explicit LightPixels(const Picture& picture)
+      : picture_(picture),
+        dark_(picture.storesIndexes() ? DarkIndexes(picture).onlyDark() : Picture::kNoIndex) {}
+
+  bool operator()(int x, int y) const {
+    if (dark_ == Picture::kNoIndex) return !isDark(picture_.pixel(x, y));
+    // Outside the picture reads as white.
+    if (static_cast<unsigned>(x) >= static_cast<unsigned>(picture_.width()) ||
+        static_cast<unsigned>(y) >= static_cast<unsigned>(picture_.height()))
+      return true;
+    return picture_.indexRow(y)[x] != dark_;
+  }
+
+ private:
+  const Picture& picture_;
+  std::uint32_t dark_;
+};
 
 struct Step {
   int dx;
@@ -33,22 +54,22 @@ constexpr Step kSecondDirection[4] = {{0, 1}, {-1, 0}, {0, -1}, {1, 0}};
 constexpr int kWalkClosed = 4;
 
 // From the end point, the light run stops on the first dark pixel or after reach steps.
-int edgeOfRun(const Picture& picture, int from, int reach, int step, bool horizontal, int other) {
+int edgeOfRun(const LightPixels& isLight, int from, int reach, int step, bool horizontal,
+              int other) {
   int p = from;
   const int limit = from + step * reach;
-  while ((step < 0 ? p > limit : p < limit) &&
-         (horizontal ? isLight(picture, p, other) : isLight(picture, other, p)))
+  while ((step < 0 ? p > limit : p < limit) && (horizontal ? isLight(p, other) : isLight(other, p)))
     p += step;
   return p;
 }
 
-DrillHole measureHole(const Picture& picture, int ex, int ey, int steps) {
+DrillHole measureHole(const LightPixels& isLight, int ex, int ey, int steps) {
   const int h = static_cast<int>(roundHalfEven(steps / 2.0));
-  const int left = edgeOfRun(picture, ex, h, -1, true, ey);
-  const int right = edgeOfRun(picture, ex, h, 1, true, ey);
+  const int left = edgeOfRun(isLight, ex, h, -1, true, ey);
+  const int right = edgeOfRun(isLight, ex, h, 1, true, ey);
   const int cx = static_cast<int>(roundHalfEven((left + right) / 2.0));
-  const int top = edgeOfRun(picture, ey, h, -1, false, cx);
-  const int bottom = edgeOfRun(picture, ey, h, 1, false, cx);
+  const int top = edgeOfRun(isLight, ey, h, -1, false, cx);
+  const int bottom = edgeOfRun(isLight, ey, h, 1, false, cx);
   const int cy = static_cast<int>(roundHalfEven((top + bottom) / 2.0));
   return {cx, cy, std::max(std::abs(bottom - top), std::abs(right - left))};
 }
@@ -135,8 +156,11 @@ int drillClass(int d) {
   return d;
 }
 
-std::optional<DrillHole> ScanImgCirc(const Picture& picture, const ConvertSettings& settings, int x,
-                                     int y) {
+namespace {
+
+// The hole test of ScanImgCirc through a light test made beforehand.
+std::optional<DrillHole> walkRound(const LightPixels& isLight, const ConvertSettings& settings,
+                                   int x, int y) {
   int state = 0;
   // Wider than the setting, so that a limit of 65535 still ends the walk.
   long steps = 0;
@@ -145,12 +169,12 @@ std::optional<DrillHole> ScanImgCirc(const Picture& picture, const ConvertSettin
     while (state < kWalkClosed) {
       const Step first = kFirstDirection[state];
       const Step second = kSecondDirection[state];
-      if (isLight(picture, x + first.dx, y + first.dy)) {
+      if (isLight(x + first.dx, y + first.dy)) {
         x += first.dx;
         y += first.dy;
         break;
       }
-      if (isLight(picture, x + second.dx, y + second.dy)) {
+      if (isLight(x + second.dx, y + second.dy)) {
         x += second.dx;
         y += second.dy;
         break;
@@ -160,7 +184,14 @@ std::optional<DrillHole> ScanImgCirc(const Picture& picture, const ConvertSettin
     ++steps;
   } while (steps <= settings.PixProDrill && state != kWalkClosed);
   if (state != kWalkClosed || steps <= settings.PixProDrillMin) return std::nullopt;
-  return measureHole(picture, x, y, static_cast<int>(steps));
+  return measureHole(isLight, x, y, static_cast<int>(steps));
+}
+
+}  // namespace
+
+std::optional<DrillHole> ScanImgCirc(const Picture& picture, const ConvertSettings& settings, int x,
+                                     int y) {
+  return walkRound(LightPixels(picture), settings, x, y);
 }
 
 void ScanImg(Progress& progress, PlotBuffer& buffer, Picture& picture,
@@ -180,10 +211,11 @@ void ScanImg(Progress& progress, PlotBuffer& buffer, Picture& picture,
     bool armed = false;
     int y = 0;
     do {
+      const LightPixels isLight(picture);
       int x = 0;
       do {
-        if (isLight(picture, x, y) && armed) {
-          const std::optional<DrillHole> hole = ScanImgCirc(picture, settings, x, y);
+        if (isLight(x, y) && armed) {
+          const std::optional<DrillHole> hole = walkRound(isLight, settings, x, y);
           if (hole && !job.addHole(picture, *hole)) break;
           armed = false;
         } else {
