@@ -268,6 +268,19 @@ inline std::uint64_t eightOf(std::uint32_t index) {
   return std::uint64_t{index} * 0x0101010101010101u;
 }
 
+// The first position from x on, below end, whose index is not value (below kNoIndex), or end:
+// eight at a time through a stretch of value, landing on the first other index.
+inline int firstIndexOtherThan(const std::uint8_t* row, int x, int end, std::uint32_t value) {
+  const std::uint64_t eightValues = eightOf(value);
+  for (; x + 8 <= end; x += 8) {
+    const std::uint64_t others = eightIndexes(row + x) ^ eightValues;
+    if (others != 0) return x + zeroBytesBefore(others);
+  }
+  while (x < end && row[x] == value)
+    ++x;
+  return x;
+}
+
 // Applies f to each of count indexes from p on, in blocks of a fixed length, which the compiler
 // turns into vector instructions for a plain f (16 or more indexes a step instead of one).
 template <typename F>

@@ -24,15 +24,9 @@ int skipWhite(const Color* row, int x, int width, std::uint32_t white) {
   return x;
 }
 
-// The same over a row of indexes, eight in one load; white is kNoIndex when the palette lacks it.
+// The same over a row of indexes; white is kNoIndex when the palette lacks it.
 int skipWhite(const std::uint8_t* row, int x, int width, std::uint32_t white) {
-  if (white == Picture::kNoIndex) return x;
-  const std::uint64_t eightWhites = eightOf(white);
-  while (x + 8 <= width && eightIndexes(row + x) == eightWhites)
-    x += 8;
-  while (x < width && row[x] == white)
-    ++x;
-  return x;
+  return white == Picture::kNoIndex ? x : firstIndexOtherThan(row, x, width, white);
 }
 
 // One cut along row r from column x1 to column x2: pen up, move, pen down, move.

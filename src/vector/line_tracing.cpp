@@ -16,19 +16,9 @@ int nextNonWhite(const Picture& picture, int j, int i) {
   if (i >= picture.height() || !picture.storesIndexes()) return j;
   const std::uint8_t* row = picture.indexRow(i);
   const int last = picture.width() - 2;
+  // Most of a board is long white stretches.
   const std::uint32_t white = picture.storedValueOf(clWhite);
-  // Eight at a time, landing on the first that is not white: most of a board is long white
-  // stretches.
-  if (white != Picture::kNoIndex) {
-    const std::uint64_t eightWhites = eightOf(white);
-    for (; j + 8 <= last; j += 8) {
-      const std::uint64_t others = eightIndexes(row + j) ^ eightWhites;
-      if (others != 0) return j + zeroBytesBefore(others);
-    }
-  }
-  while (j < last && row[j] == white)
-    ++j;
-  return j;
+  return white == Picture::kNoIndex ? j : firstIndexOtherThan(row, j, last, white);
 }
 
 }  // namespace

@@ -330,6 +330,24 @@ TEST(PictureTest, ZeroBytesBeforeCountsInTheRowsOrder) {
   }
 }
 
+// Against a plain search, for an other index at every place of rows around the block's length,
+// searches starting at every column: the eight-at-a-time steps neither skip it nor pass the end.
+TEST(PictureTest, FirstIndexOtherThanLandsWhereAPlainSearchDoes) {
+  for (int end : {0, 1, 7, 8, 9, 16, 17, 25}) {
+    for (int other = 0; other <= end; ++other) {
+      std::vector<std::uint8_t> row(static_cast<std::size_t>(end) + 8, 15);
+      row[static_cast<std::size_t>(other)] = 3;  // other == end: beyond the end, never found
+      for (int from = 0; from <= end; ++from) {
+        int expected = from;
+        while (expected < end && row[static_cast<std::size_t>(expected)] == 15)
+          ++expected;
+        ASSERT_EQ(firstIndexOtherThan(row.data(), from, end, 15), expected)
+            << end << " " << other << " " << from;
+      }
+    }
+  }
+}
+
 // The blocks and the rest: every index of every length around the block's is changed once, and
 // nothing beyond the length is touched.
 TEST(PictureTest, TransformIndexesChangesEachIndexOnceAtEveryLength) {
