@@ -38,10 +38,14 @@ bool light(Color c) {
 }
 
 // The same for indexes: each palette entry's answer once, then the row through that table.
+// Black and white are matched once: matching them in turn for every entry would search a
+// palette of 256 for each.
 void thresholdIndexRow(Picture& picture, int y) {
+  const std::uint8_t black = picture.matchedIndex(clBlack);
+  const std::uint8_t white = picture.matchedIndex(clWhite);
   std::array<std::uint8_t, 256> to{};
   for (std::size_t i = 0; i < picture.palette().size(); ++i)
-    to[i] = picture.matchedIndex(light(picture.palette()[i]) ? clWhite : clBlack);
+    to[i] = light(picture.palette()[i]) ? white : black;
   std::uint8_t* row = picture.mutableIndexRow(y);
   const int width = picture.width();
   for (int x = 0; x < width; ++x)
