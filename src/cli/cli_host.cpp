@@ -87,7 +87,7 @@ bool CliHost::takeCancelRequest() {
   return clicks.empty() && !pressed_;
 }
 
-std::optional<Point> CliHost::takeClick() {
+std::optional<PixelPoint> CliHost::takeClick() {
   return std::exchange(pressed_, std::nullopt);
 }
 

@@ -24,7 +24,7 @@ class CliHost final : public Host {
   std::optional<FileChoice> saveAnswer;
   std::function<std::unique_ptr<PrintJob>()> printDialog;
   // Mouse presses over the picture, one delivered per pump.
-  std::deque<Point> clicks;
+  std::deque<PixelPoint> clicks;
   // While a job streams to a machine: the operator's stop (Ctrl+C), and who answers a drill
   // change (--yes or Enter on a terminal); without it nobody can.
   std::function<MachineRequest()> machineRequests;
@@ -48,7 +48,7 @@ class CliHost final : public Host {
   void pump() override;
   void sleep(int milliseconds) override;
   bool takeCancelRequest() override;
-  std::optional<Point> takeClick() override;
+  std::optional<PixelPoint> takeClick() override;
   void messageBox(const std::string& text) override;
   void noticeBox(const std::string& text) override;
   void errorBox(const std::string& text) override;
@@ -78,7 +78,7 @@ class CliHost final : public Host {
   bool trace_;
   bool terminal_;
   std::string lastMitteilung_;
-  std::optional<Point> pressed_;
+  std::optional<PixelPoint> pressed_;
   std::optional<Picture> clipboard_;
 };
 

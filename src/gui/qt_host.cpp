@@ -67,7 +67,7 @@ void QtHost::connectWindows() {
   // Esc ends a wait of the running command; with none running there is nothing to end, and an
   // old press must not end the next command's wait at once.
   picture_->onEscape = [this] { cancelRequested_ = runningCommands_ > 0; };
-  picture_->view().onPress = [this](int x, int y) { click_ = Point{x, y}; };
+  picture_->view().onPress = [this](int x, int y) { click_ = PixelPoint{x, y}; };
   const MainWindow::ViewItems& view = main_->viewItems();
   PictureWindow* picture = picture_.get();
   QObject::connect(view.zoomIn, &QAction::triggered, picture, &PictureWindow::zoomIn);
@@ -154,7 +154,7 @@ bool QtHost::takeCancelRequest() {
   return std::exchange(cancelRequested_, false);
 }
 
-std::optional<Point> QtHost::takeClick() {
+std::optional<PixelPoint> QtHost::takeClick() {
   return std::exchange(click_, std::nullopt);
 }
 

@@ -52,7 +52,7 @@ class QtHost final : public Host {
   void pump() override;
   void sleep(int milliseconds) override;
   bool takeCancelRequest() override;
-  std::optional<Point> takeClick() override;
+  std::optional<PixelPoint> takeClick() override;
   void messageBox(const std::string& text) override;
   void noticeBox(const std::string& text) override;
   void errorBox(const std::string& text) override;
@@ -105,7 +105,7 @@ class QtHost final : public Host {
   };
   ToolpathSource toolpathSource_;
   bool cancelRequested_ = false;
-  std::optional<Point> click_;
+  std::optional<PixelPoint> click_;
   int runningCommands_ = 0;
 };
 

@@ -18,11 +18,11 @@ constexpr int kPollMilliseconds = 200;
 // Pumps every 200 ms until a click that counts arrives; nullopt when the user abandoned the wait
 // instead.
 template <typename Counts>
-std::optional<Point> waitForClick(Progress& progress, Counts counts) {
+std::optional<PixelPoint> waitForClick(Progress& progress, Counts counts) {
   for (;;) {
     progress.pump();
     progress.sleep(kPollMilliseconds);
-    const std::optional<Point> click = progress.takeClick();
+    const std::optional<PixelPoint> click = progress.takeClick();
     if (click && counts(*click)) return click;
     if (progress.takeCancelRequest()) return std::nullopt;
   }
@@ -35,7 +35,7 @@ std::string keptFactorsText(const char* reason, const ConvertSettings& settings)
 
 // The plot units per pixel for two points 100 mm apart: 3939 / their distance in whole pixels;
 // 0 when the points coincide.
-double exactScaleFactor(Point p1, Point p2) {
+double exactScaleFactor(PixelPoint p1, PixelPoint p2) {
   // In floating point: the squares of far-apart clicks would overflow 32-bit integers.
   const double dx = static_cast<double>(p1.x) - p2.x;
   const double dy = static_cast<double>(p1.y) - p2.y;
@@ -52,19 +52,21 @@ void BMPScale(Progress& progress, ConvertSettings& settings) {
 
   // Point 1 is the first click with x above 0, point 2 the first click after it with y above 0.
   progress.setMitteilung("Skalierung Punkt1 100mm anklicken");
-  const std::optional<Point> first = waitForClick(progress, [](Point p) { return p.x > 0; });
+  const std::optional<PixelPoint> first =
+      waitForClick(progress, [](PixelPoint p) { return p.x > 0; });
   if (!first) {
     progress.setMitteilung("Skalierung abgebrochen");
     return;
   }
   progress.setMitteilung("Skalierung Punkt2 100mm anklicken");
-  const std::optional<Point> second = waitForClick(progress, [](Point p) { return p.y > 0; });
+  const std::optional<PixelPoint> second =
+      waitForClick(progress, [](PixelPoint p) { return p.y > 0; });
   if (!second) {
     progress.setMitteilung("Skalierung abgebrochen");
     return;
   }
-  const Point p1 = *first;
-  const Point p2 = *second;
+  const PixelPoint p1 = *first;
+  const PixelPoint p2 = *second;
 
   // A factor of 0 would make every later preview divide by zero: keep the old ones.
   if (p1 == p2) {

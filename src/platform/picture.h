@@ -30,10 +30,11 @@ constexpr bool isIndexed(PixelFormat f) {
 // The most pixels a picture may have: 800 MB for a direct picture, which keeps 4 bytes a pixel.
 inline constexpr std::uint64_t kMaxPicturePixels = 200'000'000;
 
-struct Point {
+// A position in picture pixels: column x, row y.
+struct PixelPoint {
   int x = 0;
   int y = 0;
-  friend bool operator==(const Point&, const Point&) = default;
+  friend bool operator==(const PixelPoint&, const PixelPoint&) = default;
 };
 
 // Rows [top, bottom) that changed since the last takeDirtyRows(); empty when top >= bottom.
@@ -53,7 +54,7 @@ struct Resolution {
 // The drawing tools a picture carries between operations, as a newly made bitmap has them.
 struct DrawingTools {
   Color penColor = clBlack;
-  Point penPos{};
+  PixelPoint penPos{};
   Color brushColor = clWhite;
   bool brushSolid = true;
 };

@@ -47,7 +47,7 @@ class Progress {
   virtual bool takeCancelRequest() = 0;
   // The picture pixel of the last mouse press over the picture since the last call, if any;
   // clears it.
-  virtual std::optional<Point> takeClick() = 0;
+  virtual std::optional<PixelPoint> takeClick() = 0;
 
   // A modal box that ends the command with a refusal or a warning the user must read; the
   // command-line tool fails the run on it.

@@ -49,7 +49,7 @@ void DrawImg(Progress& progress, const PlotBuffer& buffer, Picture& picture,
   bool penDown = false;
   for (std::size_t i = 0; !buffer.isEnd(i); ++i) {
     const std::string_view e = buffer.at(i);
-    const Point plot = readMoveEntryLenient(e);
+    const PixelPoint plot = readMoveEntryLenient(e);
     const int px = toPixel(plot.x, settings.BmpXFaktor);
     const int py = toPixel(plot.y, settings.BmpYFaktor);
     if (e.starts_with("SP")) picture.tools().penColor = penColorFor(e, picture.tools().penColor);

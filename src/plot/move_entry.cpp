@@ -70,7 +70,7 @@ std::optional<PlotPoint> readMoveEntry32(std::string_view entry) {
   return PlotPoint{*x, *y};
 }
 
-Point readMoveEntryLenient(std::string_view entry) {
+PixelPoint readMoveEntryLenient(std::string_view entry) {
   const std::size_t comma = entry.find(',');
   // The x text starts at the third character and is as long as the comma's position; its
   // reading stops at the comma. Without a comma there is none.
@@ -117,12 +117,13 @@ std::optional<MoveTexts> readMoveTokenTexts(std::string_view token) {
   return MoveTexts{x, y};
 }
 
-std::optional<Point> MoveEntry::pixelOf(std::string_view entry, const ConvertSettings& settings) {
+std::optional<PixelPoint> MoveEntry::pixelOf(std::string_view entry,
+                                             const ConvertSettings& settings) {
   const std::optional<PlotPoint> at = readMoveEntry(entry);
   if (!at || at->x % settings.BmpXFaktor != 0 || at->y % settings.BmpYFaktor != 0)
     return std::nullopt;
-  return Point{static_cast<int>(at->x / settings.BmpXFaktor),
-               static_cast<int>(at->y / settings.BmpYFaktor)};
+  return PixelPoint{static_cast<int>(at->x / settings.BmpXFaktor),
+                    static_cast<int>(at->y / settings.BmpYFaktor)};
 }
 
 }  // namespace talvoren

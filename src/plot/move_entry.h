@@ -43,7 +43,7 @@ std::optional<PlotPoint> readMoveEntry32(std::string_view entry);
 // x from the third character up to the first ',', y the at most 10 characters after it; each
 // an optional '-' and the digits up to the first other character, read until the value passes
 // 10^8; a missing number is 0. Without a comma x is 0 and y is read from the entry's start.
-Point readMoveEntryLenient(std::string_view entry);
+PixelPoint readMoveEntryLenient(std::string_view entry);
 
 // The two texts of a move entry, kept as they stand.
 struct MoveTexts {
@@ -88,7 +88,7 @@ class MoveEntry {
 
   // The pixel of an entry this class wrote; nullopt for any other text. Both factors must be
   // above 0.
-  static std::optional<Point> pixelOf(std::string_view entry, const ConvertSettings& settings);
+  static std::optional<PixelPoint> pixelOf(std::string_view entry, const ConvertSettings& settings);
 
  private:
   // "PA", two numbers of at most 20 characters each, ',' and ';'.

@@ -18,7 +18,7 @@ Toolpath buildToolpath(const PlotBuffer& buffer, const ConvertSettings& settings
     if (e.text().starts_with("PU")) penDown = false;
     if (e.text().starts_with("PD")) penDown = true;
     if (!isMoveEntry(e.text())) continue;
-    const Point plot = readMoveEntryLenient(e.text());
+    const PixelPoint plot = readMoveEntryLenient(e.text());
     const PathPoint next{plot.x / xFactor + 0.5, plot.y / yFactor + 0.5};
     if (next.x != at.x || next.y != at.y)
       (penDown ? path.cuts : path.travels).push_back({at, next});

@@ -86,7 +86,7 @@ std::uint32_t distanceAt(const DistanceField& field, int x, int y) {
 // True when, along the path, the copper lies mostly on the right of the travel in machine
 // coordinates: every segment compares the distance one pixel to either side of its middle,
 // weighted by its length.
-bool copperOnRight(const std::vector<Point>& points, const DistanceField& field, bool yUp) {
+bool copperOnRight(const std::vector<PixelPoint>& points, const DistanceField& field, bool yUp) {
   double vote = 0;
   for (std::size_t i = 1; i < points.size(); ++i) {
     const double dx = points[i].x - points[i - 1].x;
@@ -111,7 +111,7 @@ bool copperOnRight(const std::vector<Point>& points, const DistanceField& field,
 
 // Appends the points of the path in entries [begin, end): "PU;", start, "PD;", points, "PU;".
 bool readPath(const PlotBuffer& buffer, std::size_t begin, std::size_t end,
-              const ConvertSettings& settings, std::vector<Point>& points) {
+              const ConvertSettings& settings, std::vector<PixelPoint>& points) {
   for (std::size_t i = begin + 1; i + 1 < end; ++i) {
     if (i == begin + 2) continue;  // "PD;"
     const auto p = MoveEntry::pixelOf(buffer.at(i), settings);
@@ -121,11 +121,11 @@ bool readPath(const PlotBuffer& buffer, std::size_t begin, std::size_t end,
   return true;
 }
 
-bool beside(Point a, Point b) {
+bool beside(PixelPoint a, PixelPoint b) {
   return !(a == b) && std::abs(a.x - b.x) <= 1 && std::abs(a.y - b.y) <= 1;
 }
 
-bool hasRedNeighbour(const Picture& picture, Point p) {
+bool hasRedNeighbour(const Picture& picture, PixelPoint p) {
   for (int dy = -1; dy <= 1; ++dy)
     for (int dx = -1; dx <= 1; ++dx)
       if (picture.pixel(p.x + dx, p.y + dy) == clRed) return true;
@@ -134,11 +134,11 @@ bool hasRedNeighbour(const Picture& picture, Point p) {
 
 // Where the rest of a ring goes on after the follower's first moves turned off it at a corner:
 // the start, or a pixel entered beside it, that still has a red neighbour.
-std::optional<Point> restOfRing(const Picture& scratch, Point start) {
+std::optional<PixelPoint> restOfRing(const Picture& scratch, PixelPoint start) {
   if (hasRedNeighbour(scratch, start)) return start;
   for (int dy = -1; dy <= 1; ++dy)
     for (int dx = -1; dx <= 1; ++dx) {
-      const Point p{start.x + dx, start.y + dy};
+      const PixelPoint p{start.x + dx, start.y + dy};
       if (scratch.pixel(p.x, p.y) == clGreen && hasRedNeighbour(scratch, p)) return p;
     }
   return std::nullopt;
@@ -148,14 +148,14 @@ std::optional<Point> restOfRing(const Picture& scratch, Point start) {
 // rest of the ring is traced from there too and put in front, reversed, so that the ring comes
 // out as one path. The points go into points.
 bool traceRing(Progress& progress, PlotWriter& writer, Picture& scratch,
-               const ConvertSettings& settings, Point start, std::vector<Point>& points) {
+               const ConvertSettings& settings, PixelPoint start, std::vector<PixelPoint>& points) {
   points.clear();
   const std::size_t begin = writer.next();
   ScanWurm(progress, writer, scratch, settings, start.x, start.y, kRingDeviation);
   if (writer.next() == begin) return false;
   if (!readPath(writer.buffer(), begin, writer.next(), settings, points)) return false;
   if (beside(points.back(), start)) return true;
-  const std::optional<Point> rest = restOfRing(scratch, start);
+  const std::optional<PixelPoint> rest = restOfRing(scratch, start);
   if (!rest) return true;
   const std::size_t first = points.size();
   const std::size_t restBegin = writer.next();
@@ -164,24 +164,24 @@ bool traceRing(Progress& progress, PlotWriter& writer, Picture& scratch,
   if (!readPath(writer.buffer(), restBegin, writer.next(), settings, points)) return false;
   // points: start, a1 .. an, rest, b1 .. bm; wanted: bm .. b1, rest, start, a1 .. an (the rest
   // point only when it is not the start itself).
-  std::vector<Point> joined(points.rbegin(),
-                            points.rend() - static_cast<long>(first) - (*rest == start ? 1 : 0));
+  std::vector<PixelPoint> joined(
+      points.rbegin(), points.rend() - static_cast<long>(first) - (*rest == start ? 1 : 0));
   joined.insert(joined.end(), points.begin(), points.begin() + static_cast<long>(first));
   points = std::move(joined);
   return true;
 }
 
 // True when every point lies within a box of size pixels.
-bool smallerThan(const std::vector<Point>& points, int size) {
-  const auto [left, right] =
-      std::minmax_element(points.begin(), points.end(), [](Point a, Point b) { return a.x < b.x; });
-  const auto [top, bottom] =
-      std::minmax_element(points.begin(), points.end(), [](Point a, Point b) { return a.y < b.y; });
+bool smallerThan(const std::vector<PixelPoint>& points, int size) {
+  const auto [left, right] = std::minmax_element(
+      points.begin(), points.end(), [](PixelPoint a, PixelPoint b) { return a.x < b.x; });
+  const auto [top, bottom] = std::minmax_element(
+      points.begin(), points.end(), [](PixelPoint a, PixelPoint b) { return a.y < b.y; });
   return right->x - left->x < size && bottom->y - top->y < size;
 }
 
 // True when the ring ends beside its start, or two pixels off it with a traced pixel between.
-bool comesBack(const Picture& scratch, Point end, Point start) {
+bool comesBack(const Picture& scratch, PixelPoint end, PixelPoint start) {
   if (beside(end, start)) return true;
   if (std::abs(end.x - start.x) > 2 || std::abs(end.y - start.y) > 2) return false;
   return scratch.pixel((end.x + start.x) / 2, (end.y + start.y) / 2) == clGreen;
@@ -191,7 +191,7 @@ bool comesBack(const Picture& scratch, Point end, Point start) {
 // round when the copper lies on the wrong side.
 void writeRing(PlotWriter& writer, std::size_t begin, const Picture& scratch,
                const ConvertSettings& settings, PathSide side, const DistanceField& field,
-               std::vector<Point>& points) {
+               std::vector<PixelPoint>& points) {
   if (comesBack(scratch, points.back(), points.front())) points.push_back(points.front());
   if (copperOnRight(points, field, side.machineYUp) != side.copperOnRight)
     std::reverse(points.begin(), points.end());

@@ -32,7 +32,7 @@ struct PathSide {
 struct PassWorkspace {
   explicit PassWorkspace(int width, int height) : scratch(width, height, PixelFormat::Bits4) {}
   Picture scratch;
-  std::vector<Point> points;
+  std::vector<PixelPoint> points;
 };
 
 // The pixels of a pass's border as indexes y * width + x, in row order: a picture has fewer

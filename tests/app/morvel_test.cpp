@@ -53,7 +53,7 @@ TEST(StartUpTest, LeavesTheStartPictureWhiteWithTheWhitePenAtOneOne) {
   EXPECT_EQ(p.height(), 728);
   EXPECT_EQ(p.pixel(1, 1), clWhite);
   EXPECT_EQ(p.tools().penColor, clWhite);
-  EXPECT_EQ(p.tools().penPos, (Point{1, 1}));
+  EXPECT_EQ(p.tools().penPos, (PixelPoint{1, 1}));
 }
 
 struct CapacityCase {
@@ -133,7 +133,7 @@ TEST(NewTest, EmptiesTheJobAndMakesAWhite800By600Picture) {
   EXPECT_EQ(p.pixel(3, 3), clWhite);
   EXPECT_EQ(p.pixel(799, 599), clWhite);
   EXPECT_EQ(p.tools().penColor, clBlack);
-  EXPECT_EQ(p.tools().penPos, (Point{0, 0}));
+  EXPECT_EQ(p.tools().penPos, (PixelPoint{0, 0}));
   EXPECT_EQ(p.tools().brushColor, clWhite);
   EXPECT_TRUE(s.morvel->documentName().empty());
 }

@@ -24,7 +24,7 @@ constexpr double kUnitsPerMm = 39.39;
 constexpr double kInch = 25.4;
 const std::string kExamples = "/usr/share/doc/gerbv/examples/";
 
-struct Point {
+struct PixelPoint {
   double x;
   double y;
 };
@@ -47,10 +47,10 @@ void requireProgram(const std::string& program, const std::string& package) {
 
 // The holes of a dumped job in millimetres, y upward as the design has it: each drill group's
 // "PA" entry, x / 39.39 and -y / 39.39.
-std::vector<Point> jobHoles(const std::string& dump) {
+std::vector<PixelPoint> jobHoles(const std::string& dump) {
   const std::vector<std::string> job = linesOf(dump);
   const std::regex move(R"(PA(-?\d+),(-?\d+);)");
-  std::vector<Point> holes;
+  std::vector<PixelPoint> holes;
   std::smatch m;
   for (std::size_t i = 0; i + 2 < job.size(); ++i)
     if (job[i + 1] == "PD;" && job[i + 2] == "PU;" && std::regex_match(job[i], m, move))
@@ -61,10 +61,10 @@ std::vector<Point> jobHoles(const std::string& dump) {
 // The holes of a drill file's X and Y lines (a missing one keeps its value), each number
 // turned into millimetres by number(digits).
 template <typename Number>
-std::vector<Point> fileHoles(const std::string& text, Number number) {
+std::vector<PixelPoint> fileHoles(const std::string& text, Number number) {
   const std::regex hole(R"((?:X([+-]?\d+))?(?:Y([+-]?\d+))?)");
-  std::vector<Point> holes;
-  Point at{0, 0};
+  std::vector<PixelPoint> holes;
+  PixelPoint at{0, 0};
   std::smatch m;
   for (const std::string& line : linesOf(text)) {
     if (line.empty() || !std::regex_match(line, m, hole)) continue;
@@ -77,7 +77,7 @@ std::vector<Point> fileHoles(const std::string& text, Number number) {
 
 // gerbv's reading of a drill file: its drill export, which writes inch with all six digits of
 // the 2:4 format (INCH,TZ in its header).
-std::vector<Point> gerbvHoles(const test::TempDir& dir, const std::string& file) {
+std::vector<PixelPoint> gerbvHoles(const test::TempDir& dir, const std::string& file) {
   const std::string out = dir.file("gerbv.drl");
   const auto r = test::runCommand("timeout 60 gerbv -x drill -o " + test::shellQuote(out) + " " +
                                   test::shellQuote(file));
@@ -89,27 +89,27 @@ std::vector<Point> gerbvHoles(const test::TempDir& dir, const std::string& file)
 
 // A file's holes as the job must place them: from the frame's corner 2 mm left of and above
 // them, y upward.
-std::vector<Point> inTheirFrame(std::vector<Point> holes) {
+std::vector<PixelPoint> inTheirFrame(std::vector<PixelPoint> holes) {
   double left = holes.empty() ? 0 : holes.front().x;
   double top = holes.empty() ? 0 : holes.front().y;
-  for (const Point& p : holes) {
+  for (const PixelPoint& p : holes) {
     left = std::min(left, p.x);
     top = std::max(top, p.y);
   }
-  for (Point& p : holes)
+  for (PixelPoint& p : holes)
     p = {p.x - (left - 2), p.y - (top + 2)};
   return holes;
 }
 
 // Every hole of ours lies within tolerance of one of the expected ones, and the counts agree.
-void expectSameHoles(const std::vector<Point>& ours, const std::vector<Point>& expected,
+void expectSameHoles(const std::vector<PixelPoint>& ours, const std::vector<PixelPoint>& expected,
                      double tolerance) {
   ASSERT_EQ(ours.size(), expected.size());
-  const std::vector<Point> theirs = inTheirFrame(expected);
+  const std::vector<PixelPoint> theirs = inTheirFrame(expected);
   int far = 0;
-  for (const Point& p : ours) {
+  for (const PixelPoint& p : ours) {
     double nearest = 1e9;
-    for (const Point& q : theirs)
+    for (const PixelPoint& q : theirs)
       nearest = std::min(nearest, std::max(std::abs(p.x - q.x), std::abs(p.y - q.y)));
     if (nearest > tolerance) ++far;
   }
@@ -117,16 +117,16 @@ void expectSameHoles(const std::vector<Point>& ours, const std::vector<Point>& e
 }
 
 // The extent the message names: "(N Bohrungen, M Bohrer, W × H mm)".
-Point extentInMessage(const std::string& err) {
+PixelPoint extentInMessage(const std::string& err) {
   const std::regex extent(R"(, (\d+),(\d) × (\d+),(\d) mm\))");
   std::smatch m;
   if (!std::regex_search(err, m, extent)) return {-1, -1};
   return {std::stod(m.str(1) + "." + m.str(2)), std::stod(m.str(3) + "." + m.str(4))};
 }
 
-Point extentOf(const std::vector<Point>& holes) {
+PixelPoint extentOf(const std::vector<PixelPoint>& holes) {
   double left = 1e9, right = -1e9, bottom = 1e9, top = -1e9;
-  for (const Point& p : holes) {
+  for (const PixelPoint& p : holes) {
     left = std::min(left, p.x);
     right = std::max(right, p.x);
     bottom = std::min(bottom, p.y);
@@ -160,11 +160,11 @@ TEST_P(GerbvDrillExampleTest, HolesLieWhereGerbvReadsThem) {
   const std::string file = kExamples + c.path;
   const auto r = openAndDump(dir, file);
   ASSERT_EQ(r.status, 0) << r.err;
-  const std::vector<Point> ours = jobHoles(r.out);
+  const std::vector<PixelPoint> ours = jobHoles(r.out);
   EXPECT_EQ(static_cast<int>(ours.size()), c.holes);
-  const std::vector<Point> theirs = gerbvHoles(dir, file);
+  const std::vector<PixelPoint> theirs = gerbvHoles(dir, file);
   expectSameHoles(ours, theirs, 0.0141);
-  const Point shown = extentInMessage(r.err);
+  const PixelPoint shown = extentInMessage(r.err);
   EXPECT_NEAR(shown.x, extentOf(theirs).x, 0.051) << r.err;
   EXPECT_NEAR(shown.y, extentOf(theirs).y, 0.051) << r.err;
 }
@@ -194,10 +194,11 @@ TEST(GerbvDrillExampleTest, TheProtelFileKeepsLeadingZerosWhereGerbvDropsThem) {
   const std::string file = kExamples + "protel-pnp/SE_SG_IF_V2.TXT";
   const auto r = openAndDump(dir, file);
   ASSERT_EQ(r.status, 0) << r.err;
-  const std::vector<Point> byHeader = fileHoles(test::readFile(file), [](const std::string& d) {
-    const std::size_t digits = d.size() - (d[0] == '+' || d[0] == '-' ? 1 : 0);
-    return std::stod(d) * std::pow(10.0, 2 - static_cast<double>(digits)) * kInch;
-  });
+  const std::vector<PixelPoint> byHeader =
+      fileHoles(test::readFile(file), [](const std::string& d) {
+        const std::size_t digits = d.size() - (d[0] == '+' || d[0] == '-' ? 1 : 0);
+        return std::stod(d) * std::pow(10.0, 2 - static_cast<double>(digits)) * kInch;
+      });
   ASSERT_EQ(byHeader.size(), 427u);
   expectSameHoles(jobHoles(r.out), byHeader, 0.0128);
   EXPECT_NE(r.err.find("(427 Bohrungen, 10 Bohrer, "), std::string::npos) << r.err;
@@ -300,13 +301,13 @@ TEST(GerbvDrillExampleTest, TheRoutedFileGivesNoHolesAndANotice) {
 
 // The XY of every plunge (a feed move down to the drilling depth) in LinuxCNC's canonical
 // commands.
-std::vector<Point> plungesByLinuxCnc(const std::string& gcodePath) {
+std::vector<PixelPoint> plungesByLinuxCnc(const std::string& gcodePath) {
   const auto r =
       test::runCommand("timeout 20 rs274 -g " + test::shellQuote(gcodePath) + " </dev/null");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("PROGRAM_END()"), std::string::npos) << r.out.substr(0, 2000);
   const std::regex feed(R"(STRAIGHT_FEED\((-?[\d.]+), (-?[\d.]+), (-?[\d.]+),)");
-  std::vector<Point> plunges;
+  std::vector<PixelPoint> plunges;
   std::smatch m;
   for (const std::string& line : linesOf(r.out))
     if (std::regex_search(line, m, feed) && std::stod(m[3]) < 0)
@@ -323,15 +324,15 @@ TEST(DrillGcodeTest, LinuxCncPlungesAtTheFilesHolesUnmirrored) {
   ASSERT_EQ(
       test::runCliIn(dir.path(), "open " + test::shellQuote(file) + " save nc board.nc").status, 0);
   // INCH,TZ and six digits: 2:4.
-  const std::vector<Point> holes = fileHoles(
+  const std::vector<PixelPoint> holes = fileHoles(
       test::readFile(file), [](const std::string& d) { return std::stod(d) / 10000 * kInch; });
   double left = holes.front().x;
   double top = holes.front().y;
-  for (const Point& h : holes) {
+  for (const PixelPoint& h : holes) {
     left = std::min(left, h.x);
     top = std::max(top, h.y);
   }
-  const std::vector<Point> plunges = plungesByLinuxCnc(dir.file("board.nc"));
+  const std::vector<PixelPoint> plunges = plungesByLinuxCnc(dir.file("board.nc"));
   ASSERT_EQ(plunges.size(), holes.size());
   for (std::size_t i = 0; i < holes.size(); ++i) {
     EXPECT_NEAR(plunges[i].x, holes[i].x - (left - 2), 0.013) << "hole " << i;
@@ -357,10 +358,11 @@ TEST(DrillGcodeTest, AKiCadFileDrillsEveryHoleInPlaceAndPausesForEachDrill) {
             "X10.5Y20.25\nX10.9Y20.75\nT2\nX50.8Y-10.16\nX66.04Y-10.16\nT3\nX3.5Y-96.5\n"
             "X96.5Y3.5\nM30\n");
   ASSERT_EQ(test::runCliIn(dir.path(), "open board.drl save nc board.nc").status, 0);
-  const std::vector<Point> holes = {{120.65, -85.09}, {10.5, 20.25}, {10.9, 20.75}, {50.8, -10.16},
-                                    {66.04, -10.16},  {3.5, -96.5},  {96.5, 3.5}};
+  const std::vector<PixelPoint> holes = {{120.65, -85.09}, {10.5, 20.25},   {10.9, 20.75},
+                                         {50.8, -10.16},   {66.04, -10.16}, {3.5, -96.5},
+                                         {96.5, 3.5}};
   // The frame: left 3.5 - 2, top 20.75 + 2.
-  const std::vector<Point> plunges = plungesByLinuxCnc(dir.file("board.nc"));
+  const std::vector<PixelPoint> plunges = plungesByLinuxCnc(dir.file("board.nc"));
   ASSERT_EQ(plunges.size(), holes.size());
   for (std::size_t i = 0; i < holes.size(); ++i) {
     EXPECT_NEAR(plunges[i].x, holes[i].x - 1.5, 0.013) << "hole " << i;

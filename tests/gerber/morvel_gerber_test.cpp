@@ -70,7 +70,7 @@ TEST(MorvelGerberTest, ALayerBecomesTheBlackAndWhitePictureAtItsFactorAndLeavesT
   EXPECT_EQ(picture.width(), gerbv.width() + 2 * margin);
   EXPECT_EQ(picture.height(), gerbv.height() + 2 * margin);
   EXPECT_GE(agreement(picture, gerbv, margin, picture.height() - 1 - margin), 0.999);
-  EXPECT_EQ(picture.tools().penPos, (Point{0, 0}));
+  EXPECT_EQ(picture.tools().penPos, (PixelPoint{0, 0}));
   EXPECT_EQ(p.morvel->settings().BmpXFaktor, 3);
   EXPECT_EQ(p.morvel->settings().BmpYFaktor, 3);
   EXPECT_EQ(picture.resolution(), (Resolution{pixelsPerMm, pixelsPerMm}));
@@ -89,8 +89,8 @@ TEST(MorvelGerberTest, ALayerBecomesTheBlackAndWhitePictureAtItsFactorAndLeavesT
 }
 
 // The holes of the job: every "PA" entry that a "PD;" follows, in plot units.
-std::vector<Point> holesOf(const PlotBuffer& buffer) {
-  std::vector<Point> holes;
+std::vector<PixelPoint> holesOf(const PlotBuffer& buffer) {
+  std::vector<PixelPoint> holes;
   for (std::size_t i = 0; !buffer.isEnd(i) && !buffer.isEnd(i + 1); ++i) {
     const std::string entry(buffer.at(i));
     int x = 0;
@@ -124,10 +124,10 @@ TEST(MorvelGerberTest, TheLayerAndTheDrillFileOfOneBoardLineUpWhicheverComesFirs
       copper = p.morvel->picture();
     }
     ASSERT_TRUE(p.host.boxes.empty()) << p.host.boxes.front();
-    const std::vector<Point> holes = holesOf(p.morvel->plotBuffer());
+    const std::vector<PixelPoint> holes = holesOf(p.morvel->plotBuffer());
     EXPECT_EQ(holes.size(), holeLines);
     int offCopper = 0;
-    for (const Point& h : holes)
+    for (const PixelPoint& h : holes)
       offCopper += copper.pixel(h.x, h.y) != clBlack;
     EXPECT_EQ(offCopper, 0) << (layerFirst ? "layer first" : "drill file first");
   }

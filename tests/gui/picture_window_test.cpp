@@ -28,7 +28,7 @@ TEST_F(GuiTest, PictureWindowStandsBesideTheMainWindowWithAWhiteStartPicture) {
   EXPECT_EQ(shown.pixel(983, 727), qRgb(255, 255, 255));
   // The first paint leaves the white pen at (1, 1).
   EXPECT_EQ(morvel().picture().tools().penColor, clWhite);
-  EXPECT_EQ(morvel().picture().tools().penPos, (Point{1, 1}));
+  EXPECT_EQ(morvel().picture().tools().penPos, (PixelPoint{1, 1}));
 }
 
 TEST_F(GuiTest, PreviewToggleHidesAndShowsThePictureWindowAndClosingClearsTheCheckMark) {
@@ -63,10 +63,10 @@ TEST_F(GuiTest, AMousePressOfAnyButtonOverThePictureIsOneClickAtThePicturePixel)
   PictureView& view = host->pictureWindow().view();
   QTest::mousePress(&view, Qt::RightButton, Qt::ShiftModifier,
                     QPoint(PictureView::kOrigin + 120, PictureView::kOrigin + 45));
-  EXPECT_EQ(host->takeClick(), (Point{120, 45}));
+  EXPECT_EQ(host->takeClick(), (PixelPoint{120, 45}));
   EXPECT_EQ(host->takeClick(), std::nullopt) << "a click is taken once";
   QTest::mousePress(&view, Qt::LeftButton, {}, QPoint(PictureView::kOrigin, PictureView::kOrigin));
-  EXPECT_EQ(host->takeClick(), (Point{0, 0}));
+  EXPECT_EQ(host->takeClick(), (PixelPoint{0, 0}));
   // Beside the picture, in the window's margin, a press is not over the picture.
   QTest::mousePress(&view, Qt::LeftButton, {}, QPoint(10, 10));
   EXPECT_EQ(host->takeClick(), std::nullopt);

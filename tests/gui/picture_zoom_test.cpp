@@ -56,7 +56,7 @@ TEST_F(PictureZoomTest, AClickGivesThePicturePixelUnderItAtEveryZoom) {
                     PictureView::kOrigin + static_cast<int>(std::ceil(728 * c.zoom))))
         << c.name;
     // At 25 % one screen pixel shows four picture pixels; the first of them is the one meant.
-    for (const Point pixel : {Point{120, 44}, Point{0, 0}, Point{980, 724}}) {
+    for (const PixelPoint pixel : {PixelPoint{120, 44}, PixelPoint{0, 0}, PixelPoint{980, 724}}) {
       host->takeClick();
       QTest::mousePress(&view(), Qt::LeftButton, {}, middleOf(pixel.x, pixel.y));
       EXPECT_EQ(host->takeClick(), pixel) << c.name << " at " << pixel.x << "," << pixel.y;
@@ -65,9 +65,9 @@ TEST_F(PictureZoomTest, AClickGivesThePicturePixelUnderItAtEveryZoom) {
     const int step = std::max(1, static_cast<int>(1 / c.zoom));
     const int last = PictureView::kOrigin + static_cast<int>(std::ceil((120 + step) * c.zoom)) - 1;
     QTest::mousePress(&view(), Qt::LeftButton, {}, QPoint(last, middleOf(0, 44).y()));
-    EXPECT_EQ(host->takeClick(), (Point{120, 44})) << c.name;
+    EXPECT_EQ(host->takeClick(), (PixelPoint{120, 44})) << c.name;
     QTest::mousePress(&view(), Qt::LeftButton, {}, QPoint(last + 1, middleOf(0, 44).y()));
-    EXPECT_EQ(host->takeClick(), (Point{120 + step, 44})) << c.name;
+    EXPECT_EQ(host->takeClick(), (PixelPoint{120 + step, 44})) << c.name;
   }
 }
 
@@ -95,7 +95,7 @@ TEST_F(PictureZoomTest, GanzesBildFitsABoardAt600DpiAndScalingByTwoClicksWorksTh
         Qt::QueuedConnection);
   };
   // The presses reach the waiting command as they always do; the test listens in.
-  std::vector<Point> clicks;
+  std::vector<PixelPoint> clicks;
   const auto deliver = view().onPress;
   view().onPress = [&](int x, int y) {
     clicks.push_back({x, y});
@@ -141,14 +141,14 @@ TEST_F(PictureZoomTest, CtrlWheelZoomsAndKeepsThePicturePointUnderTheMouse) {
 }
 
 // The plot points of the job's pen-down moves, read from its entries.
-std::vector<std::pair<Point, Point>> cutsOf(const PlotBuffer& buffer) {
-  std::vector<std::pair<Point, Point>> cuts;
+std::vector<std::pair<PixelPoint, PixelPoint>> cutsOf(const PlotBuffer& buffer) {
+  std::vector<std::pair<PixelPoint, PixelPoint>> cuts;
   bool down = false;
-  Point at;
+  PixelPoint at;
   for (const std::string& e : entriesOf(buffer)) {
     if (e.rfind("PU", 0) == 0) down = false;
     if (e.rfind("PD", 0) == 0) down = true;
-    Point next;
+    PixelPoint next;
     if (std::sscanf(e.c_str(), "PA%d,%d;", &next.x, &next.y) != 2) continue;
     if (down) cuts.emplace_back(at, next);
     at = next;
@@ -172,10 +172,10 @@ TEST_F(PictureZoomTest, TheJobIsDrawnInTheViewTwoScreenPixelsWideAndNeverIntoThe
       board.setPixel(x, y, clBlack);
   showPicture(std::move(board));
   action("MenuBMPOutLineVekt").trigger();
-  const std::vector<std::pair<Point, Point>> cuts = cutsOf(morvel().plotBuffer());
+  const std::vector<std::pair<PixelPoint, PixelPoint>> cuts = cutsOf(morvel().plotBuffer());
   ASSERT_FALSE(cuts.empty());
   // The longest cut that runs nearly along a row; its middle, in pixels (factors 30).
-  std::pair<Point, Point> longest;
+  std::pair<PixelPoint, PixelPoint> longest;
   for (const auto& c : cuts)
     if (std::abs(c.second.y - c.first.y) * 10 < std::abs(c.second.x - c.first.x) &&
         std::abs(c.second.x - c.first.x) > std::abs(longest.second.x - longest.first.x))

@@ -80,7 +80,7 @@ TEST(MirrorTest, KeepsTheFormatThePaletteAndTheDrawingTools) {
   EXPECT_EQ(picture.format(), PixelFormat::Bits4);
   EXPECT_EQ(picture.palette(), standardPalette(PixelFormat::Bits4));
   EXPECT_EQ(picture.tools().penColor, clRed);
-  EXPECT_EQ(picture.tools().penPos, (Point{7, 8}));
+  EXPECT_EQ(picture.tools().penPos, (PixelPoint{7, 8}));
 }
 
 TEST(MirrorTest, ACommandNestedInAPumpWorksOnTheMirroredPicture) {

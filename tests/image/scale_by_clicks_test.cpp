@@ -38,7 +38,7 @@ struct Scaling {
     morvel.start();
     lines.clear();
   }
-  void scale(std::vector<Point> clicks) {
+  void scale(std::vector<PixelPoint> clicks) {
     host.clicks.assign(clicks.begin(), clicks.end());
     morvel.run(&TMorvel::MenuSkalierClick);
   }
@@ -47,13 +47,13 @@ struct Scaling {
 };
 
 struct ClickCase {
-  std::vector<Point> clicks;
+  std::vector<PixelPoint> clicks;
   const char* result;  // the last Mitteilung
   int factor;          // both factors afterwards
 };
 
 void PrintTo(const ClickCase& c, std::ostream* os) {
-  for (const Point& p : c.clicks)
+  for (const PixelPoint& p : c.clicks)
     *os << '(' << p.x << ',' << p.y << ')';
 }
 

@@ -43,7 +43,8 @@ class PdfPrintTest : public ::testing::Test {
 
 TEST_F(PdfPrintTest, ShowsADotWhereverThePictureIsNotWhite) {
   Picture picture(40, 30);
-  for (const Point p : {Point{0, 0}, Point{39, 0}, Point{0, 29}, Point{39, 29}, Point{20, 15}})
+  for (const PixelPoint p : {PixelPoint{0, 0}, PixelPoint{39, 0}, PixelPoint{0, 29},
+                             PixelPoint{39, 29}, PixelPoint{20, 15}})
     picture.setPixel(p.x, p.y, clBlack);
   picture.setPixel(10, 5, clRed);
   picture.setPixel(11, 5, clLime);

@@ -52,7 +52,8 @@ INSTANTIATE_TEST_SUITE_P(EveryFormat, PictureStorageTest, testing::ValuesIn(kSto
 TEST(PictureTest, ReadsOutsideGiveAllBitsSetAndWritesOutsideChangeNothing) {
   Picture p(3, 2);
   p.takeDirtyRows();
-  for (Point q : {Point{-1, 0}, Point{3, 0}, Point{0, -1}, Point{0, 2}, Point{-5, 99}}) {
+  for (PixelPoint q : {PixelPoint{-1, 0}, PixelPoint{3, 0}, PixelPoint{0, -1}, PixelPoint{0, 2},
+                       PixelPoint{-5, 99}}) {
     EXPECT_EQ(p.pixel(q.x, q.y), kOutside);
     p.setPixel(q.x, q.y, clBlack);
   }
@@ -150,7 +151,8 @@ TEST(PictureTest, SetSizeKeepsTheTopLeftAndFillsTheRestWhite) {
 // a white picture of the new size in the old format, all of it reported changed.
 TEST(PictureTest, ResetToWhiteGivesTheNewSizeAllWhiteInTheSameFormat) {
   Picture p(6, 5, PixelFormat::Bits4);
-  for (const Point size : {Point{4, 5}, Point{4, 5}, Point{1, 2}, Point{7, 9}, Point{0, 3}}) {
+  for (const PixelPoint size :
+       {PixelPoint{4, 5}, PixelPoint{4, 5}, PixelPoint{1, 2}, PixelPoint{7, 9}, PixelPoint{0, 3}}) {
     p.fill(clRed);
     p.takeDirtyRows();
     p.resetToWhite(size.x, size.y);
@@ -170,7 +172,7 @@ TEST(PictureTest, LineToLeavesItsEndPointForTheNextSegmentAndThePenThere) {
   p.moveTo(0, 0);
   p.lineTo(5, 0);
   p.lineTo(5, 3);
-  EXPECT_EQ(p.tools().penPos, (Point{5, 3}));
+  EXPECT_EQ(p.tools().penPos, (PixelPoint{5, 3}));
   for (int x = 0; x < 5; ++x)
     EXPECT_EQ(p.pixel(x, 0), clRed) << x;
   for (int y = 0; y < 3; ++y)

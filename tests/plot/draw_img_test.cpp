@@ -78,18 +78,18 @@ INSTANTIATE_TEST_SUITE_P(PenTable, DrawImgPenTest,
                                          PenCase{"SPx;", clBlack}, PenCase{"SP", clBlack}));
 
 TEST(DrawImgTest, PixelPositionsRoundHalvesToEven) {
-  EXPECT_EQ(readMoveEntryLenient("PA45,75;"), (Point{45, 75}));
+  EXPECT_EQ(readMoveEntryLenient("PA45,75;"), (PixelPoint{45, 75}));
   Drawn d;
   d.draw(bufferOf({"PU;", "PA45,30;", "PD;", "PA75,60;"}));  // (1.5, 1) to (2.5, 2)
-  EXPECT_EQ(d.picture.tools().penPos, (Point{2, 2}));
+  EXPECT_EQ(d.picture.tools().penPos, (PixelPoint{2, 2}));
 }
 
 TEST(DrawImgTest, ReadsTheNumbersLeniently) {
-  EXPECT_EQ(readMoveEntryLenient("PA1230,4560;"), (Point{1230, 4560}));
-  EXPECT_EQ(readMoveEntryLenient("PU;"), (Point{0, 0}));
-  EXPECT_EQ(readMoveEntryLenient("PA12x,7;"), (Point{12, 7}));
-  EXPECT_EQ(readMoveEntryLenient("PA-300,-60;"), (Point{-300, -60}));
-  EXPECT_EQ(readMoveEntryLenient("DS Bitte Bohrer: 1mm einlegen"), (Point{0, 0}));
+  EXPECT_EQ(readMoveEntryLenient("PA1230,4560;"), (PixelPoint{1230, 4560}));
+  EXPECT_EQ(readMoveEntryLenient("PU;"), (PixelPoint{0, 0}));
+  EXPECT_EQ(readMoveEntryLenient("PA12x,7;"), (PixelPoint{12, 7}));
+  EXPECT_EQ(readMoveEntryLenient("PA-300,-60;"), (PixelPoint{-300, -60}));
+  EXPECT_EQ(readMoveEntryLenient("DS Bitte Bohrer: 1mm einlegen"), (PixelPoint{0, 0}));
 }
 
 TEST(DrawImgTest, NegativePositionsLieOffThePicture) {

@@ -98,7 +98,7 @@ TEST(MoveEntryReadingsTest, EachReadingKeepsItsEdgeCases) {
     SCOPED_TRACE(row.entry);
     EXPECT_EQ(pairOf(readMoveEntry(row.entry)), row.strict);
     EXPECT_EQ(pairOf(readMoveEntry32(row.entry)), row.int32);
-    const Point lenient = readMoveEntryLenient(row.entry);
+    const PixelPoint lenient = readMoveEntryLenient(row.entry);
     EXPECT_EQ((XY{lenient.x, lenient.y}), row.lenient);
     EXPECT_EQ(joined(splitMoveTexts(row.entry)), row.texts);
     EXPECT_EQ(tokenOf(row.entry), row.token);

@@ -27,7 +27,7 @@ TEST(MarkingTest, ALineAlongThePensRowSetsWhatAStepByStepLineSets) {
         picture.moveTo(from, y);
         picture.lineTo(to, y);
         ASSERT_EQ(picture.colors(), steppedLine(from, to, y, 0x0000FE).colors());
-        ASSERT_EQ(picture.tools().penPos, (Point{to, y}));
+        ASSERT_EQ(picture.tools().penPos, (PixelPoint{to, y}));
       }
     }
   }

@@ -68,7 +68,7 @@ bool RecordingHost::takeCancelRequest() {
   return clicks.empty() && !pressed_;
 }
 
-std::optional<Point> RecordingHost::takeClick() {
+std::optional<PixelPoint> RecordingHost::takeClick() {
   return std::exchange(pressed_, std::nullopt);
 }
 

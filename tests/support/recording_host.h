@@ -34,7 +34,7 @@ class RecordingHost : public Host {
   // Answers and inputs for what the core will ask.
   std::deque<std::optional<FileChoice>> openAnswers;
   std::deque<std::optional<FileChoice>> saveAnswers;
-  std::deque<Point> clicks;
+  std::deque<PixelPoint> clicks;
   // The print dialog; by default the user cancels it.
   std::function<std::unique_ptr<PrintJob>()> printDialog;
   // Runs at every pump, after a queued click was delivered: tests start nested commands here.
@@ -73,7 +73,7 @@ class RecordingHost : public Host {
   std::vector<std::string> linesStartingWith(const std::string& prefix) const;
 
   // A mouse press over the picture at pixel (x, y), as the picture window reports one.
-  void press(int x, int y) { pressed_ = Point{x, y}; }
+  void press(int x, int y) { pressed_ = PixelPoint{x, y}; }
 
   void setMitteilung(const std::string& text) override;
   void setBuffNutz(const std::string& text) override;
@@ -83,7 +83,7 @@ class RecordingHost : public Host {
   void pump() override;
   void sleep(int milliseconds) override;
   bool takeCancelRequest() override;
-  std::optional<Point> takeClick() override;
+  std::optional<PixelPoint> takeClick() override;
   void messageBox(const std::string& text) override;
   void noticeBox(const std::string& text) override;
   void errorBox(const std::string& text) override;
@@ -108,7 +108,7 @@ class RecordingHost : public Host {
   void record(const std::string& line);
 
   LineListener listener_;
-  std::optional<Point> pressed_;
+  std::optional<PixelPoint> pressed_;
 };
 
 }  // namespace talvoren::test

@@ -38,8 +38,8 @@ TEST(GetAngelTest, MeasuresTwiceTheAngleToTheVertical) {
 // A white 20 x 20 picture (or larger) with red chains, traced from one start pixel.
 struct FollowCase {
   const char* name;
-  std::vector<Point> red;
-  Point start;
+  std::vector<PixelPoint> red;
+  PixelPoint start;
   Entries path;
   int stillRed = 0;  // pixels passed by, such as a corner cut by a diagonal move
 };
@@ -48,18 +48,18 @@ void PrintTo(const FollowCase& c, std::ostream* os) {
   *os << c.name;
 }
 
-std::vector<Point> run(Point from, Point to) {
-  std::vector<Point> points;
+std::vector<PixelPoint> run(PixelPoint from, PixelPoint to) {
+  std::vector<PixelPoint> points;
   const int dx = (to.x > from.x) - (to.x < from.x);
   const int dy = (to.y > from.y) - (to.y < from.y);
-  for (Point p = from;; p = {p.x + dx, p.y + dy}) {
+  for (PixelPoint p = from;; p = {p.x + dx, p.y + dy}) {
     points.push_back(p);
     if (p == to) break;
   }
   return points;
 }
 
-std::vector<Point> join(std::vector<Point> a, const std::vector<Point>& b) {
+std::vector<PixelPoint> join(std::vector<PixelPoint> a, const std::vector<PixelPoint>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
 }
@@ -69,7 +69,7 @@ class FollowTest : public testing::TestWithParam<FollowCase> {};
 TEST_P(FollowTest, WritesThePathAndPaintsItGreen) {
   const FollowCase& c = GetParam();
   Picture picture(20, 20);
-  for (Point p : c.red)
+  for (PixelPoint p : c.red)
     picture.setPixel(p.x, p.y, clRed);
   PlotBuffer buffer;
   test::RecordingHost host;
@@ -82,7 +82,7 @@ TEST_P(FollowTest, WritesThePathAndPaintsItGreen) {
   EXPECT_EQ(written, c.path);
   EXPECT_EQ(picture.pixel(c.start.x, c.start.y), clGreen);
   int stillRed = 0;
-  for (Point p : c.red)
+  for (PixelPoint p : c.red)
     stillRed += picture.pixel(p.x, p.y) == clRed;
   EXPECT_EQ(stillRed, c.stillRed);
 }
@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(FollowTest, ATLeavesItsStemForLaterCalls) {
   Picture picture(20, 20);
-  for (Point p : join(run({2, 5}, {14, 5}), run({8, 6}, {8, 11})))
+  for (PixelPoint p : join(run({2, 5}, {14, 5}), run({8, 6}, {8, 11})))
     picture.setPixel(p.x, p.y, clRed);
   PlotBuffer buffer;
   test::RecordingHost host;
@@ -154,7 +154,7 @@ TEST(FollowTest, ATLeavesItsStemForLaterCalls) {
 TEST(FollowTest, AWiderToleranceDropsTheBendUnlessTheDeviationBoundKeepsIt) {
   auto trace = [](double maxDeviation) {
     Picture picture(20, 20);
-    for (Point p : join(run({2, 5}, {10, 5}), run({10, 6}, {10, 15})))
+    for (PixelPoint p : join(run({2, 5}, {10, 5}), run({10, 6}, {10, 15})))
       picture.setPixel(p.x, p.y, clRed);
     PlotBuffer buffer;
     test::RecordingHost host;
@@ -228,7 +228,7 @@ TEST(FollowTest, APathThatCannotOpenWritesNothing) {
 
 TEST(FollowTest, PumpsAndShowsTheUsageAfterABendOnAThousand) {
   Picture picture(20, 20);
-  for (Point p : join(run({2, 5}, {10, 5}), run({10, 6}, {10, 15})))
+  for (PixelPoint p : join(run({2, 5}, {10, 5}), run({10, 6}, {10, 15})))
     picture.setPixel(p.x, p.y, clRed);
   PlotBuffer buffer;
   test::RecordingHost recording;
@@ -244,7 +244,7 @@ TEST(FollowTest, PumpsAndShowsTheUsageAfterABendOnAThousand) {
 // move it was about to make is not made into the new picture.
 TEST(FollowTest, ABoundBendWhosePumpReplacesThePictureEndsThePathThere) {
   Picture picture(20, 20);
-  for (Point p : join(run({2, 5}, {10, 5}), run({10, 6}, {10, 15})))
+  for (PixelPoint p : join(run({2, 5}, {10, 5}), run({10, 6}, {10, 15})))
     picture.setPixel(p.x, p.y, clRed);
   PlotBuffer buffer;
   test::RecordingHost host;

@@ -49,7 +49,7 @@ TEST(HoleTestTest, TheWalkAroundTheSquareMeasuresItsCentreAndSize) {
 struct NoHoleCase {
   const char* name;
   Picture picture;
-  Point start;
+  PixelPoint start;
 };
 
 void PrintTo(const NoHoleCase& c, std::ostream* os) {

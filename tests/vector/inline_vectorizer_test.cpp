@@ -200,7 +200,7 @@ bool literalMatch(const Picture& p, int k, int j, int dx, int dy, const LiteralP
 void literalMarks(Picture& p, int lineWidth) {
   for (int j = 0; j < p.height(); ++j)
     for (int k = 0; k < p.width(); ++k)
-      for (Point direction : {Point{1, 0}, Point{0, 1}})
+      for (PixelPoint direction : {PixelPoint{1, 0}, PixelPoint{0, 1}})
         for (const LiteralPattern& pattern : kLiteralPatterns)
           if (lineWidth >= pattern.minLineWidth && p.pixel(k, j) == clBlack &&
               literalMatch(p, k, j, direction.x, direction.y, pattern))

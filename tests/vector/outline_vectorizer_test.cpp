@@ -103,12 +103,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(OutlineTest, DarkPixelsOutsideTheExaminedColumnsStayBlack) {
   Picture picture(20, 20);
-  for (Point p : {Point{0, 4}, Point{1, 9}, Point{19, 6}, Point{10, 19}})
+  for (PixelPoint p : {PixelPoint{0, 4}, PixelPoint{1, 9}, PixelPoint{19, 6}, PixelPoint{10, 19}})
     picture.setPixel(p.x, p.y, clBlack);
   PlotBuffer buffer;
   test::RecordingHost host;
   ScanOutLine(host, buffer, picture, ConvertSettings{});
-  for (Point p : {Point{0, 4}, Point{1, 9}, Point{19, 6}, Point{10, 19}})
+  for (PixelPoint p : {PixelPoint{0, 4}, PixelPoint{1, 9}, PixelPoint{19, 6}, PixelPoint{10, 19}})
     EXPECT_EQ(picture.pixel(p.x, p.y), clBlack) << p.x << "," << p.y;
   // The last column's pixel gave its left neighbour a border, a single pixel without a path.
   EXPECT_EQ(picture.pixel(18, 6), clGreen);
