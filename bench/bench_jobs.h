@@ -1,7 +1,5 @@
 #pragma once
 
-#include <string>
-
 #include "plot/plot_buffer.h"
 
 namespace talvoren::bench {
@@ -14,12 +12,12 @@ inline PlotBuffer pathJob(std::size_t count) {
   while (i + 4 <= count) {
     const int x = static_cast<int>((i * 37) % 24000);
     const int y = static_cast<int>((i * 11) % 18000);
-    buffer.set(i++, "PU;");
-    buffer.set(i++, "PA" + std::to_string(x) + "," + std::to_string(y) + ";");
-    buffer.set(i++, "PD;");
-    buffer.set(i++, "PA" + std::to_string(x + 300) + "," + std::to_string(y + 150) + ";");
+    buffer.set(i++, JobEntry::penUp());
+    buffer.set(i++, JobEntry::move({x, y}));
+    buffer.set(i++, JobEntry::penDown());
+    buffer.set(i++, JobEntry::move({x + 300, y + 150}));
   }
-  buffer.set(i, "ENDE");
+  buffer.set(i, JobEntry::end());
   return buffer;
 }
 

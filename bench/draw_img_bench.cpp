@@ -16,10 +16,10 @@ void BM_DrawImgFullBuffer(benchmark::State& state) {
   const PlotBuffer buffer = fullBuffer();
   test::RecordingHost host;
   host.keepLines = false;
-  ConvertSettings settings;
+  const JobScale scale(30, 30);
   Picture picture(800, 600);
   for (auto _ : state) {
-    DrawImg(host, buffer, picture, settings);
+    DrawImg(host, buffer, picture, scale);
     benchmark::DoNotOptimize(picture.pixel(0, 0));
   }
   state.SetItemsProcessed(state.iterations() * static_cast<long>(buffer.capacity()));

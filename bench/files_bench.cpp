@@ -56,9 +56,9 @@ void BM_ReadPlotFile50000Entries(benchmark::State& state) {
   PlotBuffer buffer;
   for (auto _ : state) {
     FileReader file(plotFile());
-    readPlotFile(host, buffer,
+    readPlotFile(host, buffer, JobScale(),
                  [&file](char* data, std::size_t size) { return file.read(data, size); });
-    benchmark::DoNotOptimize(buffer.entry(0));
+    benchmark::DoNotOptimize(buffer.at(0).kind());
   }
   state.SetBytesProcessed(state.iterations() * plotFileSize());
 }

@@ -70,7 +70,7 @@ void BM_MakeMono(benchmark::State& state) {
   PlotBuffer buffer;
   Picture picture = boardPicture();
   for (auto _ : state) {
-    MakeMono(host, buffer, picture, ConvertSettings{});
+    MakeMono(host, buffer, picture, JobScale(30, 30));
     benchmark::DoNotOptimize(picture.pixel(0, 0));
   }
   setBytes(state);
@@ -128,7 +128,7 @@ void BM_SmoothContours(benchmark::State& state) {
   test::RecordingHost host;
   host.keepLines = false;
   Picture board = boardPicture();
-  MakeMono(host, *std::make_unique<PlotBuffer>(), board, ConvertSettings{});
+  MakeMono(host, *std::make_unique<PlotBuffer>(), board, JobScale(30, 30));
   Picture picture = board;
   for (auto _ : state) {
     state.PauseTiming();

@@ -66,7 +66,8 @@ void BM_OneMemoryPass(benchmark::State& state) {
 }
 BENCHMARK(BM_OneMemoryPass)->Unit(benchmark::kMillisecond);
 
-using RasterCommand = void (*)(Progress&, PlotBuffer&, Picture&, const ConvertSettings&);
+using RasterCommand = void (*)(Progress&, PlotBuffer&, Picture&, const ConvertSettings&,
+                               const JobScale&);
 
 // One command on a fresh copy of the picture each time, since every run marks it red.
 void runOnTenMegapixels(benchmark::State& state, RasterCommand command) {
@@ -79,7 +80,7 @@ void runOnTenMegapixels(benchmark::State& state, RasterCommand command) {
     state.PauseTiming();
     picture = tenMegapixels();
     state.ResumeTiming();
-    command(host, buffer, picture, settings);
+    command(host, buffer, picture, settings, JobScale(settings.BmpXFaktor, settings.BmpYFaktor));
   }
   state.counters["entries"] = static_cast<double>(buffer.endIndex());
   state.SetBytesProcessed(state.iterations() * static_cast<long>(picture.width()) *
@@ -122,7 +123,7 @@ void BM_ScanJobOfEntries(benchmark::State& state) {
     const std::size_t countBefore = allocationCount;
     const std::size_t bytesBefore = allocatedBytes;
     state.ResumeTiming();
-    BMPAbtasten(host, buffer, picture, settings);
+    BMPAbtasten(host, buffer, picture, settings, JobScale(30, 30));
     state.PauseTiming();
     allocations = allocationCount - countBefore;
     bytes = allocatedBytes - bytesBefore;
@@ -134,7 +135,7 @@ void BM_ScanJobOfEntries(benchmark::State& state) {
       benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
   state.counters["allocs_per_run"] = static_cast<double>(allocations);
   state.counters["alloc_bytes_per_run"] = static_cast<double>(bytes);
-  state.counters["table_bytes"] = static_cast<double>(buffer.tableSize() * sizeof(PlotCommand));
+  state.counters["table_bytes"] = static_cast<double>(buffer.tableSize() * sizeof(JobEntry));
   // The process's peak so far: meaningful when this benchmark runs alone (--benchmark_filter).
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);

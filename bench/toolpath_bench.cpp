@@ -22,20 +22,20 @@ PlotBuffer denseJob() {
   while (i + 5 <= kEntries) {
     const int x = static_cast<int>((i * 37) % 3700) * 30;
     const int y = static_cast<int>((i * 11) % 2300) * 30;
-    buffer.set(i++, "PU;");
-    buffer.set(i++, "PA" + std::to_string(x) + "," + std::to_string(y) + ";");
-    buffer.set(i++, "PD;");
-    buffer.set(i++, "PA" + std::to_string(x + 600) + "," + std::to_string(y + 300) + ";");
-    buffer.set(i++, "PA" + std::to_string(x + 600) + "," + std::to_string(y + 900) + ";");
+    buffer.set(i++, JobEntry::penUp());
+    buffer.set(i++, JobEntry::move({x, y}));
+    buffer.set(i++, JobEntry::penDown());
+    buffer.set(i++, JobEntry::move({x + 600, y + 300}));
+    buffer.set(i++, JobEntry::move({x + 600, y + 900}));
   }
-  buffer.set(i, "ENDE");
+  buffer.set(i, JobEntry::end());
   return buffer;
 }
 
 void BM_BuildToolpath(benchmark::State& state) {
   const PlotBuffer job = denseJob();
   for (auto _ : state)
-    benchmark::DoNotOptimize(buildToolpath(job, ConvertSettings{}));
+    benchmark::DoNotOptimize(buildToolpath(job, JobScale(30, 30)));
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kEntries));
 }
 BENCHMARK(BM_BuildToolpath)->Unit(benchmark::kMillisecond);
@@ -47,7 +47,7 @@ void BM_PaintToolpath(benchmark::State& state) {
   board.fill(clWhite);
   PictureView view;
   view.refreshWhole(board);
-  view.setToolpath(buildToolpath(denseJob(), ConvertSettings{}));
+  view.setToolpath(buildToolpath(denseJob(), JobScale(30, 30)));
   view.setZoom(state.range(0) == 0 ? 860.0 / 3780 : 1.0);
   QPixmap target(900, 600);
   for (auto _ : state)

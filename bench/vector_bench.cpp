@@ -15,7 +15,8 @@
 namespace talvoren {
 namespace {
 
-using Converter = std::function<void(Progress&, PlotBuffer&, Picture&, const ConvertSettings&)>;
+using Converter =
+    std::function<void(Progress&, PlotBuffer&, Picture&, const ConvertSettings&, const JobScale&)>;
 
 const Picture& board() {
   static const Picture picture = bench::makeBoardPicture();
@@ -60,9 +61,9 @@ void runConverter(benchmark::State& state, const Converter& convert,
     Picture picture = board();
     state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
-    convert(host, buffer, picture, settings);
+    convert(host, buffer, picture, settings, JobScale(settings.BmpXFaktor, settings.BmpYFaktor));
     converting += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    benchmark::DoNotOptimize(buffer.at(0));
+    benchmark::DoNotOptimize(buffer.at(0).kind());
   }
   state.counters["entries"] = static_cast<double>(buffer.endIndex());
   state.counters["passes"] = converting / static_cast<double>(state.iterations()) / pass;
@@ -98,11 +99,12 @@ BENCHMARK(BM_DrillSearch)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Two passes of a 0.2 mm tool with 25 % overlap, at the board's 600 dpi (a tool of 4.7 pixels).
 void BM_Isolation(benchmark::State& state) {
-  IsolationSettings isolation;
-  isolation.pixelsPerMm = board().resolution()->xPerMm;
+  const IsolationSettings isolation;
+  // A plot unit a pixel, at the board's own millimetres.
+  const JobScale scale(1, 1, 1.0 / board().resolution()->xPerMm);
   runConverter(state, [&](Progress& progress, PlotBuffer& buffer, Picture& picture,
-                          const ConvertSettings& settings) {
-    ScanIsolation(progress, buffer, picture, settings, isolation);
+                          const ConvertSettings& settings, const JobScale&) {
+    ScanIsolation(progress, buffer, picture, settings, scale, isolation);
   });
 }
 BENCHMARK(BM_Isolation)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -37,10 +37,6 @@ bool isGerberName(const std::string& path) {
   return std::find(kExtensions.begin(), kExtensions.end(), tail) != kExtensions.end();
 }
 
-double GerberSettings::pixelsPerMm() const {
-  return kPlotUnitsPerMm / factor;
-}
-
 GerberSettingsResult readGerberSettings(const IniFile& ini) {
   GerberSettings s;
   const std::string factorText = ini.readString(kSection, "FAKTOR", "");

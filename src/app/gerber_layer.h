@@ -8,6 +8,7 @@
 #include "platform/gerber_reply.h"
 #include "platform/ini_file.h"
 #include "plot/design_frame.h"
+#include "plot/job_scale.h"
 
 namespace talvoren {
 
@@ -17,9 +18,12 @@ bool isGerberName(const std::string& path);
 
 // Section "GERBER" of the INI file, read each time a layer is opened.
 struct GerberSettings {
-  int factor = 1;         // "FAKTOR": plot units per pixel; the picture has 39.39 / factor px/mm
-  double marginMm = 2.0;  // "RAND_MM": white margin around the layer
-  double pixelsPerMm() const;
+  int factor = 1;                                  // "FAKTOR": plot units per pixel
+  double marginMm = 2.0;                           // "RAND_MM": white margin around the layer
+  double mmPerUnit = JobScale::kDefaultMmPerUnit;  // of the job, which the program knows
+  // The layer's scale: the picture has plot units per mm / factor pixels per mm.
+  JobScale scale() const { return {factor, factor, mmPerUnit}; }
+  double pixelsPerMm() const { return scale().pixelsPerMmX(); }
 };
 inline constexpr int kMaxGerberFactor = 30;
 // The settings, or the German message that names the first unusable key.

@@ -6,6 +6,7 @@
 
 #include "app/data_files.h"
 #include "app/start_settings.h"
+#include "output/gcode_settings.h"
 #include "platform/file_io.h"
 #include "platform/ini_file.h"
 #include "platform/io_error.h"
@@ -67,12 +68,15 @@ void TMorvel::Init() {
   settings_ = readConvertSettings(ini);
   iniSettings_ = settings_;
   useResolution_ = readUseResolution(ini);
+  const MmPerUnitResult units = readMmPerUnit(ini);
+  mmPerUnit_ = units.mmPerUnit;
   const BufferCapacity capacity = readBufferCapacity(ini);
   // The table is made once, here, and never moves while a job runs.
   buffer_ = PlotBuffer(capacity.entries);
   host_.setMitteilung(ini.readString("TALVOREN", "STARTMSG", "Ini-Datei fehlt"));
   if (!capacity.valid) host_.setMitteilung(invalidCapacityText());
   if (!readMaxAbweichung(ini).valid) host_.setMitteilung(invalidMaxAbweichungText());
+  if (!units.error.empty()) host_.setMitteilung(units.error + ", Vorgabe genommen");
   ShowBufferUsage(host_, buffer_, 0);
 }
 
@@ -165,7 +169,7 @@ void TMorvel::DispClose() {
 }
 
 void TMorvel::DrawImg() {
-  talvoren::DrawImg(host_, buffer_, picture(), settings_);
+  talvoren::DrawImg(host_, buffer_, picture(), jobScale());
 }
 
 }  // namespace talvoren

@@ -103,6 +103,12 @@ class TMorvel {
   const Picture& picture() const;
   ConvertSettings& settings() { return settings_; }
   const ConvertSettings& settings() const { return settings_; }
+  // The scale of the working picture and of every job made now: its pixels are BMPXFAKTOR by
+  // BMPYFAKTOR plot units (set from the picture's resolution when it has one and
+  // AUFLOESUNG_NUTZEN is 1, by the scaling command, or by a Gerber layer's FAKTOR), and a plot
+  // unit is MM_PRO_EINHEIT millimetres (read at start-up). Every command and writer takes it
+  // from here or from the job.
+  JobScale jobScale() const { return {settings_.BmpXFaktor, settings_.BmpYFaktor, mmPerUnit_}; }
   const std::string& iniPath() const { return iniPath_; }
   const std::string& documentName() const { return documentName_; }
   const std::string& saveFileName() const { return saveFileName_; }
@@ -137,6 +143,8 @@ class TMorvel {
   void openDrillFile(const std::string& name, const DrillFile& drill);
   void writeSaveKind(const std::string& path);
   void saveAsGcode(const std::string& path);
+  // The notice that the job holds entries the machine's writers lift the tool across.
+  void showUnreadableInJob();
   // False, with nothing done, when the file is a drill file named like a layer.
   bool openGerberLayer(const std::string& path, const std::string& name);
   std::optional<GerberReply> renderGerberLayer(const std::string& path, const std::string& name,
@@ -155,6 +163,7 @@ class TMorvel {
   ConvertSettings settings_;
   // The settings as the INI file gave them, the base of those a resolution sets.
   ConvertSettings iniSettings_;
+  double mmPerUnit_ = JobScale::kDefaultMmPerUnit;
   bool useResolution_ = false;
   std::string documentName_;
   std::string saveFileName_;

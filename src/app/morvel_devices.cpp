@@ -51,6 +51,7 @@ void TMorvel::sendGcode(const CncLink& link, GrblMode mode) {
     return;
   }
   const std::string gcode = gcodeFromJob(buffer_, *result.settings);
+  showUnreadableInJob();
   machineBusy_ = true;
   try {
     sendToGrbl(host_, host_, link, gcode, result.settings->safeHeight, mode);

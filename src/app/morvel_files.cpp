@@ -16,6 +16,7 @@
 #include "plot/hpgl_writer.h"
 #include "plot/plot_file_reader.h"
 #include "plot/true_size.h"
+#include "plot/unreadable_entries.h"
 
 namespace talvoren {
 
@@ -118,9 +119,10 @@ bool TMorvel::openCommandFile(const std::string& path, const std::string& name, 
   }
   // Read once more from the start.
   FileReader again(path);
-  readPlotFile(host_, buffer_, sourceOf(again));
+  const UnreadableEntries unreadable = readPlotFile(host_, buffer_, jobScale(), sourceOf(again));
   DrawImg();
   host_.setMitteilung("geladen: " + name);
+  if (const auto notice = unreadableInFileNotice(unreadable)) host_.noticeBox(*notice);
   return true;
 }
 
@@ -141,10 +143,10 @@ void TMorvel::openPicture(const std::string& path, const std::string& name) {
 // done, and a notice when a whole factor makes the job noticeably larger or smaller.
 void TMorvel::takeSettingsFromResolution(const std::string& done) {
   const Resolution& r = *picture().resolution();
-  settings_ = settingsAtResolution(settings_, iniSettings_, r);
+  settings_ = settingsAtResolution(settings_, iniSettings_, r, jobScale());
   host_.setMitteilung(done + " (" + resolutionText(r, settings_) + ")");
-  const double exactX = exactFactorX(r);
-  const double exactY = exactFactorY(r);
+  const double exactX = exactFactorX(r, jobScale());
+  const double exactY = exactFactorY(r, jobScale());
   // Of the two axes the one whose factor is further off.
   const bool xWorse =
       std::abs(settings_.BmpXFaktor / exactX - 1) >= std::abs(settings_.BmpYFaktor / exactY - 1);
@@ -159,7 +161,7 @@ DrillFile TMorvel::readDrillFileOrCloseJob(FileReader& file) {
   try {
     return readDrillFile(sourceOf(file));
   } catch (const IoError&) {
-    writeDrillJob(host_, buffer_, DrillFile{}, DesignFrame{});
+    writeDrillJob(host_, buffer_, jobScale(), DrillFile{}, DesignFrame{});
     throw;
   }
 }
@@ -169,7 +171,7 @@ DrillFile TMorvel::readDrillFileOrCloseJob(FileReader& file) {
 void TMorvel::openDrillFile(const std::string& name, const DrillFile& drill) {
   const DesignFrame frame = drill.holes.empty() ? designFrame_.value_or(DesignFrame{})
                                                 : designFrameFor(frameAroundHoles(drill));
-  writeDrillJob(host_, buffer_, drill, frame);
+  writeDrillJob(host_, buffer_, jobScale(), drill, frame);
   DrawImg();
   host_.setMitteilung("geladen: " + name + " (" + drillSummary(drill) + ")");
   if (drill.routedSlots > 0) host_.noticeBox(slotNotice(drill.routedSlots));
@@ -223,6 +225,7 @@ void TMorvel::writeSaveKind(const std::string& path) {
       break;
     case kSaveDxf:
       SaveAsDXF(buffer_, path);
+      showUnreadableInJob();
       break;
     case kSaveGcode:
       saveAsGcode(path);
@@ -241,6 +244,12 @@ void TMorvel::saveAsGcode(const std::string& path) {
     return;
   }
   writeFileSafely(path, gcodeFromJob(buffer_, *result.settings));
+  showUnreadableInJob();
+}
+
+void TMorvel::showUnreadableInJob() {
+  if (const auto notice = unreadableInJobNotice(unreadableEntries(buffer_)))
+    host_.noticeBox(*notice);
 }
 
 }  // namespace talvoren

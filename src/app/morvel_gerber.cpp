@@ -23,11 +23,12 @@ std::string layerSummary(const GerberReply& reply, const GerberSettings& setting
 // The layer is rendered by talvoren-gerber in a process of its own; the picture, the job, the
 // settings and the frame change only once a complete, checked reply is in.
 bool TMorvel::openGerberLayer(const std::string& path, const std::string& name) {
-  const GerberSettingsResult settings = readGerberSettings(IniFile::load(iniPath_));
+  GerberSettingsResult settings = readGerberSettings(IniFile::load(iniPath_));
   if (!settings.settings) {
     host_.messageBox(settings.error);
     return true;
   }
+  settings.settings->mmPerUnit = mmPerUnit_;
   std::optional<DesignPoint> corner;
   if (designFrame_) corner = DesignPoint{designFrame_->x0, designFrame_->y0};
   std::optional<GerberReply> reply = renderGerberLayer(path, name, *settings.settings, corner);

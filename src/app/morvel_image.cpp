@@ -13,11 +13,11 @@ void TMorvel::MenuSpiegelnClick() {
 }
 
 void TMorvel::MenuSkalierClick() {
-  BMPScale(host_, settings_);
+  BMPScale(host_, settings_, jobScale());
 }
 
 void TMorvel::MenuToMonoClick() {
-  MakeMono(host_, buffer_, picture(), settings_);
+  MakeMono(host_, buffer_, picture(), jobScale());
 }
 
 void TMorvel::MenuInvertClick() {
@@ -25,7 +25,7 @@ void TMorvel::MenuInvertClick() {
 }
 
 void TMorvel::MenuAufloesungClick() {
-  if (!AdjustResolution(host_, picture())) return;
+  if (!AdjustResolution(host_, picture(), jobScale())) return;
   takeSettingsFromResolution("Auflösung angepasst");
 }
 

@@ -5,15 +5,15 @@
 namespace talvoren {
 
 void TMorvel::MenuabtastenClick() {
-  BMPAbtasten(host_, buffer_, picture(), settings_);
+  BMPAbtasten(host_, buffer_, picture(), settings_, jobScale());
 }
 
 void TMorvel::MenuabtastennegClick() {
-  BMPAbtastNeg(host_, buffer_, picture(), settings_);
+  BMPAbtastNeg(host_, buffer_, picture(), settings_, jobScale());
 }
 
 void TMorvel::MenuGrauWertClick() {
-  BMPGrauWerte(host_, buffer_, picture(), settings_);
+  BMPGrauWerte(host_, buffer_, picture(), settings_, jobScale());
 }
 
 }  // namespace talvoren

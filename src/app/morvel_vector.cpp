@@ -4,7 +4,7 @@
 #include "app/isolation_settings.h"
 #include "app/morvel.h"
 #include "output/gcode_settings.h"
-#include "plot/setting_check.h"
+#include "plot/true_size.h"
 #include "vector/drill_search.h"
 #include "vector/inline_vectorizer.h"
 #include "vector/isolation.h"
@@ -14,36 +14,31 @@ namespace talvoren {
 
 namespace {
 
-// Pixels per mm: the picture's own resolution, else PIXPROMM. The distances are measured in
-// square pixels, so a picture whose two resolutions differ is refused.
-std::optional<double> isolationScale(Host& host, const Picture& picture,
-                                     const ConvertSettings& settings) {
+// The distances are measured in square pixels, so a picture whose two resolutions differ is
+// refused.
+bool squarePixels(Host& host, const Picture& picture) {
   const std::optional<Resolution>& r = picture.resolution();
-  if (!r) {
-    if (!settingUsable(host, "PIXPROMM", settings.PixProMM)) return std::nullopt;
-    return settings.PixProMM;
-  }
-  if (std::fabs(r->xPerMm - r->yPerMm) > 0.005 * r->xPerMm) {
-    host.messageBox("Isolieren braucht quadratische Bildpunkte: das Bild hat " +
-                    std::to_string(std::lround(r->xPerMm * 25.4)) + " x " +
-                    std::to_string(std::lround(r->yPerMm * 25.4)) + " dpi");
-    return std::nullopt;
-  }
-  return r->xPerMm;
+  if (!r || std::fabs(r->xPerMm - r->yPerMm) <= 0.005 * r->xPerMm) return true;
+  host.messageBox("Isolieren braucht quadratische Bildpunkte: das Bild hat " +
+                  std::to_string(std::lround(r->xPerMm * 25.4)) + " x " +
+                  std::to_string(std::lround(r->yPerMm * 25.4)) + " dpi");
+  return false;
 }
 
 }  // namespace
 
 void TMorvel::MenuBMPBohrsuchenClick() {
-  ScanImg(host_, buffer_, picture(), settings_);
+  ScanImg(host_, buffer_, picture(), settings_, jobScale());
 }
 
 void TMorvel::MenuBMPOutLineVektClick() {
-  ScanOutLine(host_, buffer_, picture(), settings_);
+  ScanOutLine(host_, buffer_, picture(), settings_, jobScale());
 }
 
 // The settings are read at each run, so that a changed tool needs no restart. The passes turn
-// the way the G-code will have them: its Y convention decides which side is the right one.
+// the way the G-code will have them: its Y convention decides which side is the right one. The
+// tool's millimetres become pixels at the job's scale, the one the G-code is written at; where
+// the picture or PIXPROMM says otherwise, a notice tells so.
 void TMorvel::MenuBMPIsolierenClick() {
   const IniFile ini = IniFile::load(iniPath_);
   IsolationSettingsResult isolation = readIsolationSettings(ini);
@@ -56,15 +51,15 @@ void TMorvel::MenuBMPIsolierenClick() {
     host_.messageBox(gcode.error);
     return;
   }
-  const std::optional<double> pixelsPerMm = isolationScale(host_, picture(), settings_);
-  if (!pixelsPerMm) return;
-  isolation.settings->pixelsPerMm = *pixelsPerMm;
+  if (!squarePixels(host_, picture())) return;
+  const JobScale scale = jobScale();
+  if (const auto notice = scaleConflict(picture(), settings_, scale)) host_.noticeBox(*notice);
   isolation.settings->machineYUp = gcode.settings->flipY;
-  ScanIsolation(host_, buffer_, picture(), settings_, *isolation.settings);
+  ScanIsolation(host_, buffer_, picture(), settings_, scale, *isolation.settings);
 }
 
 void TMorvel::MenuBMPInLineVektClick() {
-  ScanInLine(host_, buffer_, picture(), settings_);
+  ScanInLine(host_, buffer_, picture(), settings_, jobScale());
 }
 
 }  // namespace talvoren

@@ -30,7 +30,7 @@ ConvertSettings readConvertSettings(const IniFile& ini) {
 }
 
 bool readUseResolution(const IniFile& ini) {
-  return ini.readInteger("BMPCONVERT", "AUFLOESUNG_NUTZEN", 0) == 1;
+  return ini.readInteger("BMPCONVERT", "AUFLOESUNG_NUTZEN", 1) == 1;
 }
 
 DeviationSetting readMaxAbweichung(const IniFile& ini) {

@@ -14,7 +14,8 @@ namespace talvoren {
 ConvertSettings readConvertSettings(const IniFile& ini);
 
 // "AUFLOESUNG_NUTZEN" in "BMPCONVERT": whether an opened picture's own resolution sets the
-// factors and pixel sizes (1), or the settings stay as read (0, also when missing).
+// factors and pixel sizes (1, also when missing), or the settings stay as read (0). A picture
+// that says how large it is is then milled at that size whatever the other settings say.
 bool readUseResolution(const IniFile& ini);
 
 // The contour follower's deviation bound from "MAXABWEICHUNG" in "BMPCONVERT": pixels, a decimal

@@ -52,7 +52,7 @@ void command(CliContext& c, std::span<const std::string>) {
 void dump(CliContext& c, std::span<const std::string>) {
   const PlotBuffer& buffer = c.morvel.plotBuffer();
   for (std::size_t i = 0;; ++i) {
-    std::cout << buffer.at(i) << '\n';
+    std::cout << EntryText(buffer.at(i)).view() << '\n';
     if (buffer.isEnd(i)) break;
   }
   std::cout.flush();

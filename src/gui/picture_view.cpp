@@ -125,7 +125,7 @@ void PictureView::paintToolpath(QPainter& painter, const QRectF& visible) {
   painter.setBrush(Qt::NoBrush);
   const double radius = kDrillRadius / zoom_;
   const QRectF drillArea = area.adjusted(-radius, -radius, radius, radius);
-  for (const PathPoint& drill : toolpath_.drills)
+  for (const PixelPosition& drill : toolpath_.drills)
     if (drillArea.contains(drill.x, drill.y))
       painter.drawEllipse(QPointF(drill.x, drill.y), radius, radius);
 }

@@ -113,11 +113,10 @@ void QtHost::runStep(const std::function<void()>& step) {
 
 void QtHost::refreshToolpath() {
   const PlotBuffer& buffer = morvel_.plotBuffer();
-  const ConvertSettings& settings = morvel_.settings();
-  const ToolpathSource source{buffer.revision(), settings.BmpXFaktor, settings.BmpYFaktor};
+  const ToolpathSource source{buffer.revision(), morvel_.jobScale()};
   if (source == toolpathSource_) return;
   toolpathSource_ = source;
-  picture_->view().setToolpath(buildToolpath(buffer, settings));
+  picture_->view().setToolpath(buildToolpath(buffer, source.scale));
 }
 
 void QtHost::setMitteilung(const std::string& text) {

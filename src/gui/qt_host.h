@@ -96,11 +96,10 @@ class QtHost final : public Host {
   std::unique_ptr<FileDrop> drop_;
   RememberedFiles remembered_;
   QElapsedTimer sinceRefresh_;
-  // What the shown toolpath was built from: the job's revision and the two factors.
+  // What the shown toolpath was built from: the job's revision and the picture's scale.
   struct ToolpathSource {
     std::uint64_t revision = ~std::uint64_t{0};
-    int xFactor = 0;
-    int yFactor = 0;
+    JobScale scale{0, 0};
     friend bool operator==(const ToolpathSource&, const ToolpathSource&) = default;
   };
   ToolpathSource toolpathSource_;

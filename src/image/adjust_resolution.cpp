@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "platform/rounding.h"
-#include "plot/design_frame.h"
 
 namespace talvoren {
 
@@ -23,9 +22,9 @@ const char* const kNoResolution =
     "convert bild.bmp -density 600 -units PixelsPerInch bild.bmp (600 für ein Bild mit 600 dpi).";
 const char* const kTooLarge = "Das umgerechnete Bild wäre zu groß.";
 
-// The smallest whole k with 39.39 / k at least perMm.
-int factorFor(double perMm) {
-  return std::max(1, static_cast<int>(std::floor(kPlotUnitsPerMm / perMm + kSlack)));
+// The smallest whole k with unitsPerMm / k at least perMm.
+int factorFor(double perMm, double unitsPerMm) {
+  return std::max(1, static_cast<int>(std::floor(unitsPerMm / perMm + kSlack)));
 }
 
 // For each pixel of the new axis the old pixel whose area holds its centre, the two axes'
@@ -41,14 +40,16 @@ std::vector<int> nearestSources(int newSize, int oldSize) {
 
 }  // namespace
 
-std::optional<WholeFactors> AdjustResolution(Progress& progress, Picture& picture) {
+std::optional<WholeFactors> AdjustResolution(Progress& progress, Picture& picture,
+                                             const JobScale& scale) {
   if (!picture.resolution()) {
     progress.messageBox(kNoResolution);
     return std::nullopt;
   }
   const Resolution old = *picture.resolution();
-  const WholeFactors k{factorFor(old.xPerMm), factorFor(old.yPerMm)};
-  const Resolution target{kPlotUnitsPerMm / k.x, kPlotUnitsPerMm / k.y};
+  const double unitsPerMm = scale.unitsPerMm();
+  const WholeFactors k{factorFor(old.xPerMm, unitsPerMm), factorFor(old.yPerMm, unitsPerMm)};
+  const Resolution target{unitsPerMm / k.x, unitsPerMm / k.y};
   const double scaleX = target.xPerMm / old.xPerMm;
   const double scaleY = target.yPerMm / old.yPerMm;
   const auto w = static_cast<int>(

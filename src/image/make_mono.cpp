@@ -16,7 +16,7 @@ namespace {
 std::size_t selectPenOne(PlotBuffer& buffer) {
   std::size_t i = 0;
   for (; i < buffer.capacity() && !buffer.isEnd(i); ++i)
-    if (buffer.entry(i).text().starts_with("SP")) buffer.set(i, "SP1;");
+    if (buffer.kind(i) == EntryKind::Select) buffer.set(i, JobEntry::select(1));
   return i;
 }
 
@@ -54,18 +54,17 @@ void thresholdIndexRow(Picture& picture, int y) {
 
 }  // namespace
 
-void MakeMono(Progress& progress, PlotBuffer& buffer, Picture& picture,
-              const ConvertSettings& settings) {
+void MakeMono(Progress& progress, PlotBuffer& buffer, Picture& picture, const JobScale& scale) {
   // A zero factor leaves the job undrawable; converting without it would lose it unnoticed.
-  if ((settings.BmpXFaktor == 0 || settings.BmpYFaktor == 0) && !buffer.isEnd(0)) {
+  if (!scale.hasPixels() && !buffer.isEnd(0)) {
     progress.messageBox(std::string("to Monochrome nicht möglich: ") +
-                        (settings.BmpXFaktor == 0 ? "BMPXFAKTOR" : "BMPYFAKTOR") +
+                        (scale.xFactor() == 0 ? "BMPXFAKTOR" : "BMPYFAKTOR") +
                         " = 0, der Auftrag kann nicht ins Bild gezeichnet werden");
     return;
   }
   // Phase one: the job becomes part of the picture, in black.
   const std::size_t end = selectPenOne(buffer);
-  DrawImg(progress, buffer, picture, settings);
+  DrawImg(progress, buffer, picture, scale);
   picture.tools().penColor = clBlack;
   // Phase two: row by row to black and white.
   for (int y = 0; y < picture.height(); ++y) {

@@ -11,8 +11,6 @@ namespace talvoren {
 
 namespace {
 
-// Plot units in 100 mm, as the machine counts them.
-constexpr double kUnitsIn100mm = 3939.0;
 constexpr int kPollMilliseconds = 200;
 
 // Pumps every 200 ms until a click that counts arrives; nullopt when the user abandoned the wait
@@ -33,19 +31,19 @@ std::string keptFactorsText(const char* reason, const ConvertSettings& settings)
          std::to_string(settings.BmpXFaktor) + "/" + std::to_string(settings.BmpYFaktor);
 }
 
-// The plot units per pixel for two points 100 mm apart: 3939 / their distance in whole pixels;
-// 0 when the points coincide.
-double exactScaleFactor(PixelPoint p1, PixelPoint p2) {
+// The plot units per pixel for two points 100 mm apart: the plot units of 100 mm (3939 by
+// default) / their distance in whole pixels; 0 when the points coincide.
+double exactScaleFactor(PixelPoint p1, PixelPoint p2, const JobScale& scale) {
   // In floating point: the squares of far-apart clicks would overflow 32-bit integers.
   const double dx = static_cast<double>(p1.x) - p2.x;
   const double dy = static_cast<double>(p1.y) - p2.y;
   const long long distance = roundHalfEven(std::sqrt(dx * dx + dy * dy));
-  return distance == 0 ? 0 : kUnitsIn100mm / static_cast<double>(distance);
+  return distance == 0 ? 0 : 100.0 * scale.unitsPerMm() / static_cast<double>(distance);
 }
 
 }  // namespace
 
-void BMPScale(Progress& progress, ConvertSettings& settings) {
+void BMPScale(Progress& progress, ConvertSettings& settings, const JobScale& scale) {
   // An Esc or a click given before this command started is not meant for it.
   progress.takeCancelRequest();
   progress.takeClick();
@@ -74,7 +72,7 @@ void BMPScale(Progress& progress, ConvertSettings& settings) {
     return;
   }
   // 0 when the points lie so far apart that the factor rounds to 0.
-  const double exact = exactScaleFactor(p1, p2);
+  const double exact = exactScaleFactor(p1, p2, scale);
   const auto factor = static_cast<int>(roundHalfEven(exact));
   if (factor == 0) {
     progress.setMitteilung(keptFactorsText("Punkte zu weit auseinander", settings));

@@ -53,7 +53,7 @@ void transmitPlotBuffer(Progress& progress, const PlotBuffer& buffer, const CncL
   // A refused setting is no reason to stop: the line then runs as the device is set.
   port.configure(link.line);
   std::string line;
-  line.reserve(PlotCommand::kMaxLength + 2);
+  line.reserve(JobEntry::kMaxLength + 2);
   // A command run during the pump may rewrite the job; the walk goes on with its own index.
   for (std::size_t n = 0; !buffer.isEnd(n);) {
     line.clear();

@@ -1,11 +1,11 @@
 #include "output/dxf_writer.h"
 
+#include <charconv>
 #include <cstring>
 #include <string>
 #include <string_view>
 
 #include "platform/file_io.h"
-#include "plot/move_entry.h"
 
 namespace talvoren {
 
@@ -198,11 +198,6 @@ void writeTemplate(DxfText& dxf) {
   dxf.group("21", "0");
 }
 
-// The command kind: the first two characters, compared case-sensitively.
-bool isKind(std::string_view entry, char first, char second) {
-  return entry.size() >= 2 && entry[0] == first && entry[1] == second;
-}
-
 // Puts a LINE's bytes together in place, so that the file text grows once per LINE.
 class LineBytes {
  public:
@@ -212,23 +207,21 @@ class LineBytes {
     std::memcpy(chars_ + size_, literal, N - 1);
     size_ += N - 1;
   }
-  // An entry's text is at most 40 characters; an empty one may have no storage at all.
-  void put(std::string_view text) {
-    if (text.empty()) return;
-    std::memcpy(chars_ + size_, text.data(), text.size());
-    size_ += text.size();
+  void put(char c) { chars_[size_++] = c; }
+  void put(long long number) {
+    size_ = static_cast<std::size_t>(
+        std::to_chars(chars_ + size_, chars_ + sizeof chars_, number).ptr - chars_);
   }
   std::string_view view() const { return {chars_, size_}; }
 
  private:
-  char chars_[64 + 5 * PlotCommand::kMaxLength];
+  char chars_[64 + 4 * 20];
   std::size_t size_ = 0;
 };
 
 // The groups "0" LINE, "8" 1, "62" colour with the template's line ends, then the four
-// coordinate groups with CR LF after their codes.
-void writeLine(std::string& bytes, std::string_view colour, const MoveTexts& from,
-               const MoveTexts& to) {
+// coordinate groups, in plot units, with CR LF after their codes.
+void writeLine(std::string& bytes, char colour, PlotPoint from, PlotPoint to) {
   LineBytes line;
   line.put("0\nLINE\r\n8\n1\r\n62\n");
   line.put(colour);
@@ -251,26 +244,21 @@ std::string dxfBytes(const PlotBuffer& buffer) {
   // Room for the template and a LINE of about 100 bytes per entry, so the text grows once.
   dxf.bytes().reserve(4096 + 100 * buffer.endIndex());
   writeTemplate(dxf);
-  std::string_view colour = "7";
-  // The end of one LINE is mostly the start of the next: its texts are found once.
-  std::size_t parsedIndex = buffer.tableSize();
-  MoveTexts parsed;
+  char colour = '7';
   for (std::size_t i = 0; !buffer.isEnd(i); ++i) {
-    const std::string_view entry = buffer.at(i);
-    if (isKind(entry, 'S', 'P')) colour = entry.substr(2, 1);
-    if (!isMoveEntry(entry)) continue;
-    const MoveTexts from = parsedIndex == i ? parsed : splitMoveTexts(entry);
-    // The LINE ends at the next move, directly after this one or behind one "PD" entry.
+    const JobEntry& entry = buffer.at(i);
+    if (entry.is(EntryKind::Select)) colour = static_cast<char>('0' + entry.pen());
+    if (!entry.is(EntryKind::Move)) continue;
+    // The LINE ends at the next move, directly after this one or behind one "PD" entry; an
+    // entry that could not be read between them ends it at its own point.
     std::size_t end = i;
-    if (isMoveEntry(buffer.at(i + 1))) {
+    if (buffer.kind(i + 1) == EntryKind::Move) {
       end = i + 1;
-    } else if (isKind(buffer.at(i + 1), 'P', 'D') && isMoveEntry(buffer.at(i + 2))) {
+    } else if (buffer.kind(i + 1) == EntryKind::PenDown && buffer.kind(i + 2) == EntryKind::Move) {
       end = i + 2;
       ++i;
     }
-    parsedIndex = end;
-    parsed = end == i ? from : splitMoveTexts(buffer.at(end));
-    writeLine(dxf.bytes(), colour, from, parsed);
+    writeLine(dxf.bytes(), colour, entry.point(), buffer.at(end).point());
   }
   dxf.group("0", "ENDSEC");
   dxf.group("0", "EOF");

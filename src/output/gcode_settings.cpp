@@ -38,11 +38,19 @@ GcodeSettingsResult readGcodeSettings(const IniFile& ini) {
       readKey(ini, "EINTAUCHVORSCHUB", s.plungeFeed, positive, "> 0", error) &&
       readKey(ini, "DREHZAHL", s.spindleSpeed, notNegative, ">= 0", error) &&
       readKey(
-          ini, "Y_SPIEGELN", flip, [](double v) { return v == 0 || v == 1; }, "0 oder 1", error) &&
-      readKey(ini, "MM_PRO_EINHEIT", s.mmPerUnit, positive, "> 0", error);
+          ini, "Y_SPIEGELN", flip, [](double v) { return v == 0 || v == 1; }, "0 oder 1", error);
   if (!ok) return {std::nullopt, error};
   s.flipY = flip == 1;
   return {s, {}};
+}
+
+MmPerUnitResult readMmPerUnit(const IniFile& ini) {
+  MmPerUnitResult result;
+  double value = result.mmPerUnit;
+  if (readKey(
+          ini, "MM_PRO_EINHEIT", value, [](double v) { return v > 0; }, "> 0", result.error))
+    result.mmPerUnit = value;
+  return result;
 }
 
 }  // namespace talvoren

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/ini_file.h"
+#include "plot/job_scale.h"
 
 namespace talvoren {
 
@@ -17,7 +18,6 @@ struct GcodeSettings {
   double plungeFeed = 60.0;     // "EINTAUCHVORSCHUB": mm/min while going down
   double spindleSpeed = 10000;  // "DREHZAHL": rev/min; 0 leaves the spindle to the operator
   bool flipY = true;            // "Y_SPIEGELN": 1 writes Y = -y, so the board lies as on screen
-  double mmPerUnit = 100.0 / 3939.0;  // "MM_PRO_EINHEIT": 3,939 plot units are 100 mm
 };
 
 // The settings, or the German message that names the first unusable key.
@@ -26,5 +26,14 @@ struct GcodeSettingsResult {
   std::string error;
 };
 GcodeSettingsResult readGcodeSettings(const IniFile& ini);
+
+// "MM_PRO_EINHEIT" of section "GCODE": the millimetres of one plot unit, which every job's
+// scale takes (JobScale::kDefaultMmPerUnit when the key is missing); or, with the default, the
+// German message that names an unusable value.
+struct MmPerUnitResult {
+  double mmPerUnit = JobScale::kDefaultMmPerUnit;
+  std::string error;
+};
+MmPerUnitResult readMmPerUnit(const IniFile& ini);
 
 }  // namespace talvoren

@@ -6,8 +6,6 @@
 #include <optional>
 #include <string_view>
 
-#include "plot/move_entry.h"
-
 namespace talvoren {
 
 namespace {
@@ -55,10 +53,9 @@ std::string commentText(std::string_view text) {
   return out;
 }
 
-// The operator text of a "DS" entry, without its mnemonic and final ';'.
-std::string_view operatorText(std::string_view entry) {
-  std::string_view text = entry.substr(2);
-  if (!text.empty() && text.back() == ';') text.remove_suffix(1);
+// The words of a prompt without the blanks it may begin with.
+std::string_view operatorText(const JobEntry& prompt) {
+  std::string_view text = prompt.words();
   while (!text.empty() && text.front() == ' ')
     text.remove_prefix(1);
   return text;
@@ -66,7 +63,7 @@ std::string_view operatorText(std::string_view entry) {
 
 class GcodeEmitter {
  public:
-  explicit GcodeEmitter(const GcodeSettings& s) : s_(s) {}
+  GcodeEmitter(const GcodeSettings& s, const JobScale& scale) : s_(s), scale_(scale) {}
 
   void line(const std::string& text) { out_ += text + '\n'; }
   void comment(std::string_view text) { line("(" + commentText(text) + ")"); }
@@ -87,6 +84,28 @@ class GcodeEmitter {
     line("G0 " + xy(p));
     at_ = p;
   }
+  // Across an entry that could not be read the tool goes up; the next move travels to its
+  // point and goes down there again.
+  void liftAcross() {
+    if (!toolDown_) return;
+    lift();
+    resumeCut_ = true;
+  }
+  void moveTo(PlotPoint p) {
+    if (resumeCut_) {
+      travelTo(p);
+      penDown();
+      resumeCut_ = false;
+    } else if (toolDown_) {
+      cutTo(p);
+    } else {
+      travelTo(p);
+    }
+  }
+  void penUp() {
+    lift();
+    resumeCut_ = false;
+  }
   void cutTo(PlotPoint p) {
     line("G1 " + xy(p) + " F" + gcodeNumber(s_.feed));
     at_ = p;
@@ -97,11 +116,13 @@ class GcodeEmitter {
     toolDown_ = true;
     worked(at_);
   }
+  // A drill group ends with the pen up.
   void drill(PlotPoint p) {
     travelTo(p);
     plunge(s_.drillDepth);
     worked(p);
     lift();
+    resumeCut_ = false;
   }
   void pauseFor(std::string_view text) {
     if (toolDown_) lift();
@@ -110,18 +131,16 @@ class GcodeEmitter {
     line("M0");
     spindleOn();
   }
-  bool toolDown() const { return toolDown_; }
   // The extent of the points the tool worked at (cuts and holes), in millimetres; 0 by 0 for
   // none. Travel, such as to the mounting point (0, 0), does not count.
-  double workedWidth() const { return worked_ ? (maxX_ - minX_) * s_.mmPerUnit : 0; }
-  double workedHeight() const { return worked_ ? (maxY_ - minY_) * s_.mmPerUnit : 0; }
+  double workedWidth() const { return worked_ ? (maxX_ - minX_) * scale_.mmPerUnit() : 0; }
+  double workedHeight() const { return worked_ ? (maxY_ - minY_) * scale_.mmPerUnit() : 0; }
   std::string take() { return std::move(out_); }
 
  private:
   std::string xy(PlotPoint p) const {
-    const double x = static_cast<double>(p.x) * s_.mmPerUnit;
-    const double y = static_cast<double>(s_.flipY ? -p.y : p.y) * s_.mmPerUnit;
-    return "X" + gcodeNumber(x) + " Y" + gcodeNumber(y);
+    const MmPoint mm = scale_.mmOf(p);
+    return "X" + gcodeNumber(mm.x) + " Y" + gcodeNumber(s_.flipY ? -mm.y : mm.y);
   }
 
   void worked(PlotPoint p) {
@@ -135,8 +154,10 @@ class GcodeEmitter {
   }
 
   const GcodeSettings& s_;
+  const JobScale& scale_;
   std::string out_;
   bool toolDown_ = false;
+  bool resumeCut_ = false;
   PlotPoint at_{0, 0};
   bool worked_ = false;
   double minX_ = 0, maxX_ = 0, minY_ = 0, maxY_ = 0;
@@ -163,46 +184,46 @@ std::string gcodeNumber(double value) {
 }
 
 std::string gcodeFromJob(const PlotBuffer& buffer, const GcodeSettings& settings) {
-  GcodeEmitter g(settings);
+  GcodeEmitter g(settings, buffer.scale());
   g.line("G21");
   g.line("G90");
   g.line("G17");
   g.lift();
   g.spindleOn();
   for (std::size_t i = 0; !buffer.isEnd(i); ++i) {
-    const std::string_view e = buffer.at(i);
-    if (e.empty()) continue;
-    if (isMoveEntry(e)) {
-      const auto p = readMoveEntry(e);
-      if (!p) {
-        g.comment("Bewegung nicht lesbar: " + std::string(e));
-        continue;
-      }
-      const bool drillGroup = startsDrillGroup(buffer, i);
-      if (drillGroup) {
-        g.drill(*p);
-        i += 2;
-      } else if (g.toolDown()) {
-        g.cutTo(*p);
-      } else {
-        g.travelTo(*p);
-      }
-    } else if (e.starts_with("PU")) {
-      g.lift();
-    } else if (e.starts_with("PD")) {
-      g.penDown();
-    } else if (e.starts_with("DS")) {
-      const bool prompt = !buffer.isEnd(i + 1) && buffer.at(i + 1) == "WK;";
-      if (prompt) {
-        g.pauseFor(operatorText(e));
-        ++i;
-      } else {
-        g.comment(operatorText(e));
-      }
-    } else if (e.starts_with("SP")) {
-      g.comment("Stift " + std::string(e.substr(2, e.size() > 3 ? 1 : 0)));
-    } else if (e != "WK;") {
-      g.comment("uebergangen: " + std::string(e));
+    const JobEntry& e = buffer.at(i);
+    switch (e.kind()) {
+      case EntryKind::Move:
+        if (startsDrillGroup(buffer, i)) {
+          g.drill(e.point());
+          i += 2;
+        } else {
+          g.moveTo(e.point());
+        }
+        break;
+      case EntryKind::PenUp:
+        g.penUp();
+        break;
+      case EntryKind::PenDown:
+        g.penDown();
+        break;
+      case EntryKind::Prompt:
+        if (buffer.kind(i + 1) == EntryKind::Confirm) {
+          g.pauseFor(operatorText(e));
+          ++i;
+        } else {
+          g.comment(operatorText(e));
+        }
+        break;
+      case EntryKind::Select:
+        g.comment("Stift " + std::to_string(e.pen()));
+        break;
+      case EntryKind::Raw:
+        g.comment("Eintrag nicht lesbar: " + std::string(e.storedText()));
+        g.liftAcross();
+        break;
+      default:
+        break;
     }
   }
   g.lift();

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "pathopt/path_model.h"
-#include "plot/move_entry.h"
+#include "plot/job_scale.h"
 
 namespace talvoren {
 

@@ -4,19 +4,23 @@
 #include <optional>
 #include <vector>
 
-#include "plot/move_entry.h"
 #include "plot/plot_buffer.h"
 
 namespace talvoren {
 
-// One path of the job: a move entry that stands outside every path (normally behind a "PU"
-// entry), with the entries behind it up to the next "PU" entry or the end. It moves whole.
+// One path of the job: a move entry (or an entry that could not be read) that stands outside
+// every path (normally behind a "PU" entry), with the entries behind it up to the next "PU"
+// entry or the end. It moves whole.
 struct JobPath {
   std::size_t first = 0;            // the index of its start, a move entry
   std::size_t end = 0;              // one past its last entry
-  std::optional<PlotPoint> start;   // nullopt when the start's point cannot be read
+  std::optional<PlotPoint> start;   // nullopt when the start's point is unknown to the optimiser
   std::optional<PlotPoint> finish;  // the point of its last move entry, nullopt likewise
 };
+
+// The point of a move entry as the optimiser takes it: only within 32 bits, so that squared
+// distances stay inside 64 bits; nullopt for any other entry or point.
+std::optional<PlotPoint> optimiserPoint(const JobEntry& entry);
 
 // The paths that one operator prompt ("DS" entry and its "WK;") stands in front of; the first
 // group has no prompt. Groups whose prompts have the same text are one group, at the place of

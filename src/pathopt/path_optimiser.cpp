@@ -22,16 +22,17 @@ std::string tooLongText(std::size_t capacity, std::size_t lines) {
          " Einträge; der Auftrag bleibt unverändert.";
 }
 
-// Writes the file's lines into the buffer from entry 0 and ends the job with "ENDE". A line
-// ends at CR LF, CR or LF. Every 1000 lines the window is serviced and the usage shown.
+// Reads the file's lines into the buffer from entry 0, at the job's scale, and ends the job with
+// "ENDE". A line ends at CR LF, CR or LF. Every 1000 lines the window is serviced and the usage
+// shown.
 void readBack(Progress& progress, PlotBuffer& buffer, std::string_view text) {
-  PlotWriter writer(buffer, 1);
+  PlotWriter writer(buffer, buffer.scale(), 1);
   std::size_t lines = 0;
   std::size_t pos = 0;
   while (pos < text.size()) {
     const std::size_t stop = text.find_first_of("\r\n", pos);
     const std::size_t lineEnd = stop == std::string_view::npos ? text.size() : stop;
-    if (!writer.put(text.substr(pos, lineEnd - pos))) break;
+    if (!writer.put(JobEntry::parse(text.substr(pos, lineEnd - pos)))) break;
     pos = lineEnd;
     if (pos < text.size() && text[pos] == '\r') ++pos;
     if (pos < text.size() && text[pos] == '\n') ++pos;

@@ -5,23 +5,23 @@
 
 #include "pathopt/greedy_order.h"
 #include "pathopt/path_model.h"
+#include "plot/hpgl_writer.h"
 #include "plot/job_frame.h"
 
 namespace talvoren {
 
 namespace {
 
-void addLine(ReorderedJob& job, std::string_view line) {
-  job.text.append(line);
-  job.text.append("\r\n");
+void addLine(ReorderedJob& job, const JobEntry& entry) {
+  appendHpglLine(job.text, entry);
   ++job.lines;
 }
 
 void addPath(ReorderedJob& job, const PlotBuffer& buffer, const JobPath& path) {
-  addLine(job, "PU;");
+  addLine(job, JobEntry::penUp());
   for (std::size_t i = path.first; i < path.end; ++i)
-    if (!buffer.at(i).empty()) addLine(job, buffer.at(i));
-  addLine(job, "PU;");
+    if (buffer.kind(i) != EntryKind::Empty) addLine(job, buffer.at(i));
+  addLine(job, JobEntry::penUp());
 }
 
 }  // namespace
@@ -29,8 +29,8 @@ void addPath(ReorderedJob& job, const PlotBuffer& buffer, const JobPath& path) {
 ReorderedJob reorderJob(const PlotBuffer& buffer) {
   const PathModel model = parsePathModel(buffer);
   ReorderedJob job;
-  for (std::string_view line : kOptimisedJobHeader)
-    addLine(job, line);
+  for (const JobEntry& entry : optimisedJobHeader())
+    addLine(job, entry);
   // The groups keep their order; each one's paths are taken greedily from where the previous
   // group ended.
   std::optional<PlotPoint> current = PlotPoint{0, 0};

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "plot/move_entry.h"
+#include "plot/job_scale.h"
 
 namespace talvoren {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "plot/move_entry.h"
+#include "plot/job_scale.h"
 
 namespace talvoren {
 

@@ -4,16 +4,13 @@
 
 #include "platform/rounding.h"
 #include "plot/buffer_usage.h"
-#include "plot/move_entry.h"
 
 namespace talvoren {
 
 namespace {
 
-Color penColorFor(std::string_view entry, Color current) {
-  const char digit = entry.size() > 2 ? entry[2] : '\0';
-  const int n = digit >= '0' && digit <= '9' ? digit - '0' : 0;
-  switch (n) {
+Color penColorFor(int pen, Color current) {
+  switch (pen) {
     case 0:
     case 1:
       return clBlack;
@@ -32,40 +29,53 @@ Color penColorFor(std::string_view entry, Color current) {
   }
 }
 
-int toPixel(long long units, int factor) {
-  return static_cast<int>(roundHalfEven(static_cast<double>(units) / factor));
-}
-
 }  // namespace
 
 void DrawImg(Progress& progress, const PlotBuffer& buffer, Picture& picture,
-             const ConvertSettings& settings) {
-  if (settings.BmpXFaktor == 0 || settings.BmpYFaktor == 0) {
+             const JobScale& scale) {
+  if (!scale.hasPixels()) {
     progress.setMitteilung(std::string("Vorschau nicht möglich: ") +
-                           (settings.BmpXFaktor == 0 ? "BMPXFAKTOR" : "BMPYFAKTOR") + " = 0");
+                           (scale.xFactor() == 0 ? "BMPXFAKTOR" : "BMPYFAKTOR") + " = 0");
     return;
   }
   picture.tools().penColor = clBlack;
   bool penDown = false;
+  // After an entry that could not be read the next move travels, whatever the pen.
+  bool broken = false;
   for (std::size_t i = 0; !buffer.isEnd(i); ++i) {
-    const std::string_view e = buffer.at(i);
-    const PixelPoint plot = readMoveEntryLenient(e);
-    const int px = toPixel(plot.x, settings.BmpXFaktor);
-    const int py = toPixel(plot.y, settings.BmpYFaktor);
-    if (e.starts_with("SP")) picture.tools().penColor = penColorFor(e, picture.tools().penColor);
-    if (e.starts_with("PU")) penDown = false;
-    if (e.starts_with("PD")) penDown = true;
-    if (isMoveEntry(e)) {
-      if (penDown) {
-        picture.lineTo(px, py);
-      } else {
-        picture.moveTo(px, py);
+    const JobEntry& e = buffer.at(i);
+    int py = 0;
+    switch (e.kind()) {
+      case EntryKind::Select:
+        picture.tools().penColor = penColorFor(e.pen(), picture.tools().penColor);
+        break;
+      case EntryKind::PenUp:
+        penDown = false;
+        break;
+      case EntryKind::PenDown:
+        penDown = true;
+        break;
+      case EntryKind::Raw:
+        broken = true;
+        break;
+      case EntryKind::Move: {
+        const PixelPoint p = scale.nearestPixel(e.point());
+        py = p.y;
+        if (penDown && !broken) {
+          picture.lineTo(p.x, p.y);
+        } else {
+          picture.moveTo(p.x, p.y);
+        }
+        broken = false;
+        if (startsDrillGroup(buffer, i)) {
+          picture.tools().brushSolid = true;
+          picture.tools().brushColor = clRed;
+          picture.ellipse(p.x - 5, p.y - 5, p.x + 5, p.y + 5);
+        }
+        break;
       }
-      if (startsDrillGroup(buffer, i)) {
-        picture.tools().brushSolid = true;
-        picture.tools().brushColor = clRed;
-        picture.ellipse(px - 5, py - 5, px + 5, py + 5);
-      }
+      default:
+        break;
     }
     if ((i + 1) % 1000 == 0) {
       progress.pump();

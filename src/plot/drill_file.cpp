@@ -10,7 +10,6 @@
 #include "plot/buffer_usage.h"
 #include "plot/german_number.h"
 #include "plot/job_frame.h"
-#include "plot/move_entry.h"
 #include "plot/plot_writer.h"
 
 namespace talvoren {
@@ -290,14 +289,16 @@ class DrillFileParser {
   std::vector<ToolSize> diameters_;
 };
 
+// The prompt's words for a change to this drill.
 std::string promptFor(const DrillTool& tool) {
-  std::string prompt = "DSBitte Bohrer: " + tool.name;
-  if (tool.diameterMm) prompt += " (" + germanDecimal(*tool.diameterMm, 2) + " mm)";
-  prompt += " einlegen;";
-  // The entry holds 40 characters: a long name keeps its prompt readable without the size.
-  if (prompt.size() > PlotCommand::kMaxLength)
-    prompt = "DSBitte Bohrer: " + tool.name.substr(0, 14) + " einlegen;";
-  return prompt;
+  std::string words = "Bitte Bohrer: " + tool.name;
+  if (tool.diameterMm) words += " (" + germanDecimal(*tool.diameterMm, 2) + " mm)";
+  words += " einlegen";
+  // The entry holds 40 characters, "DS" and ';' among them: a long name keeps its prompt
+  // readable without the size.
+  if (words.size() + 3 > JobEntry::kMaxLength)
+    words = "Bitte Bohrer: " + tool.name.substr(0, 14) + " einlegen";
+  return words;
 }
 
 // Tells text from other data by its bytes, as they pass.
@@ -380,9 +381,9 @@ int drillsUsed(const DrillFile& file) {
   return static_cast<int>(numbers.size());
 }
 
-void writeDrillJob(Progress& progress, PlotBuffer& buffer, const DrillFile& file,
-                   const DesignFrame& frame) {
-  PlotWriter writer(buffer, kReadJobClosingEntries);
+void writeDrillJob(Progress& progress, PlotBuffer& buffer, const JobScale& scale,
+                   const DrillFile& file, const DesignFrame& frame) {
+  PlotWriter writer(buffer, scale, kReadJobClosingEntries);
   writeReadJobHeader(writer);
   std::size_t nextPump = kPumpEvery;
   int loaded = -1;
@@ -390,12 +391,12 @@ void writeDrillJob(Progress& progress, PlotBuffer& buffer, const DrillFile& file
     // The prompt comes with the first hole of a new drill, so that a drill without holes
     // stops nothing.
     if (hole.tool >= 0 && hole.tool != loaded) {
-      const std::string prompt = promptFor(file.tools[static_cast<std::size_t>(hole.tool)]);
-      if (!writer.putAll({"PU;", prompt, "WK;"})) break;
+      const std::string words = promptFor(file.tools[static_cast<std::size_t>(hole.tool)]);
+      if (!writer.putAll({JobEntry::penUp(), JobEntry::prompt(words), JobEntry::confirm()})) break;
       loaded = hole.tool;
     }
-    const MoveEntry move({plotXOf(frame, hole.x), plotYOf(frame, hole.y)});
-    if (!writer.putAll({move.text(), "PD;", "PU;"})) break;
+    const JobEntry move = JobEntry::move(plotOf(frame, scale, hole.x, hole.y));
+    if (!writer.putAll({move, JobEntry::penDown(), JobEntry::penUp()})) break;
     if (writer.next() >= nextPump) {
       nextPump += kPumpEvery;
       progress.pump();

@@ -61,11 +61,11 @@ DrillExtent holeExtent(const DrillFile& file);
 // How many different drills the holes are drilled with.
 int drillsUsed(const DrillFile& file);
 
-// Writes the holes as a new job at true size in the frame: "PU;", "SP1;", for every change of
-// drill "PU;", "DSBitte Bohrer: NAME (D mm) einlegen;", "WK;", for every hole its drill group,
-// then "PU;", "SP0;", "ENDE". Pumps and shows the usage at every 1,000 entries; a job too long
-// for the buffer is cut and closed with the buffer-full message.
-void writeDrillJob(Progress& progress, PlotBuffer& buffer, const DrillFile& file,
-                   const DesignFrame& frame);
+// Writes the holes as a new job at true size in the frame, at the scale's plot units: "PU;",
+// "SP1;", for every change of drill "PU;", "DSBitte Bohrer: NAME (D mm) einlegen;", "WK;", for
+// every hole its drill group, then "PU;", "SP0;", "ENDE". Pumps and shows the usage at every 1,000
+// entries; a job too long for the buffer is cut and closed with the buffer-full message.
+void writeDrillJob(Progress& progress, PlotBuffer& buffer, const JobScale& scale,
+                   const DrillFile& file, const DesignFrame& frame);
 
 }  // namespace talvoren

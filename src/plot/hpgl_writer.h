@@ -1,15 +1,13 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
 #include "plot/plot_buffer.h"
 
 namespace talvoren {
 
-// Appends one entry's line as the plot file and the machine get it: the text exactly as
-// stored, then CR LF.
-void appendHpglLine(std::string& bytes, std::string_view entry);
+// Appends one entry's line as the plot file and the machine get it: its text, then CR LF.
+void appendHpglLine(std::string& bytes, const JobEntry& entry);
 
 // The plot file of the job: one line per entry from entry 0 up to, not including, "ENDE". No
 // header and no trailer; the empty job gives no bytes.

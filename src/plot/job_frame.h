@@ -16,10 +16,11 @@ namespace talvoren {
 // anything moves), the body, then "PU;", the converter's end text, "SP0;" and "ENDE".
 inline constexpr std::size_t kJobClosingEntries = 4;
 
-// Writes a converter's header: all four entries, or none when they do not fit.
+// Writes a converter's header with the prompt's words: all four entries, or none when they do
+// not fit.
 void writeJobHeader(PlotWriter& writer, std::string_view prompt);
 
-// Closes a converter's job with its end text; see PlotWriter::finish.
+// Closes a converter's job with the words of its end text; see PlotWriter::finish.
 void finishJob(PlotWriter& writer, Progress& progress, std::string_view endText);
 
 // A job read from a plot or a drill file: "PU;", "SP1;", the body, then "PU;", "SP0;" and
@@ -34,7 +35,7 @@ void finishReadJob(PlotWriter& writer, Progress& progress);
 
 // The path optimiser's header in place of the converter's: the pen up at the origin, so that a
 // second run does not take the move to the origin for a path. Its prompts follow it.
-inline constexpr std::array<std::string_view, 4> kOptimisedJobHeader = {"SP1;", "PU;", "PA0,0;",
-                                                                        "PU;"};
+inline constexpr std::size_t kOptimisedHeaderEntries = 4;
+std::array<JobEntry, kOptimisedHeaderEntries> optimisedJobHeader();
 
 }  // namespace talvoren

@@ -14,8 +14,7 @@ std::size_t PlotBuffer::endIndex() const {
 }
 
 bool startsDrillGroup(const PlotBuffer& buffer, std::size_t i) {
-  return !buffer.isEnd(i + 1) && buffer.at(i + 1).starts_with("PD;") && !buffer.isEnd(i + 2) &&
-         buffer.at(i + 2).starts_with("PU;");
+  return buffer.kind(i + 1) == EntryKind::PenDown && buffer.kind(i + 2) == EntryKind::PenUp;
 }
 
 }  // namespace talvoren

@@ -9,7 +9,6 @@
 #include "platform/io_error.h"
 #include "plot/buffer_usage.h"
 #include "plot/job_frame.h"
-#include "plot/move_entry.h"
 #include "plot/plot_writer.h"
 
 namespace talvoren {
@@ -58,6 +57,39 @@ class MoveText {
   std::size_t ySize_ = 0;
 };
 
+// True when the text starts, after blanks and an optional '-', with a digit.
+bool startsWithNumber(std::string_view text) {
+  std::size_t i = text.find_first_not_of(' ');
+  if (i != std::string_view::npos && text[i] == '-') ++i;
+  return i < text.size() && text[i] >= '0' && text[i] <= '9';
+}
+
+// The two texts of a move, kept as they stand.
+struct MoveTexts {
+  std::string_view x;
+  std::string_view y;
+};
+
+// The coordinate pair of a "PU", "PD" or "PA" token, whose texts become a move entry as they
+// stand: x from the third character up to the first ',' (or, without one, the first blank), y
+// the at most 30 characters after it without a final ';'. nullopt unless both texts start,
+// after blanks and an optional '-', with a digit: a token without such a pair moves nowhere.
+std::optional<MoveTexts> readMoveTokenTexts(std::string_view token) {
+  std::size_t separator = token.size();
+  std::size_t blank = token.size();
+  for (std::size_t i = 2; i < token.size() && separator == token.size(); ++i) {
+    if (token[i] == ',') separator = i;
+    if (token[i] == ' ' && blank == token.size()) blank = i;
+  }
+  if (separator == token.size()) separator = blank;
+  if (separator == token.size()) return std::nullopt;
+  const std::string_view x = token.substr(2, separator - 2);
+  std::string_view y = token.substr(separator + 1, 30);
+  if (!y.empty() && y.back() == ';') y.remove_suffix(1);
+  if (!startsWithNumber(x) || !startsWithNumber(y)) return std::nullopt;
+  return MoveTexts{x, y};
+}
+
 // Leading blanks, an optional '-', then the digits up to the first other character. Digits past
 // the 17th no longer change the value, so no text can overflow it. Not parseDecimal: a drill
 // coordinate is whatever number its text begins with ("X12.5" drills at 12), never an error.
@@ -77,21 +109,24 @@ long long readLeadingInteger(std::string_view text) {
 // without a Y part keeps the y of the line before, one that begins with "Y" keeps the x.
 class TokenConverter {
  public:
-  explicit TokenConverter(PlotWriter& writer) : writer_(writer) {
+  TokenConverter(PlotWriter& writer, UnreadableEntries& unreadable)
+      : writer_(writer), unreadable_(unreadable) {
     // Before any token set them, the texts are the transformed value of 0.
     setX(0);
     setY(0);
   }
 
-  // Writes the entries of one token of three or more characters; false when they do not fit.
-  bool convert(std::string_view token) {
+  // Writes the entries of one token of three or more characters, which stands on the given line
+  // of the file; false when they do not fit.
+  bool convert(std::string_view token, std::size_t line) {
+    line_ = line;
     const std::string_view kind = token.substr(0, 2);
     if (token[0] == 'X' || token[0] == 'Y') return drillHole(token);
     if (token[0] == 'T') return drillChange(token);
     if (kind == "SP") return penSelection(token);
-    if (kind == "PU") return withParameters(token, "PU;");
-    if (kind == "PD") return withParameters(token, "PD;");
-    if (isMoveEntry(token)) return move(token);
+    if (kind == "PU") return withParameters(token, JobEntry::penUp());
+    if (kind == "PD") return withParameters(token, JobEntry::penDown());
+    if (kind == "PA") return move(token);
     return true;
   }
 
@@ -104,7 +139,7 @@ class TokenConverter {
       setX(readLeadingInteger(xPart));
     }
     if (y != std::string_view::npos) setY(readLeadingInteger(token.substr(y + 1, 10)));
-    return writer_.putAll({move_.entry(), "PD;", "PU;"});
+    return writer_.putAll({moveEntry(), JobEntry::penDown(), JobEntry::penUp()});
   }
 
   // "T" and the drill's number; a word that merely begins with T (a comment's TYPE=, bytes of
@@ -112,21 +147,21 @@ class TokenConverter {
   bool drillChange(std::string_view token) {
     if (token[1] < '0' || token[1] > '9') return true;
     if (token.find('C') != std::string_view::npos)
-      return writer_.putAll({"PU;", "DSBohrer Liste;"});
-    char prompt[] = "DSBitte Bohrer: ?? einlegen;";
-    prompt[16] = token[1];
-    prompt[17] = token[2];
-    return writer_.putAll({"PU;", {prompt, sizeof prompt - 1}, "WK;"});
+      return writer_.putAll({JobEntry::penUp(), JobEntry::prompt("Bohrer Liste")});
+    char words[] = "Bitte Bohrer: ?? einlegen";
+    words[14] = token[1];
+    words[15] = token[2];
+    return writer_.putAll(
+        {JobEntry::penUp(), JobEntry::prompt({words, sizeof words - 1}), JobEntry::confirm()});
   }
 
   // "SP" and the pen digit; HP-GL's "SP;" without a digit puts the pen away like "SP0;".
   bool penSelection(std::string_view token) {
-    const char pen = token[2] >= '0' && token[2] <= '9' ? token[2] : '0';
-    const char entry[] = {'S', 'P', pen, ';'};
-    return writer_.put({entry, sizeof entry});
+    const bool digit = token[2] >= '0' && token[2] <= '9';
+    return writer_.put(JobEntry::select(digit ? token[2] - '0' : 0));
   }
 
-  bool withParameters(std::string_view token, std::string_view entry) {
+  bool withParameters(std::string_view token, const JobEntry& entry) {
     // "PU;" and "PD;" themselves: three characters never hold a coordinate pair.
     if (token.size() > 3) takeParameters(token);
     return writer_.put(entry);
@@ -134,7 +169,15 @@ class TokenConverter {
 
   // A move without a coordinate pair (HP-GL's "PA;" that only selects absolute moves, or a
   // comment word that happens to begin with "PA") is no move: it writes nothing.
-  bool move(std::string_view token) { return !takeParameters(token) || writer_.put(move_.entry()); }
+  bool move(std::string_view token) { return !takeParameters(token) || writer_.put(moveEntry()); }
+
+  // The move the texts spell, read once here; texts that are no coordinates keep the entry as
+  // it stands, and the place is told.
+  JobEntry moveEntry() {
+    const JobEntry entry = JobEntry::parse(move_.entry());
+    if (entry.is(EntryKind::Raw)) unreadable_.add(entry, line_);
+    return entry;
+  }
 
   // Takes the coordinate pair of a "PU", "PD" or "PA" token into the texts; false for a token
   // without one, which leaves them alone.
@@ -153,8 +196,10 @@ class TokenConverter {
   }
 
   PlotWriter& writer_;
+  UnreadableEntries& unreadable_;
   MoveText move_;
   char digits_[24];
+  std::size_t line_ = 1;
 };
 
 // The bytes at which a token ends: ';' (which belongs to it), CR and LF (which are dropped).
@@ -168,8 +213,8 @@ constexpr std::array<bool, 256> kEndsToken = [] {
 // CR or LF (dropped), at the end of the file, or at 100 characters.
 class TokenReader {
  public:
-  TokenReader(Progress& progress, PlotWriter& writer)
-      : progress_(progress), writer_(writer), converter_(writer) {}
+  TokenReader(Progress& progress, PlotWriter& writer, UnreadableEntries& unreadable)
+      : progress_(progress), writer_(writer), converter_(writer, unreadable) {}
 
   // Takes the next bytes; false once a token did not fit and reading must stop. A token that
   // lies wholly inside the bytes is taken where it lies; only one cut by the end of the bytes
@@ -194,6 +239,7 @@ class TokenReader {
       const bool lineEnd = j < limit && !keepsEnd;
       // What lies between ';' and a line end, or between CR and LF, is no token.
       if ((end > i || length_ > 0) && !endToken(data + i, end - i)) return false;
+      if (lineEnd) countLineEnd(data[j]);
       i = lineEnd ? j + 1 : end;
     }
     return true;
@@ -214,7 +260,7 @@ class TokenReader {
       length_ = 0;
     }
     // Tokens of two characters or fewer ("PU" without ';', "T1", "%") are skipped.
-    if (token.size() >= 3 && !converter_.convert(token)) {
+    if (token.size() >= 3 && !converter_.convert(token, line_)) {
       return false;
     }
     if (writer_.next() % kPumpEvery == 0) {
@@ -224,19 +270,29 @@ class TokenReader {
     return true;
   }
 
+  // CR LF, CR and LF each end one line.
+  void countLineEnd(char c) {
+    if (c == '\r' || !afterCr_) ++line_;
+    afterCr_ = c == '\r';
+  }
+
   Progress& progress_;
   PlotWriter& writer_;
   TokenConverter converter_;
   char token_[kMaxTokenLength];
   std::size_t length_ = 0;
+  std::size_t line_ = 1;
+  bool afterCr_ = false;
 };
 
 }  // namespace
 
-void readPlotFile(Progress& progress, PlotBuffer& buffer, const ByteSource& source) {
-  PlotWriter writer(buffer, kReadJobClosingEntries);
+UnreadableEntries readPlotFile(Progress& progress, PlotBuffer& buffer, const JobScale& scale,
+                               const ByteSource& source) {
+  PlotWriter writer(buffer, scale, kReadJobClosingEntries);
   writeReadJobHeader(writer);
-  TokenReader reader(progress, writer);
+  UnreadableEntries unreadable;
+  TokenReader reader(progress, writer, unreadable);
   try {
     char chunk[1 << 16];
     bool reading = true;
@@ -254,10 +310,12 @@ void readPlotFile(Progress& progress, PlotBuffer& buffer, const ByteSource& sour
     throw;
   }
   finishReadJob(writer, progress);
+  return unreadable;
 }
 
-void readPlotBytes(Progress& progress, PlotBuffer& buffer, std::string_view bytes) {
-  readPlotFile(progress, buffer, [&bytes](char* data, std::size_t size) {
+UnreadableEntries readPlotBytes(Progress& progress, PlotBuffer& buffer, const JobScale& scale,
+                                std::string_view bytes) {
+  return readPlotFile(progress, buffer, scale, [&bytes](char* data, std::size_t size) {
     const std::size_t n = std::min(size, bytes.size());
     std::copy_n(bytes.data(), n, data);
     bytes.remove_prefix(n);

@@ -6,6 +6,7 @@
 
 #include "platform/progress.h"
 #include "plot/plot_buffer.h"
+#include "plot/unreadable_entries.h"
 
 namespace talvoren {
 
@@ -18,9 +19,13 @@ using ByteSource = std::function<std::size_t(char* data, std::size_t size)>;
 // whenever a token leaves the next free index at a multiple of 1,000. Reading stops before the
 // first token whose entries no longer fit, and the job is closed with the buffer-full message.
 // A read error closes the job in the same way before the IoError goes on to the caller.
-void readPlotFile(Progress& progress, PlotBuffer& buffer, const ByteSource& source);
+// Coordinates are taken as plot units of the given scale. A move whose coordinates are no
+// numbers is kept as it stands (a Raw entry), and told in the result.
+UnreadableEntries readPlotFile(Progress& progress, PlotBuffer& buffer, const JobScale& scale,
+                               const ByteSource& source);
 
 // The same for bytes in memory.
-void readPlotBytes(Progress& progress, PlotBuffer& buffer, std::string_view bytes);
+UnreadableEntries readPlotBytes(Progress& progress, PlotBuffer& buffer, const JobScale& scale,
+                                std::string_view bytes);
 
 }  // namespace talvoren

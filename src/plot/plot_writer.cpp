@@ -6,37 +6,41 @@
 
 namespace talvoren {
 
-PlotWriter::PlotWriter(PlotBuffer& buffer, std::size_t closingEntries, std::size_t start)
+PlotWriter::PlotWriter(PlotBuffer& buffer, const JobScale& scale, std::size_t closingEntries,
+                       std::size_t start)
     : buffer_(buffer),
+      scale_(scale),
       next_(start),
-      bodyLimit_(buffer.tableSize() - std::max<std::size_t>(closingEntries, 1)) {}
+      bodyLimit_(buffer.tableSize() - std::max<std::size_t>(closingEntries, 1)) {
+  buffer_.setScale(scale);
+}
 
-bool PlotWriter::put(std::string_view text) {
+bool PlotWriter::put(const JobEntry& entry) {
   if (full()) {
     cut_ = true;
     return false;
   }
-  buffer_.set(next_++, text);
+  buffer_.set(next_++, entry);
   return true;
 }
 
-bool PlotWriter::putAll(std::initializer_list<std::string_view> texts) {
-  if (full(texts.size())) {
+bool PlotWriter::putAll(std::initializer_list<JobEntry> entries) {
+  if (full(entries.size())) {
     cut_ = true;
     return false;
   }
-  for (std::string_view t : texts)
-    buffer_.set(next_++, t);
+  for (const JobEntry& e : entries)
+    buffer_.set(next_++, e);
   return true;
 }
 
-void PlotWriter::finish(Progress& progress, std::initializer_list<std::string_view> closing) {
+void PlotWriter::finish(Progress& progress, std::initializer_list<JobEntry> closing) {
   // The reserve was sized for exactly these entries; a longer list still never passes the table.
   std::size_t at =
       std::min(next_, buffer_.tableSize() - 1 - std::min(closing.size(), buffer_.tableSize() - 1));
-  for (std::string_view t : closing)
-    buffer_.set(at++, t);
-  buffer_.set(at, kEndMarker);
+  for (const JobEntry& e : closing)
+    buffer_.set(at++, e);
+  buffer_.set(at, JobEntry::end());
   next_ = at;
   ShowBufferUsage(progress, buffer_, at);
   if (cut_) progress.messageBox(bufferFullText(buffer_.capacity()));

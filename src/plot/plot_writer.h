@@ -2,31 +2,31 @@
 
 #include <cstddef>
 #include <initializer_list>
-#include <string_view>
 
 #include "platform/progress.h"
 #include "plot/plot_buffer.h"
 
 namespace talvoren {
 
-// The one way a reader or converter writes a job. It writes from entry 0, keeps room at the end
-// of the table for the closing entries (the last being "ENDE"), refuses any body entry that
-// would eat into that room, and remembers that the job was cut.
+// The one way a reader or converter writes a job. It writes from entry 0 at the job's scale,
+// keeps room at the end of the table for the closing entries (the last being "ENDE"), refuses
+// any body entry that would eat into that room, and remembers that the job was cut.
 //
-//   PlotWriter w(buffer, 4);               // "PU;", "DS...;", "SP0;", "ENDE" to come
-//   w.put("SP1;"); ...                     // body; false once full
-//   w.finish(progress, {"PU;", "DS...;", "SP0;"});
+//   PlotWriter w(buffer, scale, 4);        // "PU;", "DS...;", "SP0;", "ENDE" to come
+//   w.put(JobEntry::select(1)); ...        // body; false once full
+//   w.finish(progress, {JobEntry::penUp(), ...});
 //
 // The entries a job opens and closes with are in job_frame.h.
 class PlotWriter {
  public:
   // closingEntries: how many entries the job's end takes, "ENDE" included (at least 1).
-  PlotWriter(PlotBuffer& buffer, std::size_t closingEntries, std::size_t start = 0);
+  PlotWriter(PlotBuffer& buffer, const JobScale& scale, std::size_t closingEntries,
+             std::size_t start = 0);
 
   // Writes one body entry; false (and nothing written) when the body is full.
-  bool put(std::string_view text);
+  bool put(const JobEntry& entry);
   // Writes all of the entries or, when they do not all fit, none of them.
-  bool putAll(std::initializer_list<std::string_view> texts);
+  bool putAll(std::initializer_list<JobEntry> entries);
   // True once the body has no room left for n more entries.
   bool full(std::size_t n = 1) const { return next_ + n > bodyLimit_; }
   // True when an entry was refused: the job is shorter than its source.
@@ -43,12 +43,17 @@ class PlotWriter {
 
   // Writes the closing entries and "ENDE" (they always fit), shows the usage for the index of
   // "ENDE", and tells the user in a message box when the job was cut.
-  void finish(Progress& progress, std::initializer_list<std::string_view> closing);
+  void finish(Progress& progress, std::initializer_list<JobEntry> closing);
 
   PlotBuffer& buffer() { return buffer_; }
+  // The scale of the job this writer writes, whatever a nested command did to the buffer's.
+  const JobScale& scale() const { return scale_; }
+  // A move entry to picture pixel (px, py).
+  JobEntry moveTo(long long px, long long py) const { return moveToPixel(scale_, px, py); }
 
  private:
   PlotBuffer& buffer_;
+  JobScale scale_;
   std::size_t next_;
   std::size_t bodyLimit_;
   bool cut_ = false;

@@ -4,7 +4,7 @@
 
 namespace talvoren {
 
-bool settingUsable(Progress& progress, std::string_view key, std::uint16_t value) {
+bool settingUsable(Progress& progress, std::string_view key, int value) {
   if (value != 0) return true;
   progress.messageBox("Ungültige Einstellung " + std::string(key) + " = " + std::to_string(value));
   return false;

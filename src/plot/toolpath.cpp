@@ -1,27 +1,24 @@
 #include "plot/toolpath.h"
 
-#include "plot/draw_img.h"
-#include "plot/move_entry.h"
-
 namespace talvoren {
 
-Toolpath buildToolpath(const PlotBuffer& buffer, const ConvertSettings& settings) {
+Toolpath buildToolpath(const PlotBuffer& buffer, const JobScale& scale) {
   Toolpath path;
-  if (settings.BmpXFaktor == 0 || settings.BmpYFaktor == 0) return path;
-  const double xFactor = settings.BmpXFaktor;
-  const double yFactor = settings.BmpYFaktor;
-  // A pixel's plot point is its index times the factors; it is shown at the pixel's centre.
-  PathPoint at{0.5, 0.5};
+  if (!scale.hasPixels()) return path;
+  PixelPosition at = scale.positionOf({0, 0});
   bool penDown = false;
+  // After an entry that could not be read the next move travels, as the machine's tool does.
+  bool broken = false;
   for (std::size_t i = 0; !buffer.isEnd(i); ++i) {
-    const PlotCommand& e = buffer.entry(i);
-    if (e.text().starts_with("PU")) penDown = false;
-    if (e.text().starts_with("PD")) penDown = true;
-    if (!isMoveEntry(e.text())) continue;
-    const PixelPoint plot = readMoveEntryLenient(e.text());
-    const PathPoint next{plot.x / xFactor + 0.5, plot.y / yFactor + 0.5};
+    const JobEntry& e = buffer.at(i);
+    if (e.is(EntryKind::PenUp)) penDown = false;
+    if (e.is(EntryKind::PenDown)) penDown = true;
+    if (e.is(EntryKind::Raw)) broken = true;
+    if (!e.is(EntryKind::Move)) continue;
+    const PixelPosition next = scale.positionOf(e.point());
     if (next.x != at.x || next.y != at.y)
-      (penDown ? path.cuts : path.travels).push_back({at, next});
+      (penDown && !broken ? path.cuts : path.travels).push_back({at, next});
+    broken = false;
     at = next;
     if (startsDrillGroup(buffer, i)) path.drills.push_back(at);
   }

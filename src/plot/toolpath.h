@@ -2,19 +2,14 @@
 
 #include <vector>
 
-#include "plot/convert_settings.h"
 #include "plot/plot_buffer.h"
 
 namespace talvoren {
 
-// A point or a line in picture pixels; a pixel's centre is at (x + 0.5, y + 0.5).
-struct PathPoint {
-  double x = 0;
-  double y = 0;
-};
+// A line between two points of the picture's area.
 struct PathLine {
-  PathPoint from;
-  PathPoint to;
+  PixelPosition from;
+  PixelPosition to;
 };
 
 // The job as the machine moves: worked (pen-down) lines, travel (pen-up) lines between them,
@@ -23,11 +18,11 @@ struct PathLine {
 struct Toolpath {
   std::vector<PathLine> cuts;
   std::vector<PathLine> travels;
-  std::vector<PathPoint> drills;
+  std::vector<PixelPosition> drills;
 };
 
-// Reads the job from entry 0 to "ENDE" as the preview does; with a factor of 0 the job has no
-// place in the picture and the toolpath is empty.
-Toolpath buildToolpath(const PlotBuffer& buffer, const ConvertSettings& settings);
+// Reads the job from entry 0 to "ENDE" as the preview does, at the scale's pixels; with a factor
+// of 0 the job has no place in the picture and the toolpath is empty.
+Toolpath buildToolpath(const PlotBuffer& buffer, const JobScale& scale);
 
 }  // namespace talvoren

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "platform/rounding.h"
-#include "plot/design_frame.h"
 #include "plot/german_number.h"
 
 namespace talvoren {
@@ -47,18 +46,34 @@ std::optional<std::string> factorRoundingNotice(double exact, int whole) {
          "einen ganzen Faktor um.";
 }
 
-double exactFactorX(const Resolution& resolution) {
-  return kPlotUnitsPerMm / resolution.xPerMm;
+std::optional<std::string> scaleConflict(const Picture& picture, const ConvertSettings& settings,
+                                         const JobScale& scale) {
+  if (!scale.hasPixels()) return std::nullopt;
+  const double perMm = scale.pixelsPerMmX();
+  const std::string job = "der Auftrag " + dpiOf(perMm) + " dpi (BMPXFAKTOR " +
+                          std::to_string(scale.xFactor()) +
+                          "); Werkzeug und Bahnen folgen dem Auftrag";
+  if (const std::optional<Resolution>& r = picture.resolution()) {
+    if (std::abs(r->xPerMm / perMm - 1.0) <= kTolerance) return std::nullopt;
+    return "Maßstab widersprüchlich: das Bild hat " + dpiOf(r->xPerMm) + " dpi, " + job;
+  }
+  if (std::abs(settings.PixProMM - perMm) <= 0.5 + kTolerance * perMm) return std::nullopt;
+  return "Maßstab widersprüchlich: PIXPROMM " + std::to_string(settings.PixProMM) + " sind " +
+         dpiOf(settings.PixProMM) + " dpi, " + job;
 }
 
-double exactFactorY(const Resolution& resolution) {
-  return kPlotUnitsPerMm / resolution.yPerMm;
+double exactFactorX(const Resolution& resolution, const JobScale& scale) {
+  return scale.unitsPerMm() / resolution.xPerMm;
+}
+
+double exactFactorY(const Resolution& resolution, const JobScale& scale) {
+  return scale.unitsPerMm() / resolution.yPerMm;
 }
 
 ConvertSettings settingsAtResolution(ConvertSettings current, const ConvertSettings& ini,
-                                     const Resolution& resolution) {
-  current.BmpXFaktor = static_cast<std::uint16_t>(wholeFactor(exactFactorX(resolution)));
-  current.BmpYFaktor = static_cast<std::uint16_t>(wholeFactor(exactFactorY(resolution)));
+                                     const Resolution& resolution, const JobScale& scale) {
+  current.BmpXFaktor = static_cast<std::uint16_t>(wholeFactor(exactFactorX(resolution, scale)));
+  current.BmpYFaktor = static_cast<std::uint16_t>(wholeFactor(exactFactorY(resolution, scale)));
   current.PixProMM = setting(resolution.xPerMm);
   current.PixProDrill = scaled(ini.PixProDrill, resolution.xPerMm, ini.PixProMM);
   current.PixProDrillMin = scaled(ini.PixProDrillMin, resolution.xPerMm, ini.PixProMM);

@@ -5,6 +5,7 @@
 
 #include "platform/picture.h"
 #include "plot/convert_settings.h"
+#include "plot/job_scale.h"
 
 namespace talvoren {
 
@@ -15,17 +16,24 @@ int wholeFactor(double exact);
 // one, with the figure and the remedy; nullopt when it stays within that.
 std::optional<std::string> factorRoundingNotice(double exact, int whole);
 
-// The settings for a picture of this resolution: both factors the whole plot units per pixel
-// (39.39 / pixels per mm), PixProMM its pixels per mm, and the drill search's hole sizes
-// PixProDrill and PixProDrillMin scaled from the INI's, which are meant at the INI's PixProMM.
+// The settings for a picture of this resolution at the scale's plot units: both factors the
+// whole plot units per pixel (plot units per mm / pixels per mm), PixProMM its pixels per mm,
+// and the drill search's hole sizes PixProDrill and PixProDrillMin scaled from the INI's, which
+// are meant at the INI's PixProMM.
 ConvertSettings settingsAtResolution(ConvertSettings current, const ConvertSettings& ini,
-                                     const Resolution& resolution);
+                                     const Resolution& resolution, const JobScale& scale);
 
 // "600 dpi: Faktor 2, PIXPROMM 24"; both axes where they differ ("300 × 600 dpi: Faktor 4 × 2").
 std::string resolutionText(const Resolution& resolution, const ConvertSettings& settings);
 
-// The exact plot units per pixel along x and y.
-double exactFactorX(const Resolution& resolution);
-double exactFactorY(const Resolution& resolution);
+// The notice that the job's scale, which the tool's millimetres and the G-code follow, contradicts
+// what else is known of the picture: its own resolution (by more than 0.5 %), or, for a picture
+// without one, PIXPROMM (by more than its rounding); nullopt when they agree.
+std::optional<std::string> scaleConflict(const Picture& picture, const ConvertSettings& settings,
+                                         const JobScale& scale);
+
+// The exact plot units of the scale per pixel along x and y.
+double exactFactorX(const Resolution& resolution, const JobScale& scale);
+double exactFactorY(const Resolution& resolution, const JobScale& scale);
 
 }  // namespace talvoren

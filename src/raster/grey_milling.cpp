@@ -48,7 +48,7 @@ struct GreyLine {
 
   // Writes the move to pixel (px, py) and draws it; false once the job is full.
   bool move(int px, int py) {
-    if (!writer.put(MoveEntry(px, py, settings).text())) return false;
+    if (!writer.put(writer.moveTo(px, py))) return false;
     picture.lineTo(px, py);
     return true;
   }
@@ -69,22 +69,22 @@ void millBand(GreyLine& line, int f) {
     if (line.toothBefore && !(line.move(g, f) && line.move(g + size / 2, f + depth))) return;
     if (g == 0) {
       // The machine's pen goes down at the first peak; the drawing leads back to the band's start.
-      if (!line.writer.put("PD;")) return;
+      if (!line.writer.put(JobEntry::penDown())) return;
       line.picture.lineTo(0, f);
     }
   }
-  if (!line.writer.putAll({MoveEntry(g - size, f, line.settings).text(), "PU;"})) return;
+  if (!line.writer.putAll({line.writer.moveTo(g - size, f), JobEntry::penUp()})) return;
   line.picture.lineTo(g - size, f);
 }
 
 }  // namespace
 
 void BMPGrauWerte(Progress& progress, PlotBuffer& buffer, Picture& picture,
-                  const ConvertSettings& settings) {
+                  const ConvertSettings& settings, const JobScale& scale) {
   if (!settingUsable(progress, "RASTERHOR", settings.RasterHor)) return;
-  PlotWriter writer(buffer, kJobClosingEntries);
+  PlotWriter writer(buffer, scale, kJobClosingEntries);
   writeJobHeader(writer, kRasterMountPrompt);
-  writer.putAll({"PA0,0;", "PD;"});
+  writer.putAll({JobEntry::move({0, 0}), JobEntry::penDown()});
   picture.tools().penColor = clRed;
   GreyLine line{writer, picture, settings};
   // Bands down to the first one wholly below the picture, so that the last line runs over white.
@@ -96,7 +96,7 @@ void BMPGrauWerte(Progress& progress, PlotBuffer& buffer, Picture& picture,
     progress.showStep({"Grau vekt. ", f, picture.height() - 1}, " % erledigt");
   }
   progress.setMitteilung("Bild Grauwerte vektor beendet");
-  finishJob(writer, progress, "DSBild Fraesen ist beendet;");
+  finishJob(writer, progress, "Bild Fraesen ist beendet");
 }
 
 }  // namespace talvoren

@@ -11,6 +11,6 @@ namespace talvoren {
 // along the top row of every band of cells, with a tooth into each cell as deep as the cell is
 // dark; the bands run down to the first one wholly below the picture. Every move is drawn red.
 void BMPGrauWerte(Progress& progress, PlotBuffer& buffer, Picture& picture,
-                  const ConvertSettings& settings);
+                  const ConvertSettings& settings, const JobScale& scale);
 
 }  // namespace talvoren

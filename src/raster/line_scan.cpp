@@ -30,17 +30,16 @@ int skipWhite(const std::uint8_t* row, int x, int width, std::uint32_t white) {
 }
 
 // One cut along row r from column x1 to column x2: pen up, move, pen down, move.
-bool putCut(PlotWriter& writer, int x1, int x2, int r, const ConvertSettings& settings) {
-  const MoveEntry from(x1, r, settings);
-  const MoveEntry to(x2, r, settings);
-  return writer.putAll({"PU;", from.text(), "PD;", to.text()});
+bool putCut(PlotWriter& writer, int x1, int x2, int r) {
+  return writer.putAll(
+      {JobEntry::penUp(), writer.moveTo(x1, r), JobEntry::penDown(), writer.moveTo(x2, r)});
 }
 
 // The positive walk of row r: a cut for every run of non-white pixels, from the column left of
 // the run (column 0 for a run at the row's start) to its last column. A lone dark pixel at column
 // 0 has no column left of it and gets none. Stops once the job is full.
 template <typename T>
-void scanDarkRuns(PlotWriter& writer, Picture& picture, int r, const ConvertSettings& settings) {
+void scanDarkRuns(PlotWriter& writer, Picture& picture, int r) {
   const int width = picture.width();
   const T* row = picture.storedRow<T>(r);
   const std::uint32_t white = picture.storedValueOf(clWhite);
@@ -55,7 +54,7 @@ void scanDarkRuns(PlotWriter& writer, Picture& picture, int r, const ConvertSett
     const int last = x - 1;
     if (last == 0) continue;
     const int start = first == 0 ? 0 : first - 1;
-    if (!putCut(writer, start, last, r, settings)) return;
+    if (!putCut(writer, start, last, r)) return;
     picture.moveTo(start + 1, r);
     picture.lineTo(last + 1, r);
   }
@@ -64,7 +63,7 @@ void scanDarkRuns(PlotWriter& writer, Picture& picture, int r, const ConvertSett
 // The negative walk of row r: a cut for every run of white pixels, then the pen down to the
 // row's last column. Stops once the job is full.
 template <typename T>
-void scanLightRuns(PlotWriter& writer, Picture& picture, int r, const ConvertSettings& settings) {
+void scanLightRuns(PlotWriter& writer, Picture& picture, int r) {
   const int width = picture.width();
   const T* row = picture.storedRow<T>(r);
   const std::uint32_t white = picture.storedValueOf(clWhite);
@@ -72,15 +71,14 @@ void scanLightRuns(PlotWriter& writer, Picture& picture, int r, const ConvertSet
     int column = i;
     if (i == 0 || row[i] == white) {
       const int j = skipWhite(row, i + 1, width, white);
-      if (!putCut(writer, i, j, r, settings)) return;
+      if (!putCut(writer, i, j, r)) return;
       picture.moveTo(i, r);
       picture.lineTo(j, r);
       column = j;
     }
     if (column >= width - 1) {
       // Row end: the pen stays down across whatever lies behind the last white run.
-      const MoveEntry end(column, r, settings);
-      if (!writer.putAll({"PD;", end.text()})) return;
+      if (!writer.putAll({JobEntry::penDown(), writer.moveTo(column, r)})) return;
       picture.lineTo(column, r);
       return;
     }
@@ -88,7 +86,7 @@ void scanLightRuns(PlotWriter& writer, Picture& picture, int r, const ConvertSet
   }
 }
 
-using RowScan = void (*)(PlotWriter&, Picture&, int, const ConvertSettings&);
+using RowScan = void (*)(PlotWriter&, Picture&, int);
 
 struct ScanVariant {
   // For a picture of indexes and one of colours.
@@ -100,35 +98,34 @@ struct ScanVariant {
 };
 
 void scanLines(Progress& progress, PlotBuffer& buffer, Picture& picture,
-               const ConvertSettings& settings, const ScanVariant& variant) {
+               const ConvertSettings& settings, const JobScale& scale, const ScanVariant& variant) {
   if (!settingUsable(progress, "PIXPROLINIE", settings.PixProLinie)) return;
-  PlotWriter writer(buffer, kJobClosingEntries);
+  PlotWriter writer(buffer, scale, kJobClosingEntries);
   writeJobHeader(writer, kRasterMountPrompt);
   picture.tools().penColor = clRed;
   // Every PixProLinie-th row until the picture or the buffer ends.
   for (int r = 0; r < picture.height() && !writer.cut();) {
-    (picture.storesIndexes() ? variant.scanIndexRow : variant.scanColorRow)(writer, picture, r,
-                                                                            settings);
+    (picture.storesIndexes() ? variant.scanIndexRow : variant.scanColorRow)(writer, picture, r);
     progress.pump();
     ShowBufferUsage(progress, buffer, writer.next());
     r += settings.PixProLinie;
     progress.showStep({"Abtasten ", r, picture.height() - variant.heightOffset}, " % erledigt");
   }
   progress.setMitteilung(variant.endMessage);
-  finishJob(writer, progress, "DSFraesteil bearbeitung ist beendet;");
+  finishJob(writer, progress, "Fraesteil bearbeitung ist beendet");
 }
 
 }  // namespace
 
 void BMPAbtasten(Progress& progress, PlotBuffer& buffer, Picture& picture,
-                 const ConvertSettings& settings) {
-  scanLines(progress, buffer, picture, settings,
+                 const ConvertSettings& settings, const JobScale& scale) {
+  scanLines(progress, buffer, picture, settings, scale,
             {scanDarkRuns<std::uint8_t>, scanDarkRuns<Color>, 0, "Abtasten beendet"});
 }
 
 void BMPAbtastNeg(Progress& progress, PlotBuffer& buffer, Picture& picture,
-                  const ConvertSettings& settings) {
-  scanLines(progress, buffer, picture, settings,
+                  const ConvertSettings& settings, const JobScale& scale) {
+  scanLines(progress, buffer, picture, settings, scale,
             {scanLightRuns<std::uint8_t>, scanLightRuns<Color>, 1, "abtasten beendet"});
 }
 

@@ -2,11 +2,9 @@
 
 #include <string_view>
 
-#include "plot/move_entry.h"
-
 namespace talvoren {
 
-// The mounting prompt both raster commands open their job with.
-inline constexpr std::string_view kRasterMountPrompt = "DSBitte Fraesteil 0,0 montieren;";
+// The words of the mounting prompt both raster commands open their job with.
+inline constexpr std::string_view kRasterMountPrompt = "Bitte Fraesteil 0,0 montieren";
 
 }  // namespace talvoren

@@ -6,7 +6,6 @@
 #include <cstdlib>
 
 #include "plot/buffer_usage.h"
-#include "plot/move_entry.h"
 #include "vector/deviation_bound.h"
 
 namespace talvoren {
@@ -69,8 +68,8 @@ namespace {
 
 // One call of the follower: its position, its anchor, and the entries of its path.
 struct Trace {
-  Trace(Progress& p, PlotWriter& w, const ConvertSettings& s, int startX, int startY)
-      : progress(p), writer(w), settings(s), x(startX), y(startY), ax(startX), ay(startY) {}
+  Trace(Progress& p, PlotWriter& w, int startX, int startY)
+      : progress(p), writer(w), x(startX), y(startY), ax(startX), ay(startY) {}
 
   // Writes "PU;", the start and "PD;"; false (and the writer marked cut) when the path, with
   // its closing, has no room.
@@ -79,9 +78,9 @@ struct Trace {
       writer.markCut();
       return false;
     }
-    writer.put("PU;");
-    writer.put(MoveEntry(ax, ay, settings).text());
-    writer.put("PD;");
+    writer.put(JobEntry::penUp());
+    writer.put(writer.moveTo(ax, ay));
+    writer.put(JobEntry::penDown());
     opened = true;
     return true;
   }
@@ -94,7 +93,7 @@ struct Trace {
       writer.markCut();
       return false;
     }
-    writer.put(MoveEntry(x, y, settings).text());
+    writer.put(writer.moveTo(x, y));
     ax = x;
     ay = y;
     cycles = 0;
@@ -108,13 +107,12 @@ struct Trace {
   // Writes the end point and "PU;" of an open path.
   void close() {
     if (!opened) return;
-    writer.put(MoveEntry(x, y, settings).text());
-    writer.put("PU;");
+    writer.put(writer.moveTo(x, y));
+    writer.put(JobEntry::penUp());
   }
 
   Progress& progress;
   PlotWriter& writer;
-  const ConvertSettings& settings;
   int x;
   int y;
   int ax;
@@ -178,7 +176,7 @@ std::size_t ScanWurm(Progress& progress, PlotWriter& writer, Picture& picture,
   if (picture.pixel(x, y) != clGreen) picture.setPixel(x, y, clGreen);
   // Most calls come to a pixel with nothing left to follow: a first cycle without a move.
   if (!hasRedNeighbour(picture, x, y)) return writer.next();
-  Trace t(progress, writer, settings, x, y);
+  Trace t(progress, writer, x, y);
   DeviationBound bound(maxDeviation);
   bound.restart(x, y);
   int reference = 0;

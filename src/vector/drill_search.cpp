@@ -9,7 +9,6 @@
 #include "platform/rounding.h"
 #include "plot/buffer_usage.h"
 #include "plot/job_frame.h"
-#include "plot/move_entry.h"
 #include "plot/plot_writer.h"
 #include "plot/setting_check.h"
 #include "vector/pixel_tone.h"
@@ -78,23 +77,17 @@ int drillMillimetres(int drillClassValue, const ConvertSettings& settings) {
   return static_cast<int>(roundHalfEven(static_cast<double>(drillClassValue) / settings.PixProMM));
 }
 
-// "DS Bitte Bohrer: " N "mm einlegen", built in place.
-class DrillPrompt {
- public:
-  explicit DrillPrompt(int millimetres) {
-    constexpr std::string_view kHead = "DS Bitte Bohrer: ";
-    constexpr std::string_view kTail = "mm einlegen";
-    char* p = std::copy(kHead.begin(), kHead.end(), text_);
-    p = std::to_chars(p, text_ + sizeof text_ - kTail.size(), millimetres).ptr;
-    p = std::copy(kTail.begin(), kTail.end(), p);
-    length_ = static_cast<std::size_t>(p - text_);
-  }
-  std::string_view text() const { return {text_, length_}; }
-
- private:
-  char text_[17 + 11 + 11] = {};
-  std::size_t length_ = 0;
-};
+// The prompt " Bitte Bohrer: " N "mm einlegen", the one entry stored without a closing ';',
+// built in place.
+JobEntry drillPrompt(int millimetres) {
+  constexpr std::string_view kHead = " Bitte Bohrer: ";
+  constexpr std::string_view kTail = "mm einlegen";
+  char words[15 + 11 + 11];
+  char* p = std::copy(kHead.begin(), kHead.end(), words);
+  p = std::to_chars(p, words + sizeof words - kTail.size(), millimetres).ptr;
+  p = std::copy(kTail.begin(), kTail.end(), p);
+  return JobEntry::prompt({words, static_cast<std::size_t>(p - words)}, false);
+}
 
 // Covers the hole with a black disc about one and a half times its size, so that it is not found
 // again. The outline is black too, whatever the pen: a light ring would itself pass the hole test
@@ -110,8 +103,8 @@ void paintOver(Picture& picture, const DrillHole& hole) {
 // One run's job: its writer and the drill class of the last hole written.
 class DrillJob {
  public:
-  DrillJob(PlotBuffer& buffer, const ConvertSettings& settings)
-      : writer_(buffer, kJobClosingEntries), settings_(settings) {}
+  DrillJob(PlotBuffer& buffer, const ConvertSettings& settings, const JobScale& scale)
+      : writer_(buffer, scale, kJobClosingEntries), settings_(settings) {}
 
   PlotWriter& writer() { return writer_; }
 
@@ -128,14 +121,13 @@ class DrillJob {
     }
     paintOver(picture, hole);
     if (prompt) {
-      // The prompt is the one entry stored without a closing ';'.
-      writer_.put(DrillPrompt(millimetres).text());
-      writer_.put("WK;");
+      writer_.put(drillPrompt(millimetres));
+      writer_.put(JobEntry::confirm());
     }
-    writer_.put("PU;");
-    writer_.put(MoveEntry(hole.cx, hole.cy, settings_).text());
-    writer_.put("PD;");
-    writer_.put("PU;");
+    writer_.put(JobEntry::penUp());
+    writer_.put(writer_.moveTo(hole.cx, hole.cy));
+    writer_.put(JobEntry::penDown());
+    writer_.put(JobEntry::penUp());
     previousClass_ = newClass;
     return true;
   }
@@ -195,16 +187,16 @@ std::optional<DrillHole> ScanImgCirc(const Picture& picture, const ConvertSettin
 }
 
 void ScanImg(Progress& progress, PlotBuffer& buffer, Picture& picture,
-             const ConvertSettings& settings) {
+             const ConvertSettings& settings, const JobScale& scale) {
   if (!settingUsable(progress, "RASTER", settings.Raster) ||
       !settingUsable(progress, "PIXPROMM", settings.PixProMM))
     return;
   picture.convertTo4Bit();
   picture.tools().brushColor = clBlack;
   picture.tools().brushSolid = true;
-  DrillJob job(buffer, settings);
+  DrillJob job(buffer, settings, scale);
   PlotWriter& writer = job.writer();
-  writeJobHeader(writer, "DSLeiterplatte 0,0 Montieren;");
+  writeJobHeader(writer, "Leiterplatte 0,0 Montieren");
   if (picture.height() > 0) {
     // The flag is armed after every dark grid pixel and every light one not tested, and is not
     // reset at a row's start; so along light grid pixels every second one is tested.
@@ -229,7 +221,7 @@ void ScanImg(Progress& progress, PlotBuffer& buffer, Picture& picture,
       y += settings.Raster;
     } while (y < picture.height() - 1 && !writer.cut());
   }
-  finishJob(writer, progress, "DS Leiterplatte bohren ist beendet;");
+  finishJob(writer, progress, " Leiterplatte bohren ist beendet");
   progress.setMitteilung("Suche abgeschlossen");
 }
 

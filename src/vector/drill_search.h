@@ -31,6 +31,6 @@ int drillClass(int d);
 // a black disc and writes a drilling job, with a drill-change prompt in front of the first hole
 // of each new drill size.
 void ScanImg(Progress& progress, PlotBuffer& buffer, Picture& picture,
-             const ConvertSettings& settings);
+             const ConvertSettings& settings, const JobScale& scale);
 
 }  // namespace talvoren

@@ -112,10 +112,10 @@ void markCentreLines(Progress& progress, Picture& picture, int lineWidth) {
 }
 
 void ScanInLine(Progress& progress, PlotBuffer& buffer, Picture& picture,
-                const ConvertSettings& settings) {
+                const ConvertSettings& settings, const JobScale& scale) {
   if (!settingUsable(progress, "PIXPROLINIE", settings.PixProLinie)) return;
-  PlotWriter writer(buffer, kJobClosingEntries);
-  writeJobHeader(writer, "DSBitte Fraesteil 0,0 montieren;");
+  PlotWriter writer(buffer, scale, kJobClosingEntries);
+  writeJobHeader(writer, "Bitte Fraesteil 0,0 montieren");
   // Nothing here draws with the pen; it stays red afterwards all the same.
   picture.tools().penColor = clRed;
   if (picture.height() > 0) {
@@ -132,7 +132,7 @@ void ScanInLine(Progress& progress, PlotBuffer& buffer, Picture& picture,
     // Phase four: trace the marks.
     traceRedLines(progress, writer, picture, settings);
   }
-  finishJob(writer, progress, "DSFraesteil bearbeitung ist beendet;");
+  finishJob(writer, progress, "Fraesteil bearbeitung ist beendet");
 }
 
 }  // namespace talvoren

@@ -11,7 +11,7 @@ namespace talvoren {
 // black run across a line of about that width red, wipes the black and traces the marks into a
 // milling job that replaces the buffer's.
 void ScanInLine(Progress& progress, PlotBuffer& buffer, Picture& picture,
-                const ConvertSettings& settings);
+                const ConvertSettings& settings, const JobScale& scale);
 
 // The line width M: the most frequent length (1 to 35) of the runs of pixels that are not clWhite
 // in the rows 0, rowStep, 2 rowStep, ... read as one stream; the smallest among equals, 0 for none.

@@ -58,24 +58,30 @@ std::vector<RegionRun> copperRuns(const Picture& picture) {
   return runs;
 }
 
-bool usable(Progress& progress, const ConvertSettings& settings,
-            const IsolationSettings& isolation) {
-  if (!settingUsable(progress, "BMPXFAKTOR", settings.BmpXFaktor) ||
-      !settingUsable(progress, "BMPYFAKTOR", settings.BmpYFaktor))
+bool usable(Progress& progress, const JobScale& scale, const IsolationSettings& isolation) {
+  if (!settingUsable(progress, "BMPXFAKTOR", scale.xFactor()) ||
+      !settingUsable(progress, "BMPYFAKTOR", scale.yFactor()))
     return false;
-  if (isolation.toolMm * isolation.pixelsPerMm >= kMinToolPixels) return true;
-  progress.messageBox(
-      "Werkzeug zu klein für das Bild: WERKZEUG_MM = " + germanDecimal(isolation.toolMm, 3) +
-      " sind " + germanDecimal(isolation.toolMm * isolation.pixelsPerMm, 1) + " Bildpunkte bei " +
-      germanDecimal(isolation.pixelsPerMm, 1) +
-      " Bildpunkten je mm; es braucht mindestens 2 (Bild mit höherer Auflösung)");
+  // The distances are measured in pixels alike in both directions.
+  if (scale.xFactor() != scale.yFactor()) {
+    progress.messageBox("Isolieren braucht quadratische Bildpunkte: BMPXFAKTOR = " +
+                        std::to_string(scale.xFactor()) +
+                        ", BMPYFAKTOR = " + std::to_string(scale.yFactor()));
+    return false;
+  }
+  const double toolPixels = scale.pixelsOf(Millimetres{isolation.toolMm});
+  if (toolPixels >= kMinToolPixels) return true;
+  progress.messageBox("Werkzeug zu klein für das Bild: WERKZEUG_MM = " +
+                      germanDecimal(isolation.toolMm, 3) + " sind " + germanDecimal(toolPixels, 1) +
+                      " Bildpunkte bei " + germanDecimal(scale.pixelsPerMmX(), 1) +
+                      " Bildpunkten je mm; es braucht mindestens 2 (Bild mit höherer Auflösung)");
   return false;
 }
 
 }  // namespace
 
-double passDistance(const IsolationSettings& s, int k) {
-  const double d = s.toolMm * s.pixelsPerMm;
+double passDistance(const IsolationSettings& s, const JobScale& scale, int k) {
+  const double d = scale.pixelsOf(Millimetres{s.toolMm});
   return d / 2 + k * d * (1 - s.overlap);
 }
 
@@ -88,11 +94,12 @@ std::string incompleteIsolationText(std::size_t places, double toolMm) {
 }
 
 void ScanIsolation(Progress& progress, PlotBuffer& buffer, Picture& picture,
-                   const ConvertSettings& settings, const IsolationSettings& isolation) {
-  if (!usable(progress, settings, isolation)) return;
+                   const ConvertSettings& settings, const JobScale& scale,
+                   const IsolationSettings& isolation) {
+  if (!usable(progress, scale, isolation)) return;
   picture.convertTo4Bit();
-  PlotWriter writer(buffer, kJobClosingEntries);
-  writeJobHeader(writer, "DS Leiterplatte Montieren Referenz 0,0;");
+  PlotWriter writer(buffer, scale, kJobClosingEntries);
+  writeJobHeader(writer, " Leiterplatte Montieren Referenz 0,0");
 
   // Phase one: how far every pixel is from the copper; on the way, where the first pass cannot
   // run between two areas, and the borders of the passes.
@@ -104,7 +111,7 @@ void ScanIsolation(Progress& progress, PlotBuffer& buffer, Picture& picture,
   std::vector<double> reaches;
   reaches.reserve(static_cast<std::size_t>(isolation.passes));
   for (int k = 0; k < isolation.passes; ++k)
-    reaches.push_back(passDistance(isolation, k) + kTraceMargin);
+    reaches.push_back(passDistance(isolation, scale, k) + kTraceMargin);
   const double firstReach = reaches.front();
   NarrowPlaceSearch narrow(copper, firstReach);
   PassBorders borders(reaches);
@@ -121,15 +128,15 @@ void ScanIsolation(Progress& progress, PlotBuffer& buffer, Picture& picture,
   // Phase two: the passes, the first one first, so that a cut job still isolates.
   PassWorkspace work(field.width, field.height);
   const PathSide side{isolation.climb, isolation.machineYUp,
-                      static_cast<int>(std::ceil(passDistance(isolation, 0)))};
+                      static_cast<int>(std::ceil(passDistance(isolation, scale, 0)))};
   for (int k = 0; k < isolation.passes && !writer.cut(); ++k)
     traceIsolationPass(progress, writer, work, field, borders.of(k), settings, side,
                        "Bahn " + std::to_string(k + 1) + " ");
-  finishJob(writer, progress, "DS Leiterplatte Fraesen ist beendet;");
+  finishJob(writer, progress, " Leiterplatte Fraesen ist beendet");
 
   // The copper stays; the narrow places and the job are drawn over it.
   markNarrowPlaces(picture, field, places, firstReach);
-  DrawImg(progress, buffer, picture, settings);
+  DrawImg(progress, buffer, picture, scale);
   progress.setMitteilung("Isolieren beendet");
   if (!places.empty()) progress.noticeBox(incompleteIsolationText(places.size(), isolation.toolMm));
 }

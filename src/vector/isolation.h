@@ -9,19 +9,19 @@
 
 namespace talvoren {
 
-// How to isolate: the tool and its passes from section "ISOLATION", and the picture's scale and
-// the machine's Y direction, which the caller knows.
+// How to isolate: the tool and its passes from section "ISOLATION", and the machine's Y
+// direction, which the caller knows.
 struct IsolationSettings {
   double toolMm = 0.2;     // "WERKZEUG_MM": cutting width at the milling depth
   int passes = 2;          // "DURCHGAENGE"
   double overlap = 0.25;   // "UEBERLAPPUNG": of neighbouring passes, a fraction
   bool climb = true;       // "RICHTUNG": GLEICHLAUF (climb) or GEGENLAUF (conventional)
-  double pixelsPerMm = 4;  // of the picture
   bool machineYUp = true;  // the G-code writes Y = -y
 };
 
-// The distance of pass k from the copper in pixels: d / 2 + k * d * (1 - overlap).
-double passDistance(const IsolationSettings& settings, int k);
+// The distance of pass k from the copper in pixels of the job's scale: d / 2 + k * d *
+// (1 - overlap), d the tool's diameter.
+double passDistance(const IsolationSettings& settings, const JobScale& scale, int k);
 
 // The message for places where the tool does not fit between two copper areas.
 std::string incompleteIsolationText(std::size_t places, double toolMm);
@@ -29,8 +29,11 @@ std::string incompleteIsolationText(std::size_t places, double toolMm);
 // Isolation milling: passes around the dark areas (the copper) at the tool's distances, from an
 // exact distance transform, traced by the contour follower; a job that replaces the buffer's,
 // drawn over the picture, whose copper stays. Places where two copper areas are closer than the
-// tool are marked in the picture and reported in a message box after the job.
+// tool are marked in the picture and reported in a message box after the job. The tool's
+// millimetres become pixels at the job's scale, the one its G-code is written at; the pixels
+// must be square there.
 void ScanIsolation(Progress& progress, PlotBuffer& buffer, Picture& picture,
-                   const ConvertSettings& settings, const IsolationSettings& isolation);
+                   const ConvertSettings& settings, const JobScale& scale,
+                   const IsolationSettings& isolation);
 
 }  // namespace talvoren

@@ -8,7 +8,6 @@
 
 #include "platform/rounding.h"
 #include "plot/buffer_usage.h"
-#include "plot/move_entry.h"
 #include "vector/contour_follower.h"
 
 namespace talvoren {
@@ -109,12 +108,15 @@ bool copperOnRight(const std::vector<PixelPoint>& points, const DistanceField& f
   return vote >= 0;
 }
 
-// Appends the points of the path in entries [begin, end): "PU;", start, "PD;", points, "PU;".
-bool readPath(const PlotBuffer& buffer, std::size_t begin, std::size_t end,
-              const ConvertSettings& settings, std::vector<PixelPoint>& points) {
+// Appends the pixels of the path the follower wrote in entries [begin, end): "PU;", start,
+// "PD;", points, "PU;". False when an entry is no move to a pixel, as after a nested command
+// wrote the buffer.
+bool readPath(const PlotBuffer& buffer, std::size_t begin, std::size_t end, const JobScale& scale,
+              std::vector<PixelPoint>& points) {
   for (std::size_t i = begin + 1; i + 1 < end; ++i) {
     if (i == begin + 2) continue;  // "PD;"
-    const auto p = MoveEntry::pixelOf(buffer.at(i), settings);
+    if (buffer.kind(i) != EntryKind::Move) return false;
+    const auto p = scale.pixelOf(buffer.at(i).point());
     if (!p) return false;
     points.push_back(*p);
   }
@@ -153,7 +155,7 @@ bool traceRing(Progress& progress, PlotWriter& writer, Picture& scratch,
   const std::size_t begin = writer.next();
   ScanWurm(progress, writer, scratch, settings, start.x, start.y, kRingDeviation);
   if (writer.next() == begin) return false;
-  if (!readPath(writer.buffer(), begin, writer.next(), settings, points)) return false;
+  if (!readPath(writer.buffer(), begin, writer.next(), writer.scale(), points)) return false;
   if (beside(points.back(), start)) return true;
   const std::optional<PixelPoint> rest = restOfRing(scratch, start);
   if (!rest) return true;
@@ -161,7 +163,7 @@ bool traceRing(Progress& progress, PlotWriter& writer, Picture& scratch,
   const std::size_t restBegin = writer.next();
   ScanWurm(progress, writer, scratch, settings, rest->x, rest->y, kRingDeviation);
   if (writer.next() == restBegin) return true;
-  if (!readPath(writer.buffer(), restBegin, writer.next(), settings, points)) return false;
+  if (!readPath(writer.buffer(), restBegin, writer.next(), writer.scale(), points)) return false;
   // points: start, a1 .. an, rest, b1 .. bm; wanted: bm .. b1, rest, start, a1 .. an (the rest
   // point only when it is not the start itself).
   std::vector<PixelPoint> joined(
@@ -189,9 +191,8 @@ bool comesBack(const Picture& scratch, PixelPoint end, PixelPoint start) {
 
 // Writes the traced ring anew from begin: closed when it came back to its start, and turned
 // round when the copper lies on the wrong side.
-void writeRing(PlotWriter& writer, std::size_t begin, const Picture& scratch,
-               const ConvertSettings& settings, PathSide side, const DistanceField& field,
-               std::vector<PixelPoint>& points) {
+void writeRing(PlotWriter& writer, std::size_t begin, const Picture& scratch, PathSide side,
+               const DistanceField& field, std::vector<PixelPoint>& points) {
   if (comesBack(scratch, points.back(), points.front())) points.push_back(points.front());
   if (copperOnRight(points, field, side.machineYUp) != side.copperOnRight)
     std::reverse(points.begin(), points.end());
@@ -200,13 +201,15 @@ void writeRing(PlotWriter& writer, std::size_t begin, const Picture& scratch,
       smallerThan(points, side.smallestRing))
     return;
   // The ring takes no more entries than the follower wrote for it, but the closing point.
-  if (!writer.putAll({"PU;", MoveEntry(points[0].x, points[0].y, settings).text(), "PD;"})) return;
+  if (!writer.putAll(
+          {JobEntry::penUp(), writer.moveTo(points[0].x, points[0].y), JobEntry::penDown()}))
+    return;
   for (std::size_t i = 1; i < points.size(); ++i)
-    if (writer.full(2) || !writer.put(MoveEntry(points[i].x, points[i].y, settings).text())) {
+    if (writer.full(2) || !writer.put(writer.moveTo(points[i].x, points[i].y))) {
       writer.markCut();
       break;
     }
-  writer.put("PU;");
+  writer.put(JobEntry::penUp());
 }
 
 }  // namespace
@@ -265,7 +268,7 @@ void traceIsolationPass(Progress& progress, PlotWriter& writer, PassWorkspace& w
     const std::size_t begin = writer.next();
     if (traceRing(progress, writer, work.scratch, settings, {x, row.y()}, work.points) &&
         work.points.size() >= 2)
-      writeRing(writer, begin, work.scratch, settings, side, field, work.points);
+      writeRing(writer, begin, work.scratch, side, field, work.points);
   }
   // The scratch picture is white again for the next pass.
   BorderRow clearing(field.width);

@@ -110,10 +110,10 @@ void eachRowWithProgress(Progress& progress, PlotWriter& writer, Picture& pictur
 }  // namespace
 
 void ScanOutLine(Progress& progress, PlotBuffer& buffer, Picture& picture,
-                 const ConvertSettings& settings) {
+                 const ConvertSettings& settings, const JobScale& scale) {
   picture.convertTo4Bit();
-  PlotWriter writer(buffer, kJobClosingEntries);
-  writeJobHeader(writer, "DS Leiterplatte Montieren Referenz 0,0;");
+  PlotWriter writer(buffer, scale, kJobClosingEntries);
+  writeJobHeader(writer, " Leiterplatte Montieren Referenz 0,0");
   if (picture.height() > 0) {
     // Phase one: red borders on the light side of every dark edge.
     eachRowWithProgress(progress, writer, picture, "Umrisse suchen ", markBordersInRow);
@@ -122,7 +122,7 @@ void ScanOutLine(Progress& progress, PlotBuffer& buffer, Picture& picture,
     // Phase three: trace the borders.
     traceRedLines(progress, writer, picture, settings);
   }
-  finishJob(writer, progress, "DS Leiterplatte Fraesen ist beendet;");
+  finishJob(writer, progress, " Leiterplatte Fraesen ist beendet");
   progress.setMitteilung("Vektoren abgeschlossen");
 }
 

@@ -11,6 +11,7 @@
 #include "app/file_dialogs.h"
 #include "app/morvel.h"
 #include "support/file_size_limit.h"
+#include "support/job_entries.h"
 #include "support/started_program.h"
 #include "support/temp_dir.h"
 
@@ -25,10 +26,10 @@ struct ProgramWithLongJob : test::StartedProgram {
   ProgramWithLongJob() {
     std::size_t i = 0;
     for (int k = 0; k < 500; ++k) {
-      morvel->plotBuffer().set(i++, "PU;");
-      morvel->plotBuffer().set(i++, "PA" + std::to_string(k * 30) + ",300;");
+      test::setEntry(morvel->plotBuffer(), i++, "PU;");
+      test::setEntry(morvel->plotBuffer(), i++, "PA" + std::to_string(k * 30) + ",300;");
     }
-    morvel->plotBuffer().set(i, "ENDE");
+    test::setEntry(morvel->plotBuffer(), i, "ENDE");
   }
 };
 

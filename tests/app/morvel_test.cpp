@@ -12,6 +12,7 @@
 #include "app/host.h"
 #include "platform/bmp_codec.h"
 #include "platform/io_error.h"
+#include "support/job_entries.h"
 #include "support/recording_host.h"
 #include "support/started_program.h"
 
@@ -73,7 +74,7 @@ TEST_P(BufferCapacityTest, TakesTheKeyOrTheDefaultAndSaysSo) {
   EXPECT_EQ(s.morvel->plotBuffer().capacity(), GetParam().capacity);
   EXPECT_EQ(s.host.mitteilung,
             GetParam().complains ? "PUFFERGROESSE ungültig, 50000 verwendet" : "Bereit");
-  EXPECT_EQ(s.morvel->plotBuffer().at(0), "ENDE");
+  EXPECT_EQ(test::entryText(s.morvel->plotBuffer(), 0), "ENDE");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -117,8 +118,8 @@ INSTANTIATE_TEST_SUITE_P(DeviationTable, MaxAbweichungTest,
 
 TEST(NewTest, EmptiesTheJobAndMakesAWhite800By600Picture) {
   Started s("[TALVOREN]\nSTARTMSG=Bereit\n");
-  s.morvel->plotBuffer().set(0, "PU;");
-  s.morvel->plotBuffer().set(1, "ENDE");
+  test::setEntry(s.morvel->plotBuffer(), 0, "PU;");
+  test::setEntry(s.morvel->plotBuffer(), 1, "ENDE");
   s.morvel->picture().tools().penColor = clRed;
   s.morvel->picture().setPixel(3, 3, clBlack);
   s.lines.clear();
@@ -126,7 +127,7 @@ TEST(NewTest, EmptiesTheJobAndMakesAWhite800By600Picture) {
   EXPECT_EQ(s.lines, (std::vector<std::string>{"Morvel.Caption: Talvoren - [Namenlos]",
                                                "ImageDispForm.Caption: Talvoren - [Namenlos]",
                                                "Mitteilung: Bereit", "BuffNutz: 0 %"}));
-  EXPECT_EQ(s.morvel->plotBuffer().at(0), "ENDE");
+  EXPECT_EQ(test::entryText(s.morvel->plotBuffer(), 0), "ENDE");
   const Picture& p = s.morvel->picture();
   EXPECT_EQ(p.width(), 800);
   EXPECT_EQ(p.height(), 600);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/morvel.h"
+#include "support/job_entries.h"
 #include "support/recording_host.h"
 #include "support/temp_dir.h"
 
@@ -37,12 +38,12 @@ Picture boardPicture() {
 void fillLongJob(PlotBuffer& buffer) {
   std::size_t i = 0;
   for (int k = 0; k < 3000; ++k) {
-    buffer.set(i++, "PU;");
-    buffer.set(i++, "PA" + std::to_string(k % 3000) + ",300;");
-    buffer.set(i++, "PD;");
-    buffer.set(i++, "PA" + std::to_string(k % 3000 + 30) + ",330;");
+    test::setEntry(buffer, i++, "PU;");
+    test::setEntry(buffer, i++, "PA" + std::to_string(k % 3000) + ",300;");
+    test::setEntry(buffer, i++, "PD;");
+    test::setEntry(buffer, i++, "PA" + std::to_string(k % 3000 + 30) + ",330;");
   }
-  buffer.set(i, "ENDE");
+  test::setEntry(buffer, i, "ENDE");
 }
 
 struct Nested {
@@ -82,7 +83,8 @@ void expectWellFormed(const PlotBuffer& buffer) {
   const std::size_t end = buffer.endIndex();
   ASSERT_LE(end, buffer.capacity()) << "no ENDE within the capacity";
   for (std::size_t i = 0; i < end; ++i)
-    ASSERT_FALSE(buffer.at(i).empty()) << "entry " << i << " of " << end << " is empty";
+    ASSERT_FALSE(test::entryText(buffer, i).empty())
+        << "entry " << i << " of " << end << " is empty";
 }
 
 // A printer page that tells whether it was sent.
@@ -98,8 +100,10 @@ struct SentPage : PrintJob {
 TEST(ReentrancyTest, ANestedCommandDuringAnyPumpLeavesAWellFormedJob) {
   test::TempDir dir;
   const std::string plotFile = dir.write("nested.plt", "PU;PA30,30;PD;PA300,300;PU;");
-  // Ten pixels a mm, so that the isolation's 0.2 mm tool is two pixels wide and the command runs.
-  const std::string ini = dir.write("nested.ini", "[BMPCONVERT]\nPIXPROMM=10\n");
+  // Factor 3: 13 pixels a mm, so that the isolation's 0.2 mm tool is over two pixels wide and
+  // the command runs.
+  const std::string ini =
+      dir.write("nested.ini", "[BMPCONVERT]\nPIXPROMM=13\nBMPXFAKTOR=3\nBMPYFAKTOR=3\n");
   for (const Outer& outer : kOuter) {
     for (const Nested& nested : kNested) {
       SCOPED_TRACE(std::string(outer.name) + " interrupted by " + nested.name);

@@ -74,13 +74,16 @@ INSTANTIATE_TEST_SUITE_P(
         DxfCase{"ADrillGroupIsALineOfLengthZero",
                 {"PU;", "PA5,6;", "PD;", "PU;", "PA7,8;"},
                 line("7", "5", "6", "5", "6") + line("7", "7", "8", "7", "8")},
-        DxfCase{
-            "TwoDigitPenKeepsItsFirstDigit", {"SP12;", "PA1,2;"}, line("1", "1", "2", "1", "2")},
-        DxfCase{
-            "PenWithoutDigitGivesAnEmptyColour", {"SP", "PA1,2;"}, line("", "1", "2", "1", "2")},
-        DxfCase{"CoordinatesAreCopiedAsText", {"PA-5,7;"}, line("7", "-5", "7", "-5", "7")},
-        DxfCase{"MoveWithoutSemicolonHasAnEmptyY", {"PA100,200"}, line("7", "100", "", "100", "")},
-        DxfCase{"MoveWithoutCommaHasAnEmptyX", {"PA;"}, line("7", "", "PA", "", "PA")},
+        // An entry that is no pen selection keeps the colour.
+        DxfCase{"TwoDigitPenIsNoPenSelection", {"SP12;", "PA1,2;"}, line("7", "1", "2", "1", "2")},
+        DxfCase{"PenWithoutDigitIsNoPenSelection", {"SP", "PA1,2;"}, line("7", "1", "2", "1", "2")},
+        DxfCase{"CoordinatesAreTheMovesNumbers", {"PA-5,7;"}, line("7", "-5", "7", "-5", "7")},
+        // An entry that cannot be read draws nothing, and no line runs across it.
+        DxfCase{"MoveWithoutSemicolonDrawsNothing", {"PA100,200"}, ""},
+        DxfCase{"MoveWithoutCommaDrawsNothing", {"PA;"}, ""},
+        DxfCase{"NoLineRunsAcrossAnEntryThatCannotBeRead",
+                {"PD;", "PA10,20;", "PA12a,40;", "PA30,40;"},
+                line("7", "10", "20", "10", "20") + line("7", "30", "40", "30", "40")},
         DxfCase{"OtherEntriesWriteNothing", {"DSHallo;", "WK;", "PD;", "PU;", "ENDE;"}, ""}),
     [](const testing::TestParamInfo<DxfCase>& param) { return param.param.name; });
 

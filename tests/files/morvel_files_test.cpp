@@ -13,6 +13,7 @@
 #include "platform/file_io.h"
 #include "platform/io_error.h"
 #include "plot/hpgl_writer.h"
+#include "support/job_entries.h"
 #include "support/started_program.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
@@ -77,7 +78,7 @@ TEST(OpenTest, AReadOnlyFileOpens) {
   ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
   p.open(path);
   EXPECT_TRUE(p.host.boxes.empty());
-  EXPECT_EQ(p.morvel->plotBuffer().at(3), "DSBitte Bohrer: 01 einlegen;");
+  EXPECT_EQ(test::entryText(p.morvel->plotBuffer(), 3), "DSBitte Bohrer: 01 einlegen;");
 }
 
 TEST(OpenTest, AReadErrorClosesTheJobAndShowsTheError) {

@@ -28,7 +28,7 @@ Entries framed(Entries body) {
 Entries readBytes(const std::string& bytes) {
   test::RecordingHost host;
   PlotBuffer buffer;
-  readPlotBytes(host, buffer, bytes);
+  readPlotBytes(host, buffer, JobScale(), bytes);
   return entriesOf(buffer);
 }
 
@@ -107,8 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PlotFileReaderTest, ReplacesTheWholePreviousJob) {
   test::RecordingHost host;
   PlotBuffer buffer;
-  readPlotBytes(host, buffer, "PU;PA1,2;PD;PA3,4;PD;PA5,6;PU;");
-  readPlotBytes(host, buffer, "SP2;");
+  readPlotBytes(host, buffer, JobScale(), "PU;PA1,2;PD;PA3,4;PD;PA5,6;PU;");
+  readPlotBytes(host, buffer, JobScale(), "SP2;");
   EXPECT_EQ(entriesOf(buffer), framed({"SP2;"}));
   EXPECT_EQ(host.buffNutz, "0 %");
 }
@@ -122,7 +122,7 @@ TEST(PlotFileReaderTest, PumpsWhenATokenLeavesTheIndexAtAThousand) {
     bytes += "PU;";
   // The test follows every token: the skipped IN; leaves the index at 1,000 once more.
   bytes += "IN;PU;";
-  readPlotBytes(host, buffer, bytes);
+  readPlotBytes(host, buffer, JobScale(), bytes);
   EXPECT_EQ(host.pumps, 2);
   EXPECT_EQ(lines, (std::vector<std::string>{"BuffNutz: 2 %", "BuffNutz: 2 %", "BuffNutz: 2 %"}));
   EXPECT_EQ(buffer.endIndex(), 1003u);
@@ -135,11 +135,11 @@ TEST(PlotFileReaderTest, CarriesOnWithItsOwnIndexAfterANestedCommandClearedTheBu
   std::string bytes;
   for (int i = 0; i < 999; ++i)
     bytes += "X1Y1\n";
-  readPlotBytes(host, buffer, bytes);
+  readPlotBytes(host, buffer, JobScale(), bytes);
   EXPECT_GE(host.pumps, 1);
   // The nested New emptied entry 0; the reader wrote on to its own end.
-  EXPECT_EQ(buffer.at(0), "ENDE");
-  EXPECT_EQ(buffer.at(2 + 3 * 999 + 2), "ENDE");
+  EXPECT_EQ(test::entryText(buffer, 0), "ENDE");
+  EXPECT_EQ(test::entryText(buffer, 2 + 3 * 999 + 2), "ENDE");
 }
 
 // A small table shows the capacity rule: 20 entries, of which the closing three need the last.
@@ -149,7 +149,7 @@ TEST(PlotFileReaderTest, StopsBeforeTheFirstTokenThatDoesNotFitAndSaysSo) {
   std::string bytes;
   for (int i = 0; i < 10; ++i)
     bytes += "X" + std::to_string(i) + "Y0\r\n";
-  readPlotBytes(host, buffer, bytes);
+  readPlotBytes(host, buffer, JobScale(), bytes);
   Entries body;
   for (int i = 0; i < 5; ++i)
     body.insert(body.end(), {"PA" + std::to_string(2 * (i + 6000)) + ",10000;", "PD;", "PU;"});
@@ -164,9 +164,9 @@ TEST(PlotFileReaderTest, AJobThatFitsExactlyIsNotReportedAsCut) {
   std::string bytes;
   for (int i = 0; i < 16; ++i)
     bytes += "PD;\r\n";
-  readPlotBytes(host, buffer, bytes + "M30\r\n%\r\n");
+  readPlotBytes(host, buffer, JobScale(), bytes + "M30\r\n%\r\n");
   EXPECT_EQ(buffer.endIndex(), 20u);
-  EXPECT_EQ(buffer.at(19), "SP0;");
+  EXPECT_EQ(test::entryText(buffer, 19), "SP0;");
   EXPECT_TRUE(host.boxes.empty());
   EXPECT_EQ(host.buffNutz, "100 %");
 }
@@ -174,7 +174,7 @@ TEST(PlotFileReaderTest, AJobThatFitsExactlyIsNotReportedAsCut) {
 TEST(PlotFileReaderTest, AReadErrorClosesTheJobAndGoesOn) {
   test::RecordingHost host;
   PlotBuffer buffer;
-  readPlotBytes(host, buffer, "PU;PA7,8;PD;PA9,9;PU;");
+  readPlotBytes(host, buffer, JobScale(), "PU;PA7,8;PD;PA9,9;PU;");
   int calls = 0;
   const ByteSource failing = [&calls](char* data, std::size_t size) -> std::size_t {
     if (calls++ > 0) throw IoError("E/A-Fehler 5");
@@ -183,9 +183,26 @@ TEST(PlotFileReaderTest, AReadErrorClosesTheJobAndGoesOn) {
     first.copy(data, first.size());
     return first.size();
   };
-  EXPECT_THROW(readPlotFile(host, buffer, failing), IoError);
+  EXPECT_THROW(readPlotFile(host, buffer, JobScale(), failing), IoError);
   // The token begun before the error ("PD") never ended; what was read is a complete job.
   EXPECT_EQ(entriesOf(buffer), framed({"PU;", "PA1,2;"}));
+}
+
+// Entries that mean no move of ours stay as they stood; the reader tells the first of them with
+// its line, and how many more there are.
+TEST(PlotFileReaderTest, TellsTheFirstEntryItCouldNotReadWithItsLine) {
+  test::RecordingHost host;
+  PlotBuffer buffer;
+  const UnreadableEntries unreadable = readPlotBytes(
+      host, buffer, JobScale(), "PU;PA0,0;PD;\r\nPA3000,0;\r\nPA12a,3000;PA0,0;\rPA1,2x;\n");
+  EXPECT_EQ(unreadable.count, 2u);
+  EXPECT_EQ(unreadableInFileNotice(unreadable),
+            "Eintrag nicht lesbar: PA12a,3000; (Zeile 3) und 1 weitere");
+  EXPECT_EQ(buffer.kind(6), EntryKind::Raw);
+  EXPECT_EQ(buffer.kind(8), EntryKind::Raw);
+  EXPECT_EQ(unreadableInFileNotice(readPlotBytes(host, buffer, JobScale(), "PA1,2x;")),
+            "Eintrag nicht lesbar: PA1,2x; (Zeile 1)");
+  EXPECT_FALSE(unreadableInFileNotice(readPlotBytes(host, buffer, JobScale(), "PA1,2;")));
 }
 
 }  // namespace

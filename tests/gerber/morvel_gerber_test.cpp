@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gerbv_peer.h"
+#include "support/job_entries.h"
 #include "support/started_program.h"
 #include "support/test_paths.h"
 
@@ -43,7 +44,7 @@ struct GerberProgram : StartedProgram {
   State state() const {
     return {morvel->picture().colors(),
             morvel->picture().width(),
-            std::string(morvel->plotBuffer().at(0)),
+            std::string(test::entryText(morvel->plotBuffer(), 0)),
             morvel->settings().BmpXFaktor,
             host.mainCaption,
             morvel->designFrame()};
@@ -58,7 +59,7 @@ std::string script(const TempDir& dir, const std::string& name, const std::strin
 
 TEST(MorvelGerberTest, ALayerBecomesTheBlackAndWhitePictureAtItsFactorAndLeavesTheJobAlone) {
   GerberProgram p("[TALVOREN]\nSTARTMSG=Bereit\n[GERBER]\nFAKTOR=3\nRAND_MM=1,5\n");
-  p.morvel->plotBuffer().set(0, "SP1;");
+  test::setEntry(p.morvel->plotBuffer(), 0, "SP1;");
   const std::string layer = gerbvExample("hellboard/hellboard.front.gbr");
   p.open(layer);
 
@@ -78,7 +79,7 @@ TEST(MorvelGerberTest, ALayerBecomesTheBlackAndWhitePictureAtItsFactorAndLeavesT
   // in from the left edge.
   ASSERT_TRUE(p.morvel->designFrame().has_value());
   EXPECT_NEAR(p.morvel->designFrame()->x0, -0.254 - margin / pixelsPerMm, 1e-9);
-  EXPECT_EQ(p.morvel->plotBuffer().at(0), "SP1;");
+  EXPECT_EQ(test::entryText(p.morvel->plotBuffer(), 0), "SP1;");
   EXPECT_EQ(p.morvel->documentName(), layer);
   EXPECT_EQ(p.host.mainCaption, "Talvoren - hellboard.front.gbr");
   EXPECT_EQ(p.host.pictureCaption, "Talvoren - hellboard.front.gbr");
@@ -92,10 +93,11 @@ TEST(MorvelGerberTest, ALayerBecomesTheBlackAndWhitePictureAtItsFactorAndLeavesT
 std::vector<PixelPoint> holesOf(const PlotBuffer& buffer) {
   std::vector<PixelPoint> holes;
   for (std::size_t i = 0; !buffer.isEnd(i) && !buffer.isEnd(i + 1); ++i) {
-    const std::string entry(buffer.at(i));
+    const std::string entry(test::entryText(buffer, i));
     int x = 0;
     int y = 0;
-    if (buffer.at(i + 1) == "PD;" && std::sscanf(entry.c_str(), "PA%d,%d;", &x, &y) == 2)
+    if (test::entryText(buffer, i + 1) == "PD;" &&
+        std::sscanf(entry.c_str(), "PA%d,%d;", &x, &y) == 2)
       holes.push_back({x, y});
   }
   return holes;
@@ -156,8 +158,8 @@ TEST(MorvelGerberTest, ADrillFileNamedLikeALayerIsReadAsADrillFile) {
   GerberProgram p;
   p.open(gerbvExample("numpres/numpres.pcb.output_plated-drill.grb"));
   EXPECT_TRUE(p.host.boxes.empty());
-  EXPECT_EQ(p.morvel->plotBuffer().at(0), "PU;");
-  EXPECT_EQ(p.morvel->plotBuffer().at(1), "SP1;");
+  EXPECT_EQ(test::entryText(p.morvel->plotBuffer(), 0), "PU;");
+  EXPECT_EQ(test::entryText(p.morvel->plotBuffer(), 1), "SP1;");
   EXPECT_EQ(p.morvel->settings().BmpXFaktor, 30);
   EXPECT_TRUE(p.host.mitteilung.starts_with("geladen: numpres.pcb.output_plated-drill.grb"))
       << p.host.mitteilung;
@@ -205,7 +207,7 @@ TEST(MorvelGerberTest, EveryFailureShowsTheReasonAndChangesNothing) {
   for (const Case& c : cases) {
     GerberProgram p;
     p.morvel->setGerberHelper(c.helper, c.seconds);
-    p.morvel->plotBuffer().set(0, "SP1;");
+    test::setEntry(p.morvel->plotBuffer(), 0, "SP1;");
     const GerberProgram::State before = p.state();
     p.open(c.file);
     const std::string name = c.file.substr(c.file.rfind('/') + 1);

@@ -3,6 +3,7 @@
 #include "gui/picture_view.h"
 #include "gui/picture_window.h"
 #include "gui_fixture.h"
+#include "support/job_entries.h"
 #include "support/test_paths.h"
 
 namespace talvoren::test {
@@ -42,9 +43,9 @@ TEST_F(GuiTest, OpenABmpThenSaveAsHpglThroughTheMenuWithTheDialogsAnswered) {
 
   // Save as without an extension: the HP-GL entry adds ".plt".
   PlotBuffer& buffer = morvel().plotBuffer();
-  buffer.set(0, "SP1;");
-  buffer.set(1, "PU;");
-  buffer.set(2, "ENDE");
+  test::setEntry(buffer, 0, "SP1;");
+  test::setEntry(buffer, 1, "PU;");
+  test::setEntry(buffer, 2, "ENDE");
   answer = {"HP-GL Fräse (*.plt)", dir.file("platine")};
   answer.install(*host);
   action("MenuSpeichernunter").trigger();
@@ -52,7 +53,7 @@ TEST_F(GuiTest, OpenABmpThenSaveAsHpglThroughTheMenuWithTheDialogsAnswered) {
   EXPECT_EQ(host->mainWindow().windowTitle(), "Talvoren - platine");
 
   // Save then writes to the same file without asking again.
-  buffer.set(1, "SP0;");
+  test::setEntry(buffer, 1, "SP0;");
   action("MenuSpeichern").trigger();
   EXPECT_EQ(answer.dialogs, 1);
   EXPECT_EQ(readFile(dir.file("platine.plt")), "SP1;\r\nSP0;\r\n");

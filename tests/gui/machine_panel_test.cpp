@@ -11,6 +11,7 @@
 #include "gui/machine_panel.h"
 #include "gui_fixture.h"
 #include "support/grbl_simulator.h"
+#include "support/job_entries.h"
 
 namespace talvoren::test {
 namespace {
@@ -25,11 +26,12 @@ class MachinePanelTest : public GuiTest {
     PlotBuffer& buffer = morvel().plotBuffer();
     std::size_t n = 0;
     for (const char* e : {"SP1;", "PU;", "PA0,0;", "PD;"})
-      buffer.set(n++, e);
+      test::setEntry(buffer, n++, e);
     for (int i = 0; i < 3000; ++i)
-      buffer.set(n++, "PA" + std::to_string((i * 37) % 3000) + "," + std::to_string(i / 10) + ";");
-    buffer.set(n++, "PU;");
-    buffer.set(n, "ENDE");
+      test::setEntry(buffer, n++,
+                     "PA" + std::to_string((i * 37) % 3000) + "," + std::to_string(i / 10) + ";");
+    test::setEntry(buffer, n++, "PU;");
+    test::setEntry(buffer, n, "ENDE");
   }
   std::size_t linesDone() const { return machine_->record().lines.size(); }
 
@@ -91,8 +93,8 @@ TEST_F(MachinePanelTest, ADrillChangeAsksInABoxAndGoesOnAtOk) {
   std::size_t n = 0;
   for (const char* e :
        {"SP1;", "PU;", "DSBohrer 1,0 mm einsetzen;", "WK;", "PA100,100;", "PD;", "PU;", "SP0;"})
-    buffer.set(n++, e);
-  buffer.set(n, "ENDE");
+    test::setEntry(buffer, n++, e);
+  test::setEntry(buffer, n, "ENDE");
   QString asked;
   std::string stateWhenAsked;
   host->dialogHook = [&](QDialog& dialog) {

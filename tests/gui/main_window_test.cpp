@@ -10,6 +10,7 @@
 #include "gui/picture_window.h"
 #include "gui_fixture.h"
 #include "platform/color.h"
+#include "support/job_entries.h"
 
 namespace talvoren::test {
 namespace {
@@ -134,9 +135,9 @@ TEST_F(GuiTest, TheProgressBarShowsTheFigureWhileACommandRuns) {
   // (y = 10920 is row 364 of 728). The bar is read in the second pump.
   PlotBuffer& buffer = morvel().plotBuffer();
   for (std::size_t i = 0; i < 2000; ++i)
-    buffer.set(i, "PU;");
-  buffer.set(999, "PA0,10920;");
-  buffer.set(2000, "ENDE");
+    test::setEntry(buffer, i, "PU;");
+  test::setEntry(buffer, 999, "PA0,10920;");
+  test::setEntry(buffer, 2000, "ENDE");
   int seen = -1;
   QMetaObject::invokeMethod(
       &main,
@@ -182,14 +183,14 @@ TEST_F(GuiTest, InfoBoxIsNonModalShowsItsTextsAndOkHidesIt) {
 }
 
 TEST_F(GuiTest, NewThroughItsMenuItemShowsAWhite800x600PictureAndTheNewTexts) {
-  morvel().plotBuffer().set(0, "PU;");
-  morvel().plotBuffer().set(1, "ENDE");
+  test::setEntry(morvel().plotBuffer(), 0, "PU;");
+  test::setEntry(morvel().plotBuffer(), 1, "ENDE");
   action("MenuNeu").trigger();
   EXPECT_EQ(host->mainWindow().windowTitle(), "Talvoren - [Namenlos]");
   EXPECT_EQ(host->pictureWindow().windowTitle(), "Talvoren - [Namenlos]");
   EXPECT_EQ(host->mainWindow().mitteilungLabel().text(), "Bereit");
   EXPECT_EQ(host->mainWindow().buffNutzLabel().text(), "0 %");
-  EXPECT_EQ(morvel().plotBuffer().at(0), "ENDE");
+  EXPECT_EQ(test::entryText(morvel().plotBuffer(), 0), "ENDE");
   const QImage& shown = host->pictureWindow().view().image();
   ASSERT_EQ(shown.size(), QSize(800, 600));
   EXPECT_EQ(shown.pixel(0, 0), qRgb(255, 255, 255));

@@ -6,6 +6,7 @@
 #include "gui/picture_view.h"
 #include "gui/picture_window.h"
 #include "gui_fixture.h"
+#include "support/job_entries.h"
 
 namespace talvoren::test {
 namespace {
@@ -80,8 +81,8 @@ TEST_F(GuiTest, EscInThePictureWindowAsksTheRunningCommandOnceToEndItsWait) {
   // look at the request is in the second.
   PlotBuffer& buffer = morvel().plotBuffer();
   for (std::size_t i = 0; i < 2000; ++i)
-    buffer.set(i, "PU;");
-  buffer.set(2000, "ENDE");
+    test::setEntry(buffer, i, "PU;");
+  test::setEntry(buffer, 2000, "ENDE");
   std::vector<bool> requests;
   QMetaObject::invokeMethod(
       &host->pictureWindow(),

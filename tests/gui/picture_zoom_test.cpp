@@ -212,11 +212,11 @@ TEST_F(PictureZoomTest, TheJobIsDrawnInTheViewTwoScreenPixelsWideAndNeverIntoThe
 
 TEST_F(PictureZoomTest, ADrillGroupIsASmallCircleOfTheSameSizeAtEveryZoom) {
   // One hole at plot point (1500, 900), pixel (50, 30) with factors 30.
-  morvel().plotBuffer().set(0, "PU;");
-  morvel().plotBuffer().set(1, "PA1500,900;");
-  morvel().plotBuffer().set(2, "PD;");
-  morvel().plotBuffer().set(3, "PU;");
-  morvel().plotBuffer().set(4, "ENDE");
+  test::setEntry(morvel().plotBuffer(), 0, "PU;");
+  test::setEntry(morvel().plotBuffer(), 1, "PA1500,900;");
+  test::setEntry(morvel().plotBuffer(), 2, "PD;");
+  test::setEntry(morvel().plotBuffer(), 3, "PU;");
+  test::setEntry(morvel().plotBuffer(), 4, "ENDE");
   host->runCommand(&TMorvel::FormPaint);  // any command shows the job as it now is
   for (const double zoom : {0.5, 1.0, 4.0}) {
     window().zoomAround(zoom, {0, 0});

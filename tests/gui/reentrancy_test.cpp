@@ -4,6 +4,7 @@
 #include "gui/picture_view.h"
 #include "gui/picture_window.h"
 #include "gui_fixture.h"
+#include "support/job_entries.h"
 
 namespace talvoren::test {
 namespace {
@@ -11,11 +12,11 @@ namespace {
 // A full buffer of drawn lines: the preview pumps after every 1,000 entries of it.
 void fillBuffer(PlotBuffer& buffer) {
   const std::size_t n = buffer.capacity();
-  buffer.set(0, "SP1;");
-  buffer.set(1, "PD;");
+  test::setEntry(buffer, 0, "SP1;");
+  test::setEntry(buffer, 1, "PD;");
   for (std::size_t i = 2; i < n; ++i)
-    buffer.set(i, i % 2 == 0 ? "PA9000,6000;" : "PA300,21000;");
-  buffer.set(n, "ENDE");
+    test::setEntry(buffer, i, i % 2 == 0 ? "PA9000,6000;" : "PA300,21000;");
+  test::setEntry(buffer, n, "ENDE");
 }
 
 // The menu item is chosen while the preview pumps for the first time.
@@ -29,7 +30,7 @@ TEST_F(GuiTest, NewChosenDuringThePreviewRunsNestedAndLeavesAnEmptyJobAndItsPict
   fillBuffer(morvel().plotBuffer());
   chooseDuringThePreview(*host, action("MenuNeu"));
   const PlotBuffer& buffer = morvel().plotBuffer();
-  EXPECT_EQ(buffer.at(0), "ENDE");
+  EXPECT_EQ(test::entryText(buffer, 0), "ENDE");
   EXPECT_EQ(buffer.endIndex(), 0u);
   EXPECT_EQ(host->mainWindow().windowTitle(), "Talvoren - [Namenlos]");
   // The preview carried on over the old entries into the new picture, and the window shows it.
@@ -47,7 +48,7 @@ TEST_F(GuiTest, ExitChosenDuringThePreviewClosesTheWindowsAndTheJobStaysWhole) {
   EXPECT_FALSE(host->pictureWindow().isVisible());
   const PlotBuffer& buffer = morvel().plotBuffer();
   EXPECT_EQ(buffer.endIndex(), buffer.capacity());
-  EXPECT_EQ(buffer.at(buffer.capacity() - 1), "PA300,21000;");
+  EXPECT_EQ(test::entryText(buffer, buffer.capacity() - 1), "PA300,21000;");
   // The preview ran to its end after the windows had closed.
   EXPECT_EQ(host->mainWindow().mitteilungLabel().text(), "Zeichnen angeschlossen");
 }

@@ -93,7 +93,7 @@ TEST(ImageCliTest, OpenMonoInvertMirrorSmoothSaveWritesTheChangedPicture) {
   test::RecordingHost host;
   PlotBuffer buffer;
   Picture expected = readBmpFile(board);
-  MakeMono(host, buffer, expected, ConvertSettings{});
+  MakeMono(host, buffer, expected, JobScale(30, 30));
   InvertColors(host, expected);
   BMPSpiegeln(host, expected);
   SmoothContours(host, expected);

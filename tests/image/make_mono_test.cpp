@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/job_entries.h"
 #include "support/recording_host.h"
 #include "support/text_picture.h"
 
@@ -15,8 +16,8 @@ namespace {
 void fill(PlotBuffer& buffer, std::initializer_list<const char*> entries) {
   std::size_t i = 0;
   for (const char* e : entries)
-    buffer.set(i++, e);
-  buffer.set(i, "ENDE");
+    test::setEntry(buffer, i++, e);
+  test::setEntry(buffer, i, "ENDE");
 }
 
 struct ThresholdCase {
@@ -35,7 +36,7 @@ TEST_P(MakeMonoThresholdTest, AChannelSumOf384OrMoreIsWhite) {
   PlotBuffer buffer;
   Picture picture(1, 1);
   picture.setPixel(0, 0, GetParam().color);
-  MakeMono(r, buffer, picture, ConvertSettings{});
+  MakeMono(r, buffer, picture, JobScale(30, 30));
   EXPECT_EQ(picture.pixel(0, 0), GetParam().expected);
 }
 
@@ -54,7 +55,7 @@ TEST(MakeMonoTest, AnEmptyJobDrawsNothingAndReportsEveryRow) {
   test::RecordingHost r;
   PlotBuffer buffer;
   Picture picture = test::pictureOf({".y", "r.", ".g"});
-  MakeMono(r, buffer, picture, ConvertSettings{});
+  MakeMono(r, buffer, picture, JobScale(30, 30));
   EXPECT_EQ(test::textOf(picture), (std::vector<std::string>{"..", "#.", ".#"}));
   EXPECT_EQ(r.lines, (std::vector<std::string>{
                          "Mitteilung: Zeichnen angeschlossen",
@@ -77,11 +78,11 @@ TEST(MakeMonoTest, EveryPenBecomesPenOneSoTheJobIsDrawnInBlack) {
   fill(buffer, {"SP5;", "PU;", "PA30,60;", "PD;", "PA300,60;", "SP2;", "PU;", "PA600,300;", "PD;",
                 "PU;", "SP0;"});
   Picture picture(40, 20);
-  MakeMono(r, buffer, picture, ConvertSettings{});
+  MakeMono(r, buffer, picture, JobScale(30, 30));
   for (std::size_t i : {0u, 5u, 10u})
-    EXPECT_EQ(buffer.at(i), "SP1;") << i;
-  EXPECT_EQ(buffer.at(1), "PU;");
-  EXPECT_EQ(buffer.at(11), "ENDE");
+    EXPECT_EQ(test::entryText(buffer, i), "SP1;") << i;
+  EXPECT_EQ(test::entryText(buffer, 1), "PU;");
+  EXPECT_EQ(test::entryText(buffer, 11), "ENDE");
   for (int x = 1; x < 10; ++x)
     EXPECT_EQ(picture.pixel(x, 2), clBlack) << x;
   EXPECT_EQ(picture.pixel(10, 2), clWhite);   // a line's end point is not set
@@ -94,12 +95,12 @@ TEST(MakeMonoTest, AFullJobIsWalkedNoFurtherThanTheCapacityAndEveryRowConverted)
   test::RecordingHost r;
   PlotBuffer buffer(4);
   for (std::size_t i = 0; i < 4; ++i)
-    buffer.set(i, "SP2;");
-  buffer.set(4, "SP3;");  // the extra entry, where a full job keeps its "ENDE"
+    test::setEntry(buffer, i, "SP2;");
+  test::setEntry(buffer, 4, "SP3;");  // the extra entry, where a full job keeps its "ENDE"
   Picture picture = test::pictureOf({"r", "y", "r"});
-  MakeMono(r, buffer, picture, ConvertSettings{});
-  EXPECT_EQ(buffer.at(3), "SP1;");
-  EXPECT_EQ(buffer.at(4), "SP3;");
+  MakeMono(r, buffer, picture, JobScale(30, 30));
+  EXPECT_EQ(test::entryText(buffer, 3), "SP1;");
+  EXPECT_EQ(test::entryText(buffer, 4), "SP3;");
   EXPECT_EQ(r.buffNutz, "100 %");
   EXPECT_EQ(test::textOf(picture), (std::vector<std::string>{"#", ".", "#"}));
 }
@@ -110,7 +111,7 @@ TEST(MakeMonoTest, APictureOfOneRowIsDoneAtOneHundredPerCent) {
     test::RecordingHost r;
     PlotBuffer buffer;
     Picture picture = test::pictureOf(rows);
-    MakeMono(r, buffer, picture, ConvertSettings{});
+    MakeMono(r, buffer, picture, JobScale(30, 30));
     EXPECT_EQ(r.lines.end()[-2], "Mitteilung: s/w 100 % erledigt");
     EXPECT_EQ(picture.pixel(0, 0), rows[0][0] == 'y' ? clWhite : clBlack);
   }
@@ -121,7 +122,7 @@ TEST(MakeMonoTest, APaletteWithoutPureBlackTakesItsDarkestMatch) {
   PlotBuffer buffer;
   Picture picture(2, 1, PixelFormat::Bits1, {rgb(40, 40, 40), clWhite});
   picture.setPixel(0, 0, rgb(40, 40, 40));
-  MakeMono(r, buffer, picture, ConvertSettings{});
+  MakeMono(r, buffer, picture, JobScale(30, 30));
   EXPECT_EQ(picture.pixel(0, 0), rgb(40, 40, 40));
   EXPECT_EQ(picture.pixel(1, 0), clWhite);
 }
@@ -142,13 +143,10 @@ TEST(MakeMonoTest, AZeroFactorRefusesAJobItCannotDrawAndChangesNothing) {
     PlotBuffer buffer;
     fill(buffer, {"SP2;", "PU;", "PA30,30;", "PD;", "PA90,30;", "PU;", "SP0;"});
     Picture picture = test::pictureOf({"ry"});
-    ConvertSettings settings;
-    settings.BmpXFaktor = c.x;
-    settings.BmpYFaktor = c.y;
-    MakeMono(r, buffer, picture, settings);
+    MakeMono(r, buffer, picture, JobScale(c.x, c.y));
     EXPECT_EQ(r.lines, (std::vector<std::string>{c.box}));
     EXPECT_EQ(test::textOf(picture), (std::vector<std::string>{"ry"}));
-    EXPECT_EQ(buffer.at(0), "SP2;");
+    EXPECT_EQ(test::entryText(buffer, 0), "SP2;");
   }
 }
 
@@ -156,9 +154,7 @@ TEST(MakeMonoTest, AZeroFactorDoesNotMatterToAnEmptyJob) {
   test::RecordingHost r;
   PlotBuffer buffer;
   Picture picture = test::pictureOf({"ry"});
-  ConvertSettings settings;
-  settings.BmpXFaktor = 0;
-  MakeMono(r, buffer, picture, settings);
+  MakeMono(r, buffer, picture, JobScale(0, 30));
   EXPECT_TRUE(r.boxes.empty());
   EXPECT_EQ(test::textOf(picture), (std::vector<std::string>{"#."}));
 }
@@ -170,7 +166,7 @@ TEST(MakeMonoTest, APictureShrunkByANestedCommandEndsThePass) {
   r.onPump = [&] {
     if (picture.height() == 3) picture.setSize(2, 1);
   };
-  MakeMono(r, buffer, picture, ConvertSettings{});
+  MakeMono(r, buffer, picture, JobScale(30, 30));
   EXPECT_EQ(r.pumps, 1);
   EXPECT_EQ(test::textOf(picture), (std::vector<std::string>{"##"}));
   EXPECT_EQ(r.mitteilung, "konvertieren beendet");

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/morvel.h"
+#include "support/job_entries.h"
 #include "support/recording_host.h"
 #include "support/temp_dir.h"
 
@@ -119,13 +120,13 @@ TEST(ScaleTest, KeepsThePromptWhileIgnoringAClickAndSleeps200MillisecondsAtEvery
 
 TEST(ScaleTest, LeavesThePictureAndTheJobAlone) {
   Scaling s;
-  s.morvel.plotBuffer().set(0, "PU;");
-  s.morvel.plotBuffer().set(1, "ENDE");
+  test::setEntry(s.morvel.plotBuffer(), 0, "PU;");
+  test::setEntry(s.morvel.plotBuffer(), 1, "ENDE");
   const std::vector<Color> pixels = s.morvel.picture().colors();
   s.scale({{100, 50}, {231, 50}});
   EXPECT_EQ(s.morvel.picture().colors(), pixels);
-  EXPECT_EQ(s.morvel.plotBuffer().at(0), "PU;");
-  EXPECT_EQ(s.morvel.plotBuffer().at(1), "ENDE");
+  EXPECT_EQ(test::entryText(s.morvel.plotBuffer(), 0), "PU;");
+  EXPECT_EQ(test::entryText(s.morvel.plotBuffer(), 1), "ENDE");
 }
 
 TEST(ScaleTest, InTheWindowWaitsForTheClicksAndIgnoresAnEscGivenBeforeTheCommand) {

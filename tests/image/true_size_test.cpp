@@ -124,8 +124,8 @@ TEST_F(TrueSizeTest, TheGcodeHeaderGivesTheExtentOfTheCuts) {
   EXPECT_LT(e.width, kBoardWidth * 1.005);
 }
 
-TEST_F(TrueSizeTest, WithoutAuflosungNutzenTheSettingsStayAsRead) {
-  dir_.write("alt.ini", "[BMPCONVERT]\nBMPXFAKTOR=30\n");
+TEST_F(TrueSizeTest, WithAuflosungNutzenOffTheSettingsStayAsRead) {
+  dir_.write("alt.ini", "[BMPCONVERT]\nBMPXFAKTOR=30\nAUFLOESUNG_NUTZEN=0\n");
   const auto r = cli("--ini alt.ini open board.bmp");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "Ini-Datei fehlt\ngeladen: board.bmp\n");

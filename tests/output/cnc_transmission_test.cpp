@@ -14,6 +14,7 @@
 #include "app/morvel.h"
 #include "plot/hpgl_writer.h"
 #include "socat_pair.h"
+#include "support/job_entries.h"
 #include "support/recording_host.h"
 #include "support/started_program.h"
 #include "support/temp_dir.h"
@@ -102,9 +103,9 @@ class CncTransmissionTest : public ::testing::Test {
   void loadJob(const std::vector<std::string>& entries) {
     PlotBuffer& buffer = morvel_->plotBuffer();
     for (std::size_t i = 0; i < entries.size(); ++i)
-      buffer.set(i, entries[i]);
-    buffer.set(entries.size(), "ENDE");
-    buffer.set(entries.size() + 1, "PA9,9;");
+      test::setEntry(buffer, i, entries[i]);
+    test::setEntry(buffer, entries.size(), "ENDE");
+    test::setEntry(buffer, entries.size() + 1, "PA9,9;");
   }
   // Runs the command with the far end listening; the bytes that arrived there.
   std::string transmit() {

@@ -49,7 +49,8 @@ JobPoints pointsOf(const std::string& dump) {
 }
 
 std::vector<XY> backToPlotUnits(const std::vector<XY>& millimetres) {
-  const double mmPerUnit = GcodeSettings{}.mmPerUnit;
+  // 3939 plot units are 100 mm.
+  const double mmPerUnit = 100.0 / 3939;
   std::vector<XY> units;
   for (const XY& p : millimetres)
     units.push_back({p.first / mmPerUnit, -p.second / mmPerUnit});

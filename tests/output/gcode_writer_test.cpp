@@ -22,11 +22,11 @@ std::string bodyOf(const std::string& program) {
   return program.substr(from, program.size() - end.size() - from);
 }
 
-// One plot unit is exactly 0.01 mm here, so coordinates read plainly.
-GcodeSettings plainSettings() {
-  GcodeSettings s;
-  s.mmPerUnit = 0.01;
-  return s;
+// A job at a scale of exactly 0.01 mm a plot unit, so that coordinates read plainly.
+PlotBuffer plainJob(const std::vector<std::string>& entries) {
+  PlotBuffer buffer = bufferOf(entries);
+  buffer.setScale(JobScale(30, 30, 0.01));
+  return buffer;
 }
 
 struct EntryCase {
@@ -42,7 +42,7 @@ void PrintTo(const EntryCase& c, std::ostream* os) {
 class GcodeEntryTest : public testing::TestWithParam<EntryCase> {};
 
 TEST_P(GcodeEntryTest, TranslatesEntriesToLines) {
-  EXPECT_EQ(bodyOf(gcodeFromJob(bufferOf(GetParam().entries), plainSettings())), GetParam().gcode);
+  EXPECT_EQ(bodyOf(gcodeFromJob(plainJob(GetParam().entries), GcodeSettings{})), GetParam().gcode);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -63,8 +63,14 @@ INSTANTIATE_TEST_SUITE_P(
         EntryCase{{"DS Bohrer wechseln! Fertig?~;"}, "(Bohrer wechseln  Fertig  )\n"},
         EntryCase{{"SP1;"}, "(Stift 1)\n"}, EntryCase{{"WK;"}, ""},
         EntryCase{{"PA-100,-5;"}, "G0 X-1 Y0.05\n"},
-        EntryCase{{"PA12,;"}, "(Bewegung nicht lesbar: PA12,;)\n"},
-        EntryCase{{"IN;"}, "(uebergangen: IN;)\n"}, EntryCase{{""}, ""}));
+        EntryCase{{"PA12,;"}, "(Eintrag nicht lesbar: PA12,;)\n"},
+        EntryCase{{"IN;"}, "(Eintrag nicht lesbar: IN;)\n"}, EntryCase{{""}, ""},
+        // Across an entry that cannot be read the tool goes up, travels, and cuts on.
+        EntryCase{{"PD;", "PA300,150;", "PA12a,3000;", "PA0,0;", "PA0,100;", "PU;"},
+                  "G1 Z-0.1 F60\nG1 X3 Y-1.5 F200\n(Eintrag nicht lesbar: PA12a,3000;)\nG0 Z3\n"
+                  "G0 X0 Y0\nG1 Z-0.1 F60\nG1 X0 Y-1 F200\nG0 Z3\n"},
+        EntryCase{{"PU;", "PA12a,3000;", "PA0,0;"},
+                  "G0 Z3\n(Eintrag nicht lesbar: PA12a,3000;)\nG0 X0 Y0\n"}));
 
 TEST(GcodeWriterTest, WritesNumbersWithAtMostFourDecimals) {
   EXPECT_EQ(gcodeNumber(0), "0");
@@ -77,10 +83,10 @@ TEST(GcodeWriterTest, WritesNumbersWithAtMostFourDecimals) {
 }
 
 TEST(GcodeWriterTest, KeepsYWhenFlippingIsOffAndLeavesTheSpindleAloneWithoutSpeed) {
-  GcodeSettings s = plainSettings();
+  GcodeSettings s;
   s.flipY = false;
   s.spindleSpeed = 0;
-  const std::string program = gcodeFromJob(bufferOf({"PA100,200;"}), s);
+  const std::string program = gcodeFromJob(plainJob({"PA100,200;"}), s);
   EXPECT_NE(program.find("G0 X1 Y2\n"), std::string::npos);
   EXPECT_EQ(program.find("M3"), std::string::npos);
 }
@@ -164,9 +170,9 @@ TEST(GcodeWriterTest, TheCutPointsScaledBackAreTheJobsPoints) {
       {300, 150}, {270, 300}, {120, 270}, {120, 150}, {900, 600}};
   ASSERT_EQ(check.cutPoints.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
-    EXPECT_NEAR(check.cutPoints[i].first / defaults.mmPerUnit,
-                static_cast<double>(expected[i].first), 0.01);
-    EXPECT_NEAR(-check.cutPoints[i].second / defaults.mmPerUnit,
+    EXPECT_NEAR(check.cutPoints[i].first / (100.0 / 3939), static_cast<double>(expected[i].first),
+                0.01);
+    EXPECT_NEAR(-check.cutPoints[i].second / (100.0 / 3939),
                 static_cast<double>(expected[i].second), 0.01);
   }
 }

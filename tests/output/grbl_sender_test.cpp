@@ -16,6 +16,7 @@
 #include "output/grbl_sender.h"
 #include "platform/serial_port.h"
 #include "support/grbl_simulator.h"
+#include "support/job_entries.h"
 #include "support/started_program.h"
 #include "support/temp_dir.h"
 
@@ -61,8 +62,8 @@ class GrblSenderTest : public ::testing::Test {
     program_ = std::make_unique<test::StartedProgram>(iniFor(machine));
     PlotBuffer& buffer = program_->morvel->plotBuffer();
     for (std::size_t i = 0; i < job.size(); ++i)
-      buffer.set(i, job[i]);
-    buffer.set(job.size(), "ENDE");
+      test::setEntry(buffer, i, job[i]);
+    test::setEntry(buffer, job.size(), "ENDE");
     const std::string path = program_->dir.file("job.nc");
     program_->saveAs(path, kSaveGcode);
     gcode_ = test::readFile(path);
@@ -220,11 +221,11 @@ TEST_F(GrblSenderTest, AnUnpluggedPortEndsInTheErrorBox) {
   options.hangUpAfterLine = 1500;
   GrblSimulator machine(options);
   start(machine, millingJob(5000));
-  const std::string before(program_->morvel->plotBuffer().at(100));
+  const std::string before(test::entryText(program_->morvel->plotBuffer(), 100));
   send();
   ASSERT_EQ(host().boxes.size(), 1u);
   EXPECT_EQ(host().boxes[0].rfind("ErrorBox: E/A-Fehler", 0), 0u) << host().boxes[0];
-  EXPECT_EQ(program_->morvel->plotBuffer().at(100), before);
+  EXPECT_EQ(test::entryText(program_->morvel->plotBuffer(), 100), before);
   EXPECT_FALSE(host().machineStatus);
 }
 

@@ -14,6 +14,7 @@
 #include "job_helpers.h"
 #include "random_jobs.h"
 #include "support/file_size_limit.h"
+#include "support/job_entries.h"
 #include "support/recording_host.h"
 #include "support/temp_dir.h"
 
@@ -72,7 +73,7 @@ TEST_F(PathOptimiser, SixteenEntryJobThroughTheMenuCommand) {
                        "SP0;",
                        "ENDE"};
   for (std::size_t i = 0; i < job.size(); ++i)
-    morvel.plotBuffer().set(i, job[i]);
+    test::setEntry(morvel.plotBuffer(), i, job[i]);
 
   morvel.run(&TMorvel::MenuWegOptClick);
 
@@ -298,7 +299,7 @@ TEST_F(PathOptimiser, EveryPathComesOutOnceBehindItsOwnPrompt) {
 TEST_F(PathOptimiser, ArbitraryEntriesKeepEveryMove) {
   const Entries vocabulary = {"PU;", "PD;",  "PU;",         "WK;",         "SP2;",
                               "",    "PA5;", "DSBohrer A;", "DSBohrer B;", "DS Hinweis",
-                              "XY;", "PU",   "PA 7,-8;"};
+                              "XY;", "PU",   "PA12a,-8;"};
   std::mt19937 random(7);
   for (int run = 0; run < 300; ++run) {
     Entries job = {"SP1;", "PU;", "DSBitte Fraesteil 0,0 montieren;", "WK;"};
@@ -339,7 +340,7 @@ TEST_F(PathOptimiser, WriteErrorLeavesTheJob) {
                        "PD;", PA(90, 30), "PU;", PA(20, 20), "PD;", PA(60, 60),
                        "PU;", PA(3, 3),   "PD;", PA(6, 6),   "PU;", "ENDE"};
   for (std::size_t i = 0; i < job.size(); ++i)
-    morvel.plotBuffer().set(i, job[i]);
+    test::setEntry(morvel.plotBuffer(), i, job[i]);
 
   {
     const test::FileSizeLimit limit(100);

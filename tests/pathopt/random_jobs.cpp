@@ -1,4 +1,5 @@
 #include "random_jobs.h"
+#include "support/job_entries.h"
 
 #include <algorithm>
 #include <random>
@@ -20,7 +21,7 @@ std::string move(std::int64_t x, std::int64_t y) {
 class JobBuilder {
  public:
   explicit JobBuilder(std::size_t capacity) : buffer_(capacity) {}
-  void add(const std::string& text) { buffer_.set(next_++, text); }
+  void add(const std::string& text) { test::setEntry(buffer_, next_++, text); }
   PlotBuffer take() {
     add("ENDE");
     return std::move(buffer_);

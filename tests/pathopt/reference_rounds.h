@@ -15,7 +15,7 @@ namespace talvoren::test {
 std::string referenceRounds(PlotBuffer buffer);
 
 // The distance between two move entries in plot units, rounded, as the plain rounds measure it
-// from the texts; 0 when either text does not yield a point.
+// from the texts ("PA"x","y";", both within 32 bits); 0 when either text does not yield a point.
 std::int64_t VektorDistanz(std::string_view a, std::string_view b);
 
 }  // namespace talvoren::test

@@ -4,10 +4,18 @@
 
 #include <cmath>
 
-#include "reference_rounds.h"
+#include "pathopt/path_model.h"
 
 namespace talvoren {
 namespace {
+
+// The optimiser's distance between two entries read as a plot file's lines; 0 when either is
+// unknown to it.
+std::int64_t distanceOf(std::string_view a, std::string_view b) {
+  const auto pa = optimiserPoint(JobEntry::parse(a));
+  const auto pb = optimiserPoint(JobEntry::parse(b));
+  return pa && pb ? roundedDistance(*pa, *pb) : 0;
+}
 
 TEST(VektorDistanz, TableOfEntries) {
   struct Case {
@@ -24,9 +32,9 @@ TEST(VektorDistanz, TableOfEntries) {
       {"PA2,2;", "PA0,0;", 3},  // 2.83
       {"PA30,30;", "PA0,0;", 42},
       {"PA300,0;", "PA90,30;", 212},
-      {"XY3,4;", "PA0,0;", 5},  // the first two characters are not examined
+      {"XY3,4;", "PA0,0;", 0},  // no move
       {"PA 3,  4;", "PA0,0;", 5},
-      {"PA+3,-4;", "PA0,0;", 5},
+      {"PA+3,-4;", "PA0,0;", 0},  // a '+' is no part of a number
       {"PU;", "PA3,4;", 0},
       {"PA3,4;", "ENDE", 0},
       {"PA3,4", "PA0,0;", 0},  // no ';' behind the comma
@@ -43,7 +51,7 @@ TEST(VektorDistanz, TableOfEntries) {
       {"PA-2147483648,-2147483648;", "PA2147483647,2147483647;", 1},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(test::VektorDistanz(c.a, c.b), c.distance) << c.a << " " << c.b;
+    EXPECT_EQ(distanceOf(c.a, c.b), c.distance) << c.a << " " << c.b;
 }
 
 TEST(VektorDistanz, RoundedSqrtRoundsToNearest) {

@@ -23,7 +23,8 @@ namespace {
 constexpr const char* kLayer = "/usr/share/doc/gerbv/examples/eaglecad1/top-cop.gbx";
 constexpr double kPixelsPerMm = 1000 / 25.4;
 constexpr double kToolPx = 0.2 * kPixelsPerMm;
-constexpr double kMmPerPixel = 30 * 100.0 / 3939.0;  // BMPXFAKTOR 30, MM_PRO_EINHEIT
+// The picture's 1000 dpi make its factor 1: a pixel is a plot unit, 100 / 3939 mm.
+constexpr double kMmPerPixel = 100.0 / 3939.0;
 
 // The cuts of a G-code program: from each plunge below the surface to the next lift, in
 // machine millimetres.
@@ -82,7 +83,7 @@ class IsolationBoardTest : public testing::Test {
 TEST_F(IsolationBoardTest, TheToolTouchesNoCopperAndEveryNetIsIsolatedOrMarked) {
   const auto r = cli("", "open board.bmp isolate save bmp marked.bmp dump");
   ASSERT_EQ(r.status, 0) << r.err;
-  const std::vector<test::Cut> cuts = test::cutsOfJob(test::linesOf(r.out), 30, 30);
+  const std::vector<test::Cut> cuts = test::cutsOfJob(test::linesOf(r.out), 1, 1);
   ASSERT_GT(cuts.size(), 100u);
 
   const test::CopperAreas copper = test::copperAreasOf(board_);

@@ -8,10 +8,12 @@ namespace {
 // A garbled drill file once gave a coordinate of 1.5e18 mm, whose plot units no integer holds.
 TEST(DesignFrameTest, PlotUnitsOfADesignPointAndOfOnePastAnyMachine) {
   const DesignFrame frame{10.0, 50.0};
-  EXPECT_EQ(plotXOf(frame, 20.0), 394);  // 10 mm: 393.9 units
-  EXPECT_EQ(plotYOf(frame, 40.0), 394);
-  EXPECT_EQ(plotXOf(frame, 1.5e18), 1'000'000'000'000'000);
-  EXPECT_EQ(plotYOf(frame, 1.5e18), -1'000'000'000'000'000);
+  const JobScale scale;
+  EXPECT_EQ(plotOf(frame, scale, 20.0, 40.0), (PlotPoint{394, 394}));  // 10 mm: 393.9 units
+  EXPECT_EQ(plotOf(frame, scale, 1.5e18, 1.5e18),
+            (PlotPoint{1'000'000'000'000'000, -1'000'000'000'000'000}));
+  // At 40 units a millimetre 10 mm are 400 units.
+  EXPECT_EQ(plotOf(frame, JobScale(1, 1, 0.025), 20.0, 40.0), (PlotPoint{400, 400}));
 }
 
 }  // namespace

@@ -5,10 +5,8 @@
 #include <initializer_list>
 #include <string>
 
-#include "plot/move_entry.h"
-#include "support/recording_host.h"
-
 #include "support/job_entries.h"
+#include "support/recording_host.h"
 
 namespace talvoren {
 namespace {
@@ -18,8 +16,8 @@ using test::bufferOf;
 struct Drawn {
   Picture picture{100, 100};
   test::RecordingHost host;
-  void draw(const PlotBuffer& buffer, ConvertSettings settings = {}) {
-    DrawImg(host, buffer, picture, settings);
+  void draw(const PlotBuffer& buffer, JobScale scale = JobScale(30, 30)) {
+    DrawImg(host, buffer, picture, scale);
   }
 };
 
@@ -75,21 +73,28 @@ INSTANTIATE_TEST_SUITE_P(PenTable, DrawImgPenTest,
                                          PenCase{"SP2;", clRed}, PenCase{"SP3;", clBlue},
                                          PenCase{"SP4;", clGreen}, PenCase{"SP5;", clYellow},
                                          PenCase{"SP6;", clGray}, PenCase{"SP9;", clRed},
-                                         PenCase{"SPx;", clBlack}, PenCase{"SP", clBlack}));
+                                         // No pen selection: the pen stays.
+                                         PenCase{"SPx;", clRed}, PenCase{"SP", clRed}));
 
 TEST(DrawImgTest, PixelPositionsRoundHalvesToEven) {
-  EXPECT_EQ(readMoveEntryLenient("PA45,75;"), (PixelPoint{45, 75}));
   Drawn d;
   d.draw(bufferOf({"PU;", "PA45,30;", "PD;", "PA75,60;"}));  // (1.5, 1) to (2.5, 2)
   EXPECT_EQ(d.picture.tools().penPos, (PixelPoint{2, 2}));
 }
 
-TEST(DrawImgTest, ReadsTheNumbersLeniently) {
-  EXPECT_EQ(readMoveEntryLenient("PA1230,4560;"), (PixelPoint{1230, 4560}));
-  EXPECT_EQ(readMoveEntryLenient("PU;"), (PixelPoint{0, 0}));
-  EXPECT_EQ(readMoveEntryLenient("PA12x,7;"), (PixelPoint{12, 7}));
-  EXPECT_EQ(readMoveEntryLenient("PA-300,-60;"), (PixelPoint{-300, -60}));
-  EXPECT_EQ(readMoveEntryLenient("DS Bitte Bohrer: 1mm einlegen"), (PixelPoint{0, 0}));
+// A move whose x is no number is no place to draw to: the pen is lifted across it, as the
+// machine's tool is, and draws on from the next move.
+TEST(DrawImgTest, AcrossAnEntryThatCannotBeReadThePenIsLifted) {
+  Drawn d;
+  d.draw(bufferOf({"PU;", "PA0,300;", "PD;", "PA2400,300;", "PA2400,2400;", "PA12a,2400;",
+                   "PA300,300;", "PA300,1500;", "PU;"}));
+  EXPECT_EQ(d.picture.pixel(40, 10), clBlack);
+  EXPECT_EQ(d.picture.pixel(80, 50), clBlack);
+  // Nothing runs to x = 12 / 30 pixels, nor from (80, 80) back to (10, 10).
+  for (int x = 1; x < 80; ++x)
+    ASSERT_EQ(d.picture.pixel(x, 80), clWhite) << x;
+  EXPECT_EQ(d.picture.pixel(45, 45), clWhite);
+  EXPECT_EQ(d.picture.pixel(10, 30), clBlack);
 }
 
 TEST(DrawImgTest, NegativePositionsLieOffThePicture) {
@@ -103,12 +108,12 @@ TEST(DrawImgTest, NegativePositionsLieOffThePicture) {
 TEST(DrawImgTest, ReportsProgressEveryThousandEntries) {
   PlotBuffer buffer;
   for (std::size_t i = 0; i < 1000; ++i)
-    buffer.set(i, "PA0,1500;");  // y pixel 50 of 100
-  buffer.set(1000, "ENDE");
+    test::setEntry(buffer, i, "PA0,1500;");  // y pixel 50 of 100
+  test::setEntry(buffer, 1000, "ENDE");
   std::vector<std::string> lines;
   Drawn d;
   test::RecordingHost host([&](const std::string& line) { lines.push_back(line); });
-  DrawImg(host, buffer, d.picture, ConvertSettings{});
+  DrawImg(host, buffer, d.picture, JobScale(30, 30));
   EXPECT_EQ(host.pumps, 1);
   EXPECT_EQ(lines, (std::vector<std::string>{"BuffNutz: 2 %", "Mitteilung: Vektore Zeichnen 50%",
                                              "Mitteilung: Zeichnen angeschlossen"}));
@@ -116,9 +121,7 @@ TEST(DrawImgTest, ReportsProgressEveryThousandEntries) {
 
 TEST(DrawImgTest, AZeroFactorDrawsNothingAndSaysSo) {
   Drawn d;
-  ConvertSettings settings;
-  settings.BmpYFaktor = 0;
-  d.draw(bufferOf({"PU;", "PA300,600;", "PD;", "PU;"}), settings);
+  d.draw(bufferOf({"PU;", "PA300,600;", "PD;", "PU;"}), JobScale(30, 0));
   EXPECT_EQ(d.host.mitteilung, "Vorschau nicht möglich: BMPYFAKTOR = 0");
   EXPECT_EQ(d.picture.pixel(10, 20), clWhite);
 }

@@ -8,13 +8,14 @@
 
 #include "platform/rounding.h"
 #include "plot/buffer_usage.h"
+#include "support/job_entries.h"
 
 namespace talvoren {
 namespace {
 
 TEST(PlotBufferTest, StartsEmptyWithTheEndMarkerInEntryZero) {
   PlotBuffer buffer;
-  EXPECT_EQ(buffer.at(0), "ENDE");
+  EXPECT_EQ(test::entryText(buffer, 0), "ENDE");
   EXPECT_EQ(buffer.endIndex(), 0u);
   EXPECT_EQ(buffer.capacity(), 50000u);
   EXPECT_EQ(buffer.tableSize(), 50001u);
@@ -22,33 +23,33 @@ TEST(PlotBufferTest, StartsEmptyWithTheEndMarkerInEntryZero) {
 
 TEST(PlotBufferTest, OnlyTheExactTextEndsTheJob) {
   PlotBuffer buffer;
-  buffer.set(0, "ENDE;");
-  buffer.set(1, "ende");
-  buffer.set(2, "ENDEX");
-  buffer.set(3, "ENDE");
+  test::setEntry(buffer, 0, "ENDE;");
+  test::setEntry(buffer, 1, "ende");
+  test::setEntry(buffer, 2, "ENDEX");
+  test::setEntry(buffer, 3, "ENDE");
   EXPECT_EQ(buffer.endIndex(), 3u);
 }
 
 TEST(PlotBufferTest, KeepsTheFirstFortyCharactersOfALongerText) {
   PlotBuffer buffer;
   const std::string text41 = "DS" + std::string(38, 'a') + ";";
-  buffer.set(0, text41);
-  EXPECT_EQ(buffer.at(0), text41.substr(0, 40));
-  buffer.set(1, std::string(40, 'b'));
-  EXPECT_EQ(buffer.at(1).size(), 40u);
+  test::setEntry(buffer, 0, text41);
+  EXPECT_EQ(test::entryText(buffer, 0), text41.substr(0, 40));
+  test::setEntry(buffer, 1, std::string(40, 'b'));
+  EXPECT_EQ(test::entryText(buffer, 1).size(), 40u);
 }
 
 TEST(PlotBufferTest, WritesOutsideTheTableAreIgnoredAndReadsGiveTheEnd) {
   PlotBuffer buffer;
-  buffer.set(50001, "PU;");
-  EXPECT_EQ(buffer.at(50001), "ENDE");
+  test::setEntry(buffer, 50001, "PU;");
+  EXPECT_EQ(test::entryText(buffer, 50001), "ENDE");
   EXPECT_TRUE(buffer.isEnd(1000000));
 }
 
 TEST(PlotBufferTest, AFullTableWithoutMarkerEndsAtItsSize) {
   PlotBuffer buffer;
   for (std::size_t i = 0; i < buffer.tableSize(); ++i)
-    buffer.set(i, "PU;");
+    test::setEntry(buffer, i, "PU;");
   EXPECT_EQ(buffer.endIndex(), buffer.tableSize());
 }
 

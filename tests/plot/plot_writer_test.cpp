@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/job_entries.h"
 #include "support/recording_host.h"
 
 namespace talvoren {
@@ -9,24 +10,24 @@ namespace {
 
 // Writes body entries until the writer refuses one, then the four-entry trailer.
 std::size_t fillAndFinish(PlotBuffer& buffer, test::RecordingHost& host) {
-  PlotWriter writer(buffer, 4);
+  PlotWriter writer(buffer, JobScale(), 4);
   std::size_t written = 0;
-  while (writer.put("PA1,1;"))
+  while (writer.put(JobEntry::move({1, 1})))
     ++written;
-  writer.finish(host, {"PU;", "DSende;", "SP0;"});
+  writer.finish(host, {JobEntry::penUp(), JobEntry::prompt("ende"), JobEntry::select(0)});
   return written;
 }
 
 TEST(PlotWriterTest, AJobThatFitsEndsWithItsTrailerAndNoMessage) {
   PlotBuffer buffer;
   test::RecordingHost host;
-  PlotWriter writer(buffer, 4);
-  ASSERT_TRUE(writer.put("SP1;"));
-  ASSERT_TRUE(writer.putAll({"PA30,30;", "PD;", "PU;"}));
-  writer.finish(host, {"PU;", "DSende;", "SP0;"});
+  PlotWriter writer(buffer, JobScale(), 4);
+  ASSERT_TRUE(writer.put(JobEntry::select(1)));
+  ASSERT_TRUE(writer.putAll({JobEntry::move({30, 30}), JobEntry::penDown(), JobEntry::penUp()}));
+  writer.finish(host, {JobEntry::penUp(), JobEntry::prompt("ende"), JobEntry::select(0)});
   EXPECT_EQ(buffer.endIndex(), 7u);
-  EXPECT_EQ(buffer.at(4), "PU;");
-  EXPECT_EQ(buffer.at(6), "SP0;");
+  EXPECT_EQ(test::entryText(buffer, 4), "PU;");
+  EXPECT_EQ(test::entryText(buffer, 6), "SP0;");
   EXPECT_FALSE(writer.cut());
   EXPECT_TRUE(host.boxes.empty());
   EXPECT_EQ(host.buffNutz, "0 %");
@@ -38,7 +39,7 @@ TEST(PlotWriterTest, AFullJobKeepsItsTrailerInsideTheTableAndSaysItWasCut) {
   const std::size_t written = fillAndFinish(buffer, host);
   EXPECT_EQ(written, buffer.tableSize() - 4);
   EXPECT_EQ(buffer.endIndex(), buffer.capacity());
-  EXPECT_EQ(buffer.at(buffer.capacity() - 1), "SP0;");
+  EXPECT_EQ(test::entryText(buffer, buffer.capacity() - 1), "SP0;");
   EXPECT_EQ(host.buffNutz, "100 %");
   ASSERT_EQ(host.boxes.size(), 1u);
   EXPECT_EQ(host.boxes[0],
@@ -49,11 +50,11 @@ TEST(PlotWriterTest, AFullJobKeepsItsTrailerInsideTheTableAndSaysItWasCut) {
 TEST(PlotWriterTest, AGroupThatDoesNotFitIsLeftOutWhole) {
   PlotBuffer buffer;
   test::RecordingHost host;
-  PlotWriter writer(buffer, 4);
+  PlotWriter writer(buffer, JobScale(), 4);
   while (!writer.full(3))
-    writer.put("PU;");
+    writer.put(JobEntry::penUp());
   const std::size_t before = writer.next();
-  EXPECT_FALSE(writer.putAll({"PA1,1;", "PD;", "PU;"}));
+  EXPECT_FALSE(writer.putAll({JobEntry::move({1, 1}), JobEntry::penDown(), JobEntry::penUp()}));
   EXPECT_EQ(writer.next(), before);
   EXPECT_TRUE(writer.cut());
 }
@@ -61,10 +62,10 @@ TEST(PlotWriterTest, AGroupThatDoesNotFitIsLeftOutWhole) {
 TEST(PlotWriterTest, ALargerCapacityHoldsMoreThanTheDefault) {
   PlotBuffer buffer(250000);
   test::RecordingHost host;
-  PlotWriter writer(buffer, 4);
+  PlotWriter writer(buffer, JobScale(), 4);
   for (int i = 0; i < 120000; ++i)
-    ASSERT_TRUE(writer.put("PA1,1;"));
-  writer.finish(host, {"PU;", "DSende;", "SP0;"});
+    ASSERT_TRUE(writer.put(JobEntry::move({1, 1})));
+  writer.finish(host, {JobEntry::penUp(), JobEntry::prompt("ende"), JobEntry::select(0)});
   EXPECT_EQ(buffer.endIndex(), 120003u);
   EXPECT_EQ(host.buffNutz, "48 %");
   EXPECT_TRUE(host.boxes.empty());

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "raster_fixture.h"
+#include "support/job_entries.h"
 #include "support/text_picture.h"
 
 namespace talvoren {
@@ -24,7 +25,7 @@ std::string greyBody(Picture& picture, std::uint16_t cellSize) {
   settings.BmpYFaktor = 1;
   PlotBuffer buffer;
   test::RecordingHost host;
-  BMPGrauWerte(host, buffer, picture, settings);
+  BMPGrauWerte(host, buffer, picture, settings, test::scaleOf(settings));
   return bodyOf(buffer, 6);
 }
 
@@ -88,9 +89,9 @@ TEST_P(CellDepthTest, ReachesAsDeepAsTheDiagonalIsDark) {
   settings.BmpYFaktor = 1;
   PlotBuffer buffer;
   test::RecordingHost host;
-  BMPGrauWerte(host, buffer, picture, settings);
+  BMPGrauWerte(host, buffer, picture, settings, test::scaleOf(settings));
   // Header 0-5, then the continuation's base point, the first tooth's base point and its peak.
-  EXPECT_EQ(buffer.at(8), GetParam().peak);
+  EXPECT_EQ(test::entryText(buffer, 8), GetParam().peak);
 }
 
 INSTANTIATE_TEST_SUITE_P(CellDepths, CellDepthTest,

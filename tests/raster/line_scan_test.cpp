@@ -7,6 +7,7 @@
 
 #include "plot/buffer_usage.h"
 #include "raster_fixture.h"
+#include "support/job_entries.h"
 #include "support/text_picture.h"
 
 namespace talvoren {
@@ -28,12 +29,13 @@ void PrintTo(const RowCase& c, std::ostream* os) {
 }
 
 // One row scanned on its own: its entries between the job's header and trailer, and its marks.
-void expectRow(void (*scan)(Progress&, PlotBuffer&, Picture&, const ConvertSettings&),
+void expectRow(void (*scan)(Progress&, PlotBuffer&, Picture&, const ConvertSettings&,
+                            const JobScale&),
                const RowCase& c) {
   Picture picture = pictureOf({c.row});
   PlotBuffer buffer;
   test::RecordingHost host;
-  scan(host, buffer, picture, ConvertSettings{});
+  scan(host, buffer, picture, ConvertSettings{}, JobScale(30, 30));
   EXPECT_EQ(bodyOf(buffer, 4), c.entries);
   EXPECT_EQ(textOf(picture)[0], c.marked);
   EXPECT_EQ(picture.tools().penColor, clRed);
@@ -178,8 +180,8 @@ class BadSettingTest : public testing::TestWithParam<BadSettingCase> {};
 
 TEST_P(BadSettingTest, NamesTheSettingAndChangesNothing) {
   ScanRun s(pictureOf({"..##..", "......"}), GetParam().ini);
-  s.morvel->plotBuffer().set(0, "PU;");
-  s.morvel->plotBuffer().set(1, "ENDE");
+  test::setEntry(s.morvel->plotBuffer(), 0, "PU;");
+  test::setEntry(s.morvel->plotBuffer(), 1, "ENDE");
   s.morvel->run(GetParam().command);
   EXPECT_EQ(s.lines, std::vector<std::string>{GetParam().box});
   EXPECT_EQ(entriesOf(s.morvel->plotBuffer()), (std::vector<std::string>{"PU;", "ENDE"}));
@@ -215,11 +217,11 @@ TEST(LineScanTest, ASecondScanSeesTheRedMarksAsDarkAndCutsTheSameRuns) {
 TEST(LineScanTest, AnEarlierLongerJobIsOverwrittenFromEntryZero) {
   ScanRun s(pictureOf({"...."}));
   for (std::size_t i = 0; i < 20; ++i)
-    s.morvel->plotBuffer().set(i, "PA1,1;");
-  s.morvel->plotBuffer().set(20, "ENDE");
+    test::setEntry(s.morvel->plotBuffer(), i, "PA1,1;");
+  test::setEntry(s.morvel->plotBuffer(), 20, "ENDE");
   s.morvel->run(&TMorvel::MenuabtastenClick);
   EXPECT_EQ(s.morvel->plotBuffer().endIndex(), 7u);
-  EXPECT_EQ(s.morvel->plotBuffer().at(4), "PU;");
+  EXPECT_EQ(test::entryText(s.morvel->plotBuffer(), 4), "PU;");
 }
 
 }  // namespace

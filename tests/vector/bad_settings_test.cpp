@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "job_lines.h"
+#include "support/job_entries.h"
 #include "vector/drill_search.h"
 #include "vector/inline_vectorizer.h"
 #include "vector/outline_vectorizer.h"
@@ -13,7 +14,8 @@
 namespace talvoren {
 namespace {
 
-using Command = std::function<void(Progress&, PlotBuffer&, Picture&, const ConvertSettings&)>;
+using Command =
+    std::function<void(Progress&, PlotBuffer&, Picture&, const ConvertSettings&, const JobScale&)>;
 
 struct BadSettingCase {
   const char* name;
@@ -35,13 +37,13 @@ TEST_P(BadSettingTest, IsRefusedAndLeavesJobAndPictureAlone) {
   test::paintRect(picture, 10, 10, 14, 14, rgb(200, 120, 40));
   const Picture before = picture;
   PlotBuffer buffer;
-  buffer.set(0, "SP1;");
-  buffer.set(1, "PA30,30;");
-  buffer.set(2, "ENDE");
+  test::setEntry(buffer, 0, "SP1;");
+  test::setEntry(buffer, 1, "PA30,30;");
+  test::setEntry(buffer, 2, "ENDE");
   ConvertSettings settings;
   c.spoil(settings);
   test::RecordingHost recording;
-  c.command(recording, buffer, picture, settings);
+  c.command(recording, buffer, picture, settings, test::scaleOf(settings));
   EXPECT_EQ(recording.lines, (std::vector<std::string>{std::string("MessageBox: ") + c.box}));
   EXPECT_EQ(test::jobEntries(buffer), (std::vector<std::string>{"SP1;", "PA30,30;", "ENDE"}));
   EXPECT_EQ(picture.colors(), before.colors());
@@ -72,7 +74,7 @@ TEST(BadSettingTest, OtherCommandsIgnoreTheSettingsTheyDoNotUse) {
   test::paintRect(picture, 5, 5, 9, 9, clBlack);
   PlotBuffer buffer;
   test::RecordingHost host;
-  ScanOutLine(host, buffer, picture, settings);
+  ScanOutLine(host, buffer, picture, settings, test::scaleOf(settings));
   EXPECT_TRUE(host.boxes.empty());
   EXPECT_EQ(test::jobBody(buffer).size(), 8u);
 }

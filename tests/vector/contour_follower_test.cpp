@@ -6,6 +6,7 @@
 
 #include "job_lines.h"
 #include "plot/job_frame.h"
+#include "support/job_entries.h"
 
 namespace talvoren {
 namespace {
@@ -73,12 +74,12 @@ TEST_P(FollowTest, WritesThePathAndPaintsItGreen) {
     picture.setPixel(p.x, p.y, clRed);
   PlotBuffer buffer;
   test::RecordingHost host;
-  PlotWriter writer(buffer, kJobClosingEntries, 7);
+  PlotWriter writer(buffer, JobScale(30, 30), kJobClosingEntries, 7);
   const std::size_t next = ScanWurm(host, writer, picture, ConvertSettings{}, c.start.x, c.start.y);
   EXPECT_EQ(next, 7 + c.path.size());
   Entries written;
   for (std::size_t i = 7; i < next; ++i)
-    written.emplace_back(buffer.at(i));
+    written.emplace_back(test::entryText(buffer, i));
   EXPECT_EQ(written, c.path);
   EXPECT_EQ(picture.pixel(c.start.x, c.start.y), clGreen);
   int stillRed = 0;
@@ -133,14 +134,14 @@ TEST(FollowTest, ATLeavesItsStemForLaterCalls) {
     picture.setPixel(p.x, p.y, clRed);
   PlotBuffer buffer;
   test::RecordingHost host;
-  PlotWriter writer(buffer, kJobClosingEntries);
+  PlotWriter writer(buffer, JobScale(30, 30), kJobClosingEntries);
   const ConvertSettings settings;
   auto trace = [&](int x, int y) {
     const std::size_t from = writer.next();
     ScanWurm(host, writer, picture, settings, x, y);
     Entries written;
     for (std::size_t i = from; i < writer.next(); ++i)
-      written.emplace_back(buffer.at(i));
+      written.emplace_back(test::entryText(buffer, i));
     return written;
   };
   EXPECT_EQ(trace(2, 5), (Entries{"PU;", "PA60,150;", "PD;", "PA420,150;", "PU;"}));
@@ -158,17 +159,15 @@ TEST(FollowTest, AWiderToleranceDropsTheBendUnlessTheDeviationBoundKeepsIt) {
       picture.setPixel(p.x, p.y, clRed);
     PlotBuffer buffer;
     test::RecordingHost host;
-    PlotWriter writer(buffer, kJobClosingEntries);
+    PlotWriter writer(buffer, JobScale(10, 100), kJobClosingEntries);
     ConvertSettings settings;
-    settings.BmpXFaktor = 10;
-    settings.BmpYFaktor = 100;
     // The direction to the anchor at (2, 5) falls from 500 to 166 at (10, 6) and to 64 at the
     // end.
     settings.WinkelDiff = 500;
     const std::size_t next = ScanWurm(host, writer, picture, settings, 2, 5, maxDeviation);
     Entries written;
     for (std::size_t i = 0; i < next; ++i)
-      written.emplace_back(buffer.at(i));
+      written.emplace_back(test::entryText(buffer, i));
     return written;
   };
   EXPECT_EQ(trace(0), (Entries{"PU;", "PA20,500;", "PD;", "PA100,1500;", "PU;"}));
@@ -193,22 +192,22 @@ TEST(FollowTest, ALongTraceEndsInTimeWhenTheWriterIsFull) {
   test::RecordingHost host;
   Picture whole = zigZag();
   PlotBuffer wide;
-  PlotWriter wideWriter(wide, kJobClosingEntries);
+  PlotWriter wideWriter(wide, JobScale(30, 30), kJobClosingEntries);
   const std::size_t wholeLength = ScanWurm(host, wideWriter, whole, ConvertSettings{}, 0, 15);
   ASSERT_GT(wholeLength, 60u);
 
   Picture picture = zigZag();
   PlotBuffer buffer(60);
-  PlotWriter writer(buffer, kJobClosingEntries);
+  PlotWriter writer(buffer, JobScale(30, 30), kJobClosingEntries);
   const std::size_t next = ScanWurm(host, writer, picture, ConvertSettings{}, 0, 15);
   EXPECT_TRUE(writer.cut());
   EXPECT_LE(next + kJobClosingEntries, buffer.tableSize());
   for (std::size_t i = 0; i + 2 < next; ++i)
-    EXPECT_EQ(buffer.at(i), wide.at(i)) << i;
+    EXPECT_EQ(test::entryText(buffer, i), test::entryText(wide, i)) << i;
   // The end point is the pixel where the next bend would have been written.
-  EXPECT_EQ(buffer.at(next - 2), wide.at(next - 2));
-  EXPECT_EQ(buffer.at(next - 1), "PU;");
-  writer.finish(host, {"PU;", "DSende;", "SP0;"});
+  EXPECT_EQ(test::entryText(buffer, next - 2), test::entryText(wide, next - 2));
+  EXPECT_EQ(test::entryText(buffer, next - 1), "PU;");
+  writer.finish(host, {JobEntry::penUp(), JobEntry::prompt("ende"), JobEntry::select(0)});
   EXPECT_EQ(buffer.endIndex(), buffer.capacity());
   ASSERT_EQ(host.boxes.size(), 1u);
   EXPECT_TRUE(host.boxes[0].starts_with("MessageBox: Puffer voll (60 Einträge)")) << host.boxes[0];
@@ -221,7 +220,7 @@ TEST(FollowTest, APathThatCannotOpenWritesNothing) {
   PlotBuffer buffer(10);
   test::RecordingHost host;
   // Table of 11 entries, 4 kept for the closing: entries 0 to 6 are the body; start at 3.
-  PlotWriter writer(buffer, kJobClosingEntries, 3);
+  PlotWriter writer(buffer, JobScale(30, 30), kJobClosingEntries, 3);
   EXPECT_EQ(ScanWurm(host, writer, picture, ConvertSettings{}, 4, 4), 3u);
   EXPECT_TRUE(writer.cut());
 }
@@ -233,7 +232,7 @@ TEST(FollowTest, PumpsAndShowsTheUsageAfterABendOnAThousand) {
   PlotBuffer buffer;
   test::RecordingHost recording;
   // "PU;", start and "PD;" take 996 to 998, so the bend point leaves 1000 next.
-  PlotWriter writer(buffer, kJobClosingEntries, 996);
+  PlotWriter writer(buffer, JobScale(30, 30), kJobClosingEntries, 996);
   ScanWurm(recording, writer, picture, ConvertSettings{}, 2, 5);
   EXPECT_EQ(recording.pumps, 1);
   EXPECT_EQ(recording.lines, (Entries{"BuffNutz: 2 %"}));
@@ -253,15 +252,15 @@ TEST(FollowTest, ABoundBendWhosePumpReplacesThePictureEndsThePathThere) {
     picture.fill(clWhite);
   };
   // "PU;", start and "PD;" take 996 to 998; the bend at (10, 6) leaves 1000 next and pumps.
-  PlotWriter writer(buffer, kJobClosingEntries, 996);
+  PlotWriter writer(buffer, JobScale(30, 30), kJobClosingEntries, 996);
   ConvertSettings settings;
   settings.WinkelDiff = 500;  // the angle rule never bends here
   EXPECT_EQ(ScanWurm(host, writer, picture, settings, 2, 5, 1), 1002u);
   EXPECT_EQ(host.pumps, 1);
   // The bend point, then the end point at the same pixel, as at every end.
-  EXPECT_EQ(buffer.at(999), "PA300,180;");
-  EXPECT_EQ(buffer.at(1000), "PA300,180;");
-  EXPECT_EQ(buffer.at(1001), "PU;");
+  EXPECT_EQ(test::entryText(buffer, 999), "PA300,180;");
+  EXPECT_EQ(test::entryText(buffer, 1000), "PA300,180;");
+  EXPECT_EQ(test::entryText(buffer, 1001), "PU;");
   EXPECT_EQ(picture.pixel(10, 7), clWhite);
 }
 

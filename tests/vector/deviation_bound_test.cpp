@@ -13,6 +13,7 @@
 
 #include "job_lines.h"
 #include "support/distance_field.h"
+#include "support/job_entries.h"
 #include "vector/inline_vectorizer.h"
 #include "vector/outline_vectorizer.h"
 
@@ -104,9 +105,9 @@ Deviation convertAndMeasure(const ShapeCase& c, double bound) {
   ConvertSettings settings;
   settings.MaxAbweichung = bound;
   if (c.converter == Converter::kOutline) {
-    ScanOutLine(host, buffer, picture, settings);
+    ScanOutLine(host, buffer, picture, settings, test::scaleOf(settings));
   } else {
-    ScanInLine(host, buffer, picture, settings);
+    ScanInLine(host, buffer, picture, settings, test::scaleOf(settings));
   }
   const auto segments = test::penDownSegments(test::jobEntries(buffer), settings.BmpXFaktor);
   Deviation result;

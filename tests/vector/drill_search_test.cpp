@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "job_lines.h"
+#include "support/job_entries.h"
 
 namespace talvoren {
 namespace {
@@ -99,7 +100,7 @@ TEST(DrillSearchTest, OneHoleGivesItsPromptFirstThenItsDrillGroup) {
   Picture picture = blackWithHoles(30, 30, {{10, 10, 5}});
   PlotBuffer buffer;
   test::RecordingHost recording;
-  ScanImg(recording, buffer, picture, ConvertSettings{});
+  ScanImg(recording, buffer, picture, ConvertSettings{}, test::scaleOf(ConvertSettings{}));
   EXPECT_EQ(test::jobEntries(buffer),
             framed({"DS Bitte Bohrer: 2mm einlegen", "WK;", "PU;", "PA360,360;", "PD;", "PU;"}));
   Entries lines = searchLines(30, {"0 %"});
@@ -119,7 +120,7 @@ TEST(DrillSearchTest, ANewDrillSizeBringsAPromptAndTheSameSizeNone) {
   Picture picture = blackWithHoles(40, 40, {{10, 10, 5}, {20, 20, 3}, {30, 30, 3}});
   PlotBuffer buffer;
   test::RecordingHost host;
-  ScanImg(host, buffer, picture, ConvertSettings{});
+  ScanImg(host, buffer, picture, ConvertSettings{}, test::scaleOf(ConvertSettings{}));
   EXPECT_EQ(test::jobEntries(buffer),
             framed({"DS Bitte Bohrer: 2mm einlegen", "WK;", "PU;", "PA360,360;", "PD;", "PU;",
                     "DS Bitte Bohrer: 1mm einlegen", "WK;", "PU;", "PA630,630;", "PD;", "PU;",
@@ -137,7 +138,7 @@ TEST(DrillSearchTest, EveryHoleIsDrilledOnceWhateverThePenColour) {
     picture.tools().penColor = pen;
     PlotBuffer buffer;
     test::RecordingHost host;
-    ScanImg(host, buffer, picture, ConvertSettings{});
+    ScanImg(host, buffer, picture, ConvertSettings{}, test::scaleOf(ConvertSettings{}));
     const Entries job = test::jobEntries(buffer);
     EXPECT_EQ(std::count(job.begin(), job.end(), "PD;"), 25) << pen;
     EXPECT_EQ(picture.tools().penColor, pen);
@@ -150,7 +151,7 @@ TEST(DrillSearchTest, AFirstDrillThatRoundsToNothingBringsNoPrompt) {
   test::RecordingHost host;
   ConvertSettings settings;
   settings.PixProMM = 20;  // class 5 gives 0.25 mm
-  ScanImg(host, buffer, picture, settings);
+  ScanImg(host, buffer, picture, settings, test::scaleOf(settings));
   EXPECT_EQ(test::jobEntries(buffer), framed({"PU;", "PA630,630;", "PD;", "PU;"}));
 }
 
@@ -158,7 +159,7 @@ TEST(DrillSearchTest, APictureWithoutHolesGivesTheFrame) {
   for (Picture picture : {Picture(30, 30), blackWithHoles(30, 30, {{10, 10, 2}, {14, 14, 12}})}) {
     PlotBuffer buffer;
     test::RecordingHost host;
-    ScanImg(host, buffer, picture, ConvertSettings{});
+    ScanImg(host, buffer, picture, ConvertSettings{}, test::scaleOf(ConvertSettings{}));
     EXPECT_EQ(test::jobEntries(buffer), framed({}));
     EXPECT_EQ(host.buffNutz, "0 %");
     EXPECT_EQ(host.mitteilung, "Suche abgeschlossen");
@@ -169,7 +170,7 @@ TEST(DrillSearchTest, APictureWithoutRowsGivesTheEmptyJobFrame) {
   Picture picture(10, 0);
   PlotBuffer buffer;
   test::RecordingHost recording;
-  ScanImg(recording, buffer, picture, ConvertSettings{});
+  ScanImg(recording, buffer, picture, ConvertSettings{}, test::scaleOf(ConvertSettings{}));
   EXPECT_EQ(test::jobEntries(buffer), framed({}));
   EXPECT_EQ(recording.lines, (Entries{"BuffNutz: 0 %", "Mitteilung: Suche abgeschlossen"}));
 }
@@ -182,7 +183,7 @@ TEST(DrillSearchTest, AJobLargerThanTheBufferEndsWithWholeDrillGroupsAndItsTrail
   Picture picture = blackWithHoles(200, 200, holes);
   PlotBuffer buffer(500);
   test::RecordingHost host;
-  ScanImg(host, buffer, picture, ConvertSettings{});
+  ScanImg(host, buffer, picture, ConvertSettings{}, test::scaleOf(ConvertSettings{}));
   const Entries job = test::jobEntries(buffer);
   ASSERT_LE(job.size(), buffer.capacity() + 1);
   EXPECT_EQ(Entries(job.end() - 4, job.end()), kTrailer);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "job_lines.h"
+#include "support/job_entries.h"
 
 namespace talvoren {
 namespace {
@@ -69,7 +70,7 @@ TEST_P(CentreLineTest, TracesTheMiddleOfTheBarsThatFitTheLineWidth) {
     test::paintRect(picture, r[0], r[1], r[2], r[3], clBlack);
   PlotBuffer buffer;
   test::RecordingHost recording;
-  ScanInLine(recording, buffer, picture, ConvertSettings{});
+  ScanInLine(recording, buffer, picture, ConvertSettings{}, test::scaleOf(ConvertSettings{}));
   EXPECT_EQ(test::jobEntries(buffer), framed(c.body));
   EXPECT_EQ(recording.lines, runLines(c.lineWidth));
   for (int y = 0; y < 20; ++y)
@@ -108,7 +109,7 @@ TEST(CentreLineTest, MarksLeftOutOfTheTraceStayRed) {
   test::paintRect(picture, 0, 8, 6, 10, clBlack);
   PlotBuffer buffer;
   test::RecordingHost host;
-  ScanInLine(host, buffer, picture, ConvertSettings{});
+  ScanInLine(host, buffer, picture, ConvertSettings{}, test::scaleOf(ConvertSettings{}));
   EXPECT_EQ(picture.pixel(0, 9), clRed);
   EXPECT_EQ(picture.pixel(1, 9), clRed);
   EXPECT_EQ(picture.pixel(4, 9), clGreen);
@@ -157,7 +158,7 @@ TEST(CentreLineTest, APictureWithoutRowsGivesTheEmptyJobFrame) {
   Picture picture(20, 0);
   PlotBuffer buffer;
   test::RecordingHost recording;
-  ScanInLine(recording, buffer, picture, ConvertSettings{});
+  ScanInLine(recording, buffer, picture, ConvertSettings{}, test::scaleOf(ConvertSettings{}));
   EXPECT_EQ(test::jobEntries(buffer), framed({}));
   EXPECT_EQ(recording.lines, (Entries{"BuffNutz: 0 %"}));
 }
@@ -170,7 +171,7 @@ TEST(CentreLineTest, AJobLargerThanTheBufferEndsWithWholePathsAndItsTrailer) {
       test::paintRect(picture, x, y, x + 1, y + 2, clBlack);
   PlotBuffer buffer(300);
   test::RecordingHost host;
-  ScanInLine(host, buffer, picture, ConvertSettings{});
+  ScanInLine(host, buffer, picture, ConvertSettings{}, test::scaleOf(ConvertSettings{}));
   const Entries job = test::jobEntries(buffer);
   ASSERT_LE(job.size(), buffer.capacity() + 1);
   EXPECT_EQ(Entries(job.end() - 4, job.end()), kTrailer);

@@ -18,6 +18,10 @@ Picture twoPads() {
   return picture;
 }
 
+// Pixels of one plot unit of 0.02 mm: 50 to the millimetre, as PIXPROMM says.
+#define FIFTY_PER_MM \
+  "[BMPCONVERT]\nPIXPROMM=50\nBMPXFAKTOR=1\nBMPYFAKTOR=1\n[GCODE]\nMM_PRO_EINHEIT=0.02\n"
+
 struct RefusalCase {
   const char* name;
   const char* ini;
@@ -43,35 +47,36 @@ TEST_P(IsolationRefusalTest, NamesTheSettingAndChangesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Settings, IsolationRefusalTest,
     testing::Values(
-        RefusalCase{"NoTool", "[BMPCONVERT]\nPIXPROMM=50\n[ISOLATION]\nWERKZEUG_MM=0\n",
+        RefusalCase{"NoTool", FIFTY_PER_MM "[ISOLATION]\nWERKZEUG_MM=0\n",
                     "Ungültige Einstellung WERKZEUG_MM = 0 (Millimeter, > 0 und <= 10)"},
-        RefusalCase{"ToolNoNumber", "[BMPCONVERT]\nPIXPROMM=50\n[ISOLATION]\nWERKZEUG_MM=0.2mm\n",
+        RefusalCase{"ToolNoNumber", FIFTY_PER_MM "[ISOLATION]\nWERKZEUG_MM=0.2mm\n",
                     "Ungültige Einstellung WERKZEUG_MM = 0.2mm (Millimeter, > 0 und <= 10)"},
-        RefusalCase{"NoPass", "[BMPCONVERT]\nPIXPROMM=50\n[ISOLATION]\nDURCHGAENGE=0\n",
+        RefusalCase{"NoPass", FIFTY_PER_MM "[ISOLATION]\nDURCHGAENGE=0\n",
                     "Ungültige Einstellung DURCHGAENGE = 0 (1 bis 20)"},
-        RefusalCase{"OverlapTooLarge",
-                    "[BMPCONVERT]\nPIXPROMM=50\n[ISOLATION]\nUEBERLAPPUNG=0,95\n",
+        RefusalCase{"OverlapTooLarge", FIFTY_PER_MM "[ISOLATION]\nUEBERLAPPUNG=0,95\n",
                     "Ungültige Einstellung UEBERLAPPUNG = 0,95 (Anteil, 0 bis 0,9)"},
-        RefusalCase{"UnknownDirection", "[BMPCONVERT]\nPIXPROMM=50\n[ISOLATION]\nRICHTUNG=links\n",
+        RefusalCase{"UnknownDirection", FIFTY_PER_MM "[ISOLATION]\nRICHTUNG=links\n",
                     "Ungültige Einstellung RICHTUNG = links (GLEICHLAUF oder GEGENLAUF)"},
-        RefusalCase{"NoScale", "[BMPCONVERT]\nPIXPROMM=0\n", "Ungültige Einstellung PIXPROMM = 0"},
+        RefusalCase{"PixelsNotSquare", "[BMPCONVERT]\nPIXPROMM=39\nBMPXFAKTOR=1\nBMPYFAKTOR=2\n",
+                    "Isolieren braucht quadratische Bildpunkte: BMPXFAKTOR = 1, BMPYFAKTOR = 2"},
         RefusalCase{"NoFactor", "[BMPCONVERT]\nPIXPROMM=50\nBMPYFAKTOR=0\n",
                     "Ungültige Einstellung BMPYFAKTOR = 0"},
-        RefusalCase{"ToolBelowTwoPixels", "",
-                    "Werkzeug zu klein für das Bild: WERKZEUG_MM = 0,200 sind 0,8 Bildpunkte bei "
-                    "4,0 Bildpunkten je mm; es braucht mindestens 2 (Bild mit höherer Auflösung)"}),
+        // Factor 30: 1,3 pixels a millimetre, as PIXPROMM 1 says within its rounding.
+        RefusalCase{"ToolBelowTwoPixels", "[BMPCONVERT]\nPIXPROMM=1\n",
+                    "Werkzeug zu klein für das Bild: WERKZEUG_MM = 0,200 sind 0,3 Bildpunkte bei "
+                    "1,3 Bildpunkten je mm; es braucht mindestens 2 (Bild mit höherer Auflösung)"}),
     [](const testing::TestParamInfo<RefusalCase>& p) { return std::string(p.param.name); });
 
 // The settings are read at each run: a wider tool written with a decimal comma no longer fits
 // between the pads, and the notice says how wide it is.
 TEST(IsolationSettingsTest, AreReadAtEachRunWithADecimalComma) {
-  test::StartedProgram program("[BMPCONVERT]\nPIXPROMM=50\n");
+  test::StartedProgram program(FIFTY_PER_MM);
   program.morvel->picture() = twoPads();
   program.morvel->run(&TMorvel::MenuBMPIsolierenClick);
   EXPECT_EQ(program.host.notices, std::vector<std::string>{});
   EXPECT_EQ(program.host.boxes, std::vector<std::string>{});
 
-  program.dir.write("Talvoren.ini", "[BMPCONVERT]\nPIXPROMM=50\n[ISOLATION]\nWERKZEUG_MM=0,3\n");
+  program.dir.write("Talvoren.ini", FIFTY_PER_MM "[ISOLATION]\nWERKZEUG_MM=0,3\n");
   program.morvel->picture() = twoPads();
   program.morvel->run(&TMorvel::MenuBMPIsolierenClick);
   EXPECT_EQ(

@@ -18,11 +18,11 @@ namespace {
 
 constexpr double kPixelsPerMm = 50;  // a 0.2 mm tool is 10 pixels wide
 constexpr double kToolPx = 10;
+// Pixels of 30 plot units, 50 to the millimetre.
+const JobScale kScale(30, 30, 1.0 / (kPixelsPerMm * 30));
 
 IsolationSettings tenPixelTool() {
-  IsolationSettings s;
-  s.pixelsPerMm = kPixelsPerMm;
-  return s;
+  return IsolationSettings{};
 }
 
 using Rect = std::array<int, 4>;  // x0, y0, x1, y1, inclusive
@@ -70,7 +70,7 @@ Isolated isolate(const Picture& board, const IsolationSettings& settings) {
   test::RecordingHost host;
   host.keepLines = false;
   const ConvertSettings convert;
-  ScanIsolation(host, run.buffer, run.picture, convert, settings);
+  ScanIsolation(host, run.buffer, run.picture, convert, kScale, settings);
   run.boxes = host.boxes;
   run.notices = host.notices;
   run.cuts = test::cutsOfJob(test::jobEntries(run.buffer), convert.BmpXFaktor, convert.BmpYFaktor);
@@ -119,8 +119,8 @@ TEST_P(IsolationBoardTest, EveryCutRunsAtThePassDistanceFromTheCopper) {
   const IsolationSettings settings = tenPixelTool();
   const Isolated run = isolate(pictureOf(b), settings);
   const test::CopperAreas copper = test::copperAreasOf(pictureOf(b));
-  const double r0 = passDistance(settings, 0);
-  const double r1 = passDistance(settings, 1);
+  const double r0 = passDistance(settings, kScale, 0);
+  const double r1 = passDistance(settings, kScale, 1);
   ASSERT_DOUBLE_EQ(r0, 5);
   ASSERT_DOUBLE_EQ(r1, 12.5);
   std::array<int, 2> samplesOfPass{};

@@ -1,11 +1,12 @@
 #include "job_lines.h"
+#include "support/job_entries.h"
 
 namespace talvoren::test {
 
 std::vector<std::string> jobEntries(const PlotBuffer& buffer) {
   std::vector<std::string> entries;
   for (std::size_t i = 0;; ++i) {
-    entries.emplace_back(buffer.at(i));
+    entries.emplace_back(test::entryText(buffer, i));
     if (buffer.isEnd(i)) break;
   }
   return entries;

@@ -4,6 +4,7 @@
 
 #include "job_lines.h"
 #include "plot/plot_writer.h"
+#include "support/job_entries.h"
 #include "vector/line_tracing.h"
 
 namespace talvoren {
@@ -34,7 +35,7 @@ TEST(OutlineTest, TheSquareBecomesOnePathAndTheTextsFollowThePhases) {
   test::paintRect(picture, 5, 5, 9, 9, clBlack);
   PlotBuffer buffer;
   test::RecordingHost recording;
-  ScanOutLine(recording, buffer, picture, ConvertSettings{});
+  ScanOutLine(recording, buffer, picture, ConvertSettings{}, test::scaleOf(ConvertSettings{}));
 
   EXPECT_EQ(test::jobEntries(buffer), framed({"PU;", "PA150,120;", "PD;", "PA300,150;",
                                               "PA270,300;", "PA120,270;", "PA120,150;", "PU;"}));
@@ -75,7 +76,7 @@ TEST_P(OutlineCaseTest, WritesTheFramedPaths) {
     test::paintRect(picture, r[0], r[1], r[2], r[3], clBlack);
   PlotBuffer buffer;
   test::RecordingHost host;
-  ScanOutLine(host, buffer, picture, ConvertSettings{});
+  ScanOutLine(host, buffer, picture, ConvertSettings{}, test::scaleOf(ConvertSettings{}));
   EXPECT_EQ(test::jobEntries(buffer), framed(GetParam().body));
   EXPECT_EQ(host.buffNutz, "0 %");
   EXPECT_TRUE(host.boxes.empty());
@@ -107,7 +108,7 @@ TEST(OutlineTest, DarkPixelsOutsideTheExaminedColumnsStayBlack) {
     picture.setPixel(p.x, p.y, clBlack);
   PlotBuffer buffer;
   test::RecordingHost host;
-  ScanOutLine(host, buffer, picture, ConvertSettings{});
+  ScanOutLine(host, buffer, picture, ConvertSettings{}, test::scaleOf(ConvertSettings{}));
   for (PixelPoint p : {PixelPoint{0, 4}, PixelPoint{1, 9}, PixelPoint{19, 6}, PixelPoint{10, 19}})
     EXPECT_EQ(picture.pixel(p.x, p.y), clBlack) << p.x << "," << p.y;
   // The last column's pixel gave its left neighbour a border, a single pixel without a path.
@@ -121,7 +122,7 @@ TEST(OutlineTest, LightPixelsThatAreNotWhiteStartCallsAndTurnGreen) {
   test::paintRect(picture, 5, 5, 9, 9, clBlack);
   PlotBuffer buffer;
   test::RecordingHost host;
-  ScanOutLine(host, buffer, picture, ConvertSettings{});
+  ScanOutLine(host, buffer, picture, ConvertSettings{}, test::scaleOf(ConvertSettings{}));
   // Everything but the wiped square has been entered.
   for (int y = 0; y <= 18; ++y)
     for (int x = 2; x <= 18; ++x)
@@ -138,8 +139,8 @@ TEST(OutlineTest, ASecondRunFindsNothingNew) {
   test::paintRect(picture, 5, 5, 9, 9, clBlack);
   PlotBuffer buffer;
   test::RecordingHost host;
-  ScanOutLine(host, buffer, picture, ConvertSettings{});
-  ScanOutLine(host, buffer, picture, ConvertSettings{});
+  ScanOutLine(host, buffer, picture, ConvertSettings{}, test::scaleOf(ConvertSettings{}));
+  ScanOutLine(host, buffer, picture, ConvertSettings{}, test::scaleOf(ConvertSettings{}));
   EXPECT_EQ(test::jobEntries(buffer), framed({}));
 }
 
@@ -147,7 +148,7 @@ TEST(OutlineTest, APictureWithoutRowsGivesTheEmptyJobFrame) {
   Picture picture(30, 0);
   PlotBuffer buffer;
   test::RecordingHost recording;
-  ScanOutLine(recording, buffer, picture, ConvertSettings{});
+  ScanOutLine(recording, buffer, picture, ConvertSettings{}, test::scaleOf(ConvertSettings{}));
   EXPECT_EQ(test::jobEntries(buffer), framed({}));
   EXPECT_EQ(recording.lines, (Entries{"BuffNutz: 0 %", "Mitteilung: Vektoren abgeschlossen"}));
 }
@@ -158,7 +159,7 @@ TEST(OutlineTest, TinyPicturesStillProcessRowZeroAndColumnTwo) {
     picture.fill(clBlack);
     PlotBuffer buffer;
     test::RecordingHost host;
-    ScanOutLine(host, buffer, picture, ConvertSettings{});
+    ScanOutLine(host, buffer, picture, ConvertSettings{}, test::scaleOf(ConvertSettings{}));
     EXPECT_EQ(test::jobEntries(buffer), framed({})) << w << " x " << h;
   }
   // Three columns: column 2 is the last one and is wiped all the same; the last row is not.
@@ -166,7 +167,7 @@ TEST(OutlineTest, TinyPicturesStillProcessRowZeroAndColumnTwo) {
   picture.fill(clBlack);
   PlotBuffer buffer;
   test::RecordingHost host;
-  ScanOutLine(host, buffer, picture, ConvertSettings{});
+  ScanOutLine(host, buffer, picture, ConvertSettings{}, test::scaleOf(ConvertSettings{}));
   EXPECT_EQ(picture.pixel(2, 0), clWhite);
   EXPECT_EQ(picture.pixel(1, 0), clBlack);
   EXPECT_EQ(picture.pixel(2, 1), clBlack);
@@ -180,7 +181,7 @@ TEST(OutlineTest, ANestedCommandThatShrinksThePictureEndsTheRun) {
   host.onPump = [&] {
     if (host.pumps == 3) picture.setSize(4, 3);
   };
-  ScanOutLine(host, buffer, picture, ConvertSettings{});
+  ScanOutLine(host, buffer, picture, ConvertSettings{}, test::scaleOf(ConvertSettings{}));
   EXPECT_EQ(test::jobEntries(buffer), framed({}));
   EXPECT_EQ(host.mitteilung, "Vektoren abgeschlossen");
 }
@@ -190,9 +191,9 @@ TEST(OutlineTest, ANestedCommandThatShrinksThePictureEndsTheRun) {
 void literalOutline(Progress& host, PlotBuffer& buffer, Picture& p) {
   auto dark = [&](int x, int y) { return (p.pixel(x, y) & 0xC0C0C0u) == 0; };
   p.convertTo4Bit();
-  PlotWriter writer(buffer, 4);
+  PlotWriter writer(buffer, JobScale(30, 30), 4);
   for (const std::string& e : kHeader)
-    writer.put(e);
+    writer.put(JobEntry::parse(e));
   for (int i = 0; i <= p.height() - 2; ++i) {
     for (int j = 2; j <= p.width() - 2; ++j) {
       if (dark(j, i) && !dark(j + 1, i)) p.setPixel(j + 1, i, clRed);
@@ -205,7 +206,8 @@ void literalOutline(Progress& host, PlotBuffer& buffer, Picture& p) {
     for (int j = 2; j <= p.width() - 2; ++j)
       if (dark(j, i)) p.setPixel(j, i, clWhite);
   traceRedLines(host, writer, p, ConvertSettings{});
-  writer.finish(host, {"PU;", "DS Leiterplatte Fraesen ist beendet;", "SP0;"});
+  writer.finish(host, {JobEntry::penUp(), JobEntry::parse("DS Leiterplatte Fraesen ist beendet;"),
+                       JobEntry::select(0)});
 }
 
 TEST(OutlineTest, AgreesWithThePhasesWrittenPixelByPixel) {
@@ -226,7 +228,7 @@ TEST(OutlineTest, AgreesWithThePhasesWrittenPixelByPixel) {
     PlotBuffer buffer;
     PlotBuffer expectedBuffer;
     test::RecordingHost host;
-    ScanOutLine(host, buffer, picture, ConvertSettings{});
+    ScanOutLine(host, buffer, picture, ConvertSettings{}, test::scaleOf(ConvertSettings{}));
     literalOutline(host, expectedBuffer, expected);
     ASSERT_EQ(test::jobEntries(buffer), test::jobEntries(expectedBuffer)) << "round " << round;
     ASSERT_EQ(picture.colors(), expected.colors()) << "round " << round;
@@ -246,7 +248,7 @@ TEST(OutlineTest, AJobLargerThanTheBufferEndsWithItsTrailerAndTheBufferFullMessa
   Picture picture = dottedPicture(100, 100);  // 576 dots, 2,880 entries
   PlotBuffer buffer(1000);
   test::RecordingHost host;
-  ScanOutLine(host, buffer, picture, ConvertSettings{});
+  ScanOutLine(host, buffer, picture, ConvertSettings{}, test::scaleOf(ConvertSettings{}));
   const Entries job = test::jobEntries(buffer);
   ASSERT_LE(job.size(), buffer.capacity() + 1);
   EXPECT_GE(job.size(), buffer.capacity() - 5);
