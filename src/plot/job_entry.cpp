@@ -14,7 +14,7 @@ namespace {
 constexpr long long kFarthest = static_cast<long long>(kFarthestPlotUnits);
 
 // Blanks, an optional '-' and 1 to 12 digits, nothing else: the most a machine's coordinate
-// needs, and few enough that no product of it overflows.
+// needs (kFarthestPlotUnits), and few enough that no product of it overflows.
 std::optional<long long> coordinate(std::string_view text) {
   text.remove_prefix(std::min(text.find_first_not_of(' '), text.size()));
   const std::size_t digits = text.size() - (text.starts_with('-') ? 1 : 0);
@@ -138,7 +138,7 @@ EntryText::EntryText(const JobEntry& entry) {
       break;
     }
     case EntryKind::Move: {
-      // Two coordinates of at most 17 characters each: 38 characters in all.
+      // Two coordinates of at most 13 characters each: 30 characters in all.
       char* const end = chars_ + sizeof chars_;
       char* p = chars_;
       *p++ = 'P';

@@ -35,7 +35,8 @@ class JobEntry {
   static constexpr JobEntry penUp() { return JobEntry(EntryKind::PenUp); }
   static constexpr JobEntry penDown() { return JobEntry(EntryKind::PenDown); }
   static constexpr JobEntry confirm() { return JobEntry(EntryKind::Confirm); }
-  // Coordinates beyond kFarthestPlotUnits are held there, so that every move's text fits.
+  // Coordinates beyond kFarthestPlotUnits are held there, so that every move's text fits and
+  // reads back as the same move.
   static JobEntry move(PlotPoint point);
   // Pen 0 to 9.
   static JobEntry select(int pen);

@@ -35,9 +35,10 @@ struct PixelPosition {
   double y = 0;
 };
 
-// Plot units beyond any machine: a coordinate further out is held here, so that no product of
-// it overflows.
-inline constexpr double kFarthestPlotUnits = 1e15;
+// Plot units beyond any machine (25,000 km at the default scale), the most a move's text holds
+// (twelve digits): a coordinate further out is held here, so that no product of it overflows and
+// every move reads back from its text as itself.
+inline constexpr double kFarthestPlotUnits = 999'999'999'999;
 
 // How a job's three kinds of position relate: a picture pixel is xFactor by yFactor plot units,
 // and a plot unit is mmPerUnit millimetres. Every command that turns millimetres into pixels or

@@ -81,9 +81,7 @@ const std::vector<Segment> kExpectedCuts = {{0, 0, 3000, 0}, {3000, 0, 3000, 300
 class GarbledJobTest : public testing::Test {
  protected:
   void SetUp() override { dir_.write("garbled.plt", kGarbled); }
-  test::CommandResult cli(const std::string& steps) {
-    return test::runCliIn(dir_.path(), steps);
-  }
+  test::CommandResult cli(const std::string& steps) { return test::runCliIn(dir_.path(), steps); }
   test::TempDir dir_;
 };
 
@@ -107,10 +105,10 @@ TEST_F(GarbledJobTest, ThePreviewDrawsTheSameSidesAndNothingAcross) {
   ASSERT_EQ(r.status, 0) << r.err;
   const Picture preview = readBmpFile(dir_.file("preview.bmp"));
   for (int i = 1; i < 100; ++i) {
-    EXPECT_NE(preview.pixel(i, 0), clWhite) << i;            // the top side
-    EXPECT_NE(preview.pixel(100, i), clWhite) << i;          // the right side
-    EXPECT_EQ(preview.pixel(i, i), clWhite) << i;            // no diagonal back to the start
-    EXPECT_EQ(preview.pixel(i, 100), clWhite) << i;          // no bottom side towards x = 12 / 30
+    EXPECT_NE(preview.pixel(i, 0), clWhite) << i;    // the top side
+    EXPECT_NE(preview.pixel(100, i), clWhite) << i;  // the right side
+    EXPECT_EQ(preview.pixel(i, i), clWhite) << i;    // no diagonal back to the start
+    EXPECT_EQ(preview.pixel(i, 100), clWhite) << i;  // no bottom side towards x = 12 / 30
   }
 }
 

@@ -92,8 +92,9 @@ TEST(JobEntryTest, APromptsWordsLeaveOutItsMnemonicAndSemicolon) {
 
 TEST(JobEntryTest, AMoveFarOffIsHeldWhereItsTextStillFits) {
   const JobEntry entry = JobEntry::move({-9'000'000'000'000'000'000, 9'000'000'000'000'000'000});
-  EXPECT_EQ(entry.point(), (PlotPoint{-1'000'000'000'000'000, 1'000'000'000'000'000}));
-  EXPECT_LE(EntryText(entry).view().size(), JobEntry::kMaxLength);
+  EXPECT_EQ(entry.point(), (PlotPoint{-999'999'999'999, 999'999'999'999}));
+  const EntryText text(entry);
+  EXPECT_EQ(JobEntry::parse(text.view()), entry);
 }
 
 TEST(JobEntryTest, APenIsOneDigit) {

@@ -95,10 +95,10 @@ TEST_P(IsolationScaleTest, PassesLieAtTheToolsDistanceInTheJobsMillimetres) {
   const ScaleCase& c = GetParam();
   test::TempDir dir;
   writeBmpFile(dir.file("board.bmp"), boardAt(c.pixelsPerMm, c.withResolution));
-  const std::string ini = c.ini == "shipped" ? test::sourceDir() + "/data/Talvoren.ini"
-                                             : dir.write("board.ini", c.ini);
-  const auto r = test::runCliIn(dir.path(), "--ini " + test::shellQuote(ini) +
-                                                " open board.bmp isolate save nc board.nc");
+  const std::string ini =
+      c.ini == "shipped" ? test::sourceDir() + "/data/Talvoren.ini" : dir.write("board.ini", c.ini);
+  const auto r = test::runCliIn(
+      dir.path(), "--ini " + test::shellQuote(ini) + " open board.bmp isolate save nc board.nc");
   ASSERT_EQ(r.status, 0) << r.err;
   if (*c.notice != '\0') {
     EXPECT_NE(r.err.find(c.notice), std::string::npos) << r.err;
