@@ -7,6 +7,7 @@
 #include <csignal>
 #include <filesystem>
 #include <iostream>
+#include <string_view>
 
 #include "app/file_dialogs.h"
 #include "output/pdf_print_job.h"
@@ -42,11 +43,6 @@ std::string fullPath(const std::string& path) {
   std::error_code error;
   const auto absolute = std::filesystem::absolute(path, error);
   return error ? path : absolute.lexically_normal().string();
-}
-
-template <TMorvel::Handler handler>
-void command(CliContext& c, std::span<const std::string>) {
-  c.morvel.run(handler);
 }
 
 void dump(CliContext& c, std::span<const std::string>) {
@@ -205,37 +201,62 @@ void print(CliContext& c, std::span<const std::string> args) {
   c.morvel.run(&TMorvel::MenuDruckenClick);
 }
 
+using Arity = std::size_t (*)(std::span<const std::string>);
+using Run = void (*)(CliContext&, std::span<const std::string>);
+using Accepts = bool (*)(std::span<const std::string>);
+
+// The step of the command table's command with this word, its usage and help line the table's.
+consteval CliStep stepOf(std::string_view word, Arity arity = none, Run run = nullptr,
+                         Accepts accepts = nullptr) {
+  const Command& command = commandWithStep(word);
+  return {command.step, command.usage, command.help, arity, run, accepts, &command};
+}
+
+// The steps in the order --help lists them: the command table's, each with how it reads the words
+// after it, and dump, the command line's own.
 constexpr CliStep kSteps[] = {
-    {"new", "", "Neu: leerer Auftrag, weißes Bild 800 x 600", none,
-     command<&TMorvel::MenuNeuClick>},
-    {"open", "DATEI", "Öffnen: BMP-Bild, Gerber-Lage, HP-GL- oder Excellon-Datei", one, open},
-    {"save", "[plt|bmp|dxf|nc DATEI]", "Speichern, oder Speichern unter in der gewählten Art",
-     saveArity, save},
+    stepOf("new"),
+    stepOf("open", one, open),
+    stepOf("save", saveArity, save),
     {"dump", "", "Plot-Puffer bis einschließlich ENDE auf die Standardausgabe", none, dump},
-    {"info", "", "Die Texte der Info-Box", none, info},
-    {"drill", "", "Bohrungen suchen", none, command<&TMorvel::MenuBMPBohrsuchenClick>},
-    {"outline", "", "Out-Line-Vektorisierung", none, command<&TMorvel::MenuBMPOutLineVektClick>},
-    {"isolate", "", "Isolieren: Bahnen im Abstand des Werkzeugs um das Kupfer", none,
-     command<&TMorvel::MenuBMPIsolierenClick>},
-    {"inline", "", "In-Line-Vektorisierung", none, command<&TMorvel::MenuBMPInLineVektClick>},
-    {"scan", "", "Abtasten der dunklen Flächen", none, command<&TMorvel::MenuabtastenClick>},
-    {"scan-neg", "", "Abtasten der hellen Flächen", none, command<&TMorvel::MenuabtastennegClick>},
-    {"grey", "", "Grauwerte fräsen", none, command<&TMorvel::MenuGrauWertClick>},
-    {"mono", "", "Bild nach Schwarz-Weiß", none, command<&TMorvel::MenuToMonoClick>},
-    {"invert", "", "Farben invertieren", none, command<&TMorvel::MenuInvertClick>},
-    {"mirror", "", "Bild spiegeln", none, command<&TMorvel::MenuSpiegelnClick>},
-    {"smooth", "", "Konturen glätten", none, command<&TMorvel::MenuGlatenClick>},
-    {"resolution", "", "Auflösung anpassen: Bild auf einen ganzen Faktor umrechnen", none,
-     command<&TMorvel::MenuAufloesungClick>},
-    {"scale", "X1 Y1 X2 Y2", "Skalieren: zwei Klickpunkte 100 mm auseinander", four, scale,
-     allIntegers},
-    {"optimise", "", "Weg-Optimierung", none, command<&TMorvel::MenuWegOptClick>},
-    {"send", "[--check] [--yes] [PORT]",
-     "Übermitteln CNC; PORT: Gerät statt PORT aus Talvoren.ini; bei GRBL: --check Prüflauf, "
-     "--yes bestätigt Bohrerwechsel, Strg+C hält sicher an",
-     sendArity, send, sendAccepts},
-    {"print", "DATEI.pdf", "Drucken: das Bild als Seite in eine PDF-Datei", one, print},
+    stepOf("info", none, info),
+    stepOf("drill"),
+    stepOf("outline"),
+    stepOf("isolate"),
+    stepOf("inline"),
+    stepOf("scan"),
+    stepOf("scan-neg"),
+    stepOf("grey"),
+    stepOf("mono"),
+    stepOf("invert"),
+    stepOf("mirror"),
+    stepOf("smooth"),
+    stepOf("resolution"),
+    stepOf("scale", four, scale, allIntegers),
+    stepOf("optimise"),
+    stepOf("send", sendArity, send, sendAccepts),
+    stepOf("print", one, print),
 };
+
+consteval std::size_t stepsNamed(std::span<const CliStep> steps, std::string_view name) {
+  std::size_t named = 0;
+  for (const CliStep& step : steps)
+    named += name == step.name ? 1U : 0U;
+  return named;
+}
+
+// Every step of the command table is listed and no word names two steps, so the menu and --help
+// cannot drift apart. (By name: the sanitizer build does not compare the table's addresses in a
+// constant expression.)
+consteval bool listsTheTableOnce(std::span<const CliStep> steps) {
+  for (const Menu& menu : kMainMenu)
+    for (const Command& command : menu.items)
+      if (command.step != nullptr && stepsNamed(steps, command.step) == 0) return false;
+  for (const CliStep& step : steps)
+    if (stepsNamed(steps, step.name) != 1) return false;
+  return true;
+}
+static_assert(listsTheTableOnce(kSteps), "a step of the command table is missing or doubled");
 
 }  // namespace
 
@@ -245,6 +266,14 @@ bool interruptedByUser() {
 
 std::span<const CliStep> cliSteps() {
   return kSteps;
+}
+
+void CliStep::runOn(CliContext& context, std::span<const std::string> args) const {
+  if (run != nullptr) {
+    run(context, args);
+  } else {
+    context.morvel.run(command->handler);
+  }
 }
 
 }  // namespace talvoren

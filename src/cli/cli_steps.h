@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/command_table.h"
 #include "app/morvel.h"
 #include "cli/cli_host.h"
 
@@ -22,12 +23,17 @@ struct CliStep {
   const char* help;   // one German line
   // How many of the following words the step takes (the words are those that follow it).
   std::size_t (*arity)(std::span<const std::string> following);
-  // Runs the step on its arguments, which accepts() has approved.
-  void (*run)(CliContext& context, std::span<const std::string> args);
+  // Runs the step on its arguments, which accepts() has approved; nullptr runs the command.
+  void (*run)(CliContext& context, std::span<const std::string> args) = nullptr;
   // Whether the arguments are usable; nullptr accepts any.
   bool (*accepts)(std::span<const std::string> args) = nullptr;
+  // The command of the command table whose step this is; nullptr for the command line's own.
+  const Command* command = nullptr;
+
+  void runOn(CliContext& context, std::span<const std::string> args) const;
 };
 
+// The steps in the order --help lists them.
 std::span<const CliStep> cliSteps();
 
 // Whether Ctrl+C stopped the last transmission.

@@ -79,7 +79,7 @@ int runPlan(const std::vector<Planned>& plan, const StartOptions& options, bool 
 
   for (const Planned& p : plan) {
     CliContext context{morvel, host};
-    p.step->run(context, p.args);
+    p.step->runOn(context, p.args);
     const bool boxShown = host.boxShown;
     const bool dialogUnanswered = host.dialogUnanswered;
     host.endStep();

@@ -6,7 +6,7 @@
 #include <QProgressBar>
 #include <algorithm>
 
-#include "app/menu_table.h"
+#include "app/command_table.h"
 #include "gui/button_face.h"
 
 namespace talvoren {
@@ -69,10 +69,10 @@ QLabel* MainWindow::addLabel(const char* name, const char* text, int left, int t
 }
 
 void MainWindow::buildMenus() {
-  for (const Menu& menu : mainMenu()) {
+  for (const Menu& menu : kMainMenu) {
     QMenu* qmenu = menuBar()->addMenu(QString::fromUtf8(menu.caption));
     qmenu->setObjectName(menu.name);
-    for (const MenuItem& item : menu.items) {
+    for (const Command& item : menu.items) {
       if (item.handler == nullptr) {
         qmenu->addSeparator()->setObjectName(item.name);
         continue;

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <sstream>
 #include <string>
+#include <vector>
 
+#include "app/command_table.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
 
@@ -76,16 +80,90 @@ INSTANTIATE_TEST_SUITE_P(
                     UsageCase{"scale 1 2 3", 2, "talvoren-cli: scale braucht X1 Y1 X2 Y2"},
                     UsageCase{"scale 1 2 3 x", 2, "talvoren-cli: scale braucht X1 Y1 X2 Y2"}));
 
-TEST(CliTest, HelpListsEveryStep) {
+// The lines of --help's list of steps: from "Schritte:" to the next empty line.
+std::vector<std::string> stepLines(const std::string& help) {
+  const std::vector<std::string> lines = test::linesOf(help);
+  const auto title = std::find(lines.begin(), lines.end(), "Schritte:");
+  if (title == lines.end()) return {};
+  return {title + 1, std::find(title, lines.end(), "")};
+}
+
+// Whether one of the lines is head, one blank or more, then help.
+bool listsStep(const std::vector<std::string>& lines, const std::string& head,
+               const std::string& help) {
+  return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+    if (line.size() <= head.size() + help.size() || !line.starts_with(head) ||
+        !line.ends_with(help))
+      return false;
+    const std::string between = line.substr(head.size(), line.size() - head.size() - help.size());
+    return between.find_first_not_of(' ') == std::string::npos;
+  });
+}
+
+// The steps come from the command table, as the menu does; the command line adds dump alone.
+TEST(CliTest, HelpListsEveryStepOfTheCommandTableAndNothingElse) {
   const auto r = cli("--help");
   EXPECT_EQ(r.status, 0);
-  for (const char* step :
-       {"new", "open", "save", "dump", "info", "drill", "outline", "inline", "scan", "scan-neg",
-        "grey", "mono", "invert", "mirror", "smooth", "scale", "optimise"})
-    EXPECT_NE(r.out.find(std::string("  ") + step + " "), std::string::npos) << step;
+  const std::vector<std::string> steps = stepLines(r.out);
+  std::size_t tableSteps = 0;
+  for (const Menu& menu : kMainMenu)
+    for (const Command& command : menu.items) {
+      if (command.step == nullptr) continue;
+      ++tableSteps;
+      const std::string head =
+          std::string("  ") + command.step + (*command.usage != 0 ? " " : "") + command.usage;
+      EXPECT_TRUE(listsStep(steps, head, command.help)) << head << "\n" << r.out;
+    }
+  EXPECT_TRUE(
+      listsStep(steps, "  dump", "Plot-Puffer bis einschließlich ENDE auf die Standardausgabe"));
+  EXPECT_EQ(steps.size(), tableSteps + 1) << r.out;
   EXPECT_NE(r.out.find("  talvoren-cli open platine.gtl outline optimise save nc kupfer.nc"),
             std::string::npos)
       << r.out;
+}
+
+// An entry's title in the manual page, such as .BR scan ", " scan\-neg: its words without the
+// macro and the quoted text between them, and with "\-" as "-".
+std::vector<std::string> titleWords(std::string title) {
+  for (std::size_t open = title.find('"'); open != std::string::npos; open = title.find('"')) {
+    const std::size_t close = title.find('"', open + 1);
+    title.replace(open, close == std::string::npos ? close : close + 1 - open, " ");
+  }
+  for (std::size_t at = title.find("\\-"); at != std::string::npos; at = title.find("\\-", at))
+    title.erase(at, 1);
+  std::istringstream in(title);
+  std::string word;
+  in >> word;  // the macro
+  std::vector<std::string> words;
+  while (in >> word)
+    words.push_back(word);
+  return words;
+}
+
+// The words of the entries' titles (the lines after .TP) in the manual page's section SCHRITTE.
+std::vector<std::string> manualStepWords(const std::string& page) {
+  const std::vector<std::string> lines = test::linesOf(page);
+  std::vector<std::string> words;
+  for (auto line = std::find(lines.begin(), lines.end(), ".SH SCHRITTE");
+       line != lines.end() && line + 1 != lines.end() && !(line + 1)->starts_with(".SH"); ++line) {
+    if (*line != ".TP") continue;
+    const std::vector<std::string> title = titleWords(*(line + 1));
+    words.insert(words.end(), title.begin(), title.end());
+  }
+  return words;
+}
+
+TEST(CliTest, TheManualPageDescribesEveryStepOfHelp) {
+  const std::vector<std::string> words =
+      manualStepWords(test::readFile(test::sourceDir() + "/data/talvoren-cli.1"));
+  const std::vector<std::string> steps = stepLines(cli("--help").out);
+  ASSERT_FALSE(steps.empty());
+  for (const std::string& line : steps) {
+    std::istringstream head(line);
+    std::string step;
+    head >> step;
+    EXPECT_NE(std::find(words.begin(), words.end(), step), words.end()) << step;
+  }
 }
 
 }  // namespace
