@@ -7,7 +7,7 @@ inline constexpr const char* kOpenDialogTitle = "Talvoren öffnen";
 inline constexpr const char* kOpenDialogFilter =
     "BMP (*.bmp)|*.bmp|HP-GL (*.plt)|*.plt|Excellon (*.drl)|*.drl|"
     "Gerber|*.gbr *.gbx *.grb *.gtl *.gbl *.gto *.gbo *.gts *.gbs *.gko *.gm1 *.art *.pho|"
-    "Alle Dateien|*";
+    "G-Code|*.nc *.ngc *.gcode *.tap|Alle Dateien|*";
 inline constexpr const char* kSaveDialogTitle = "Talvoren Speichern";
 inline constexpr const char* kSaveDialogFilter =
     "HP-GL Fräse (*.plt)|*.plt|BMP (*.bmp)|*.bmp|DXF (*.dxf)|*.dxf|G-Code (*.nc)|*.nc";

@@ -138,6 +138,7 @@ class TMorvel {
   void openPicture(const std::string& path, const std::string& name);
   // False, with a box and nothing changed, when the file is no drill or plot file.
   bool openCommandFile(const std::string& path, const std::string& name, FileReader& file);
+  bool openGcodeFile(const std::string& name, FileReader& file);
   void takeSettingsFromResolution(const std::string& done);
   DrillFile readDrillFileOrCloseJob(FileReader& file);
   void openDrillFile(const std::string& name, const DrillFile& drill);

@@ -12,6 +12,7 @@
 #include "platform/ini_file.h"
 #include "platform/io_error.h"
 #include "plot/drill_file.h"
+#include "plot/gcode_reader.h"
 #include "plot/german_number.h"
 #include "plot/hpgl_writer.h"
 #include "plot/plot_file_reader.h"
@@ -56,6 +57,17 @@ ByteSource sourceOf(FileReader& file) {
   return [&file](char* data, std::size_t size) { return file.read(data, size); };
 }
 
+// The first 64 KiB of the file, for telling its kind.
+std::string headOf(const std::string& path) {
+  FileReader file(path);
+  std::string head(std::size_t{1} << 16, '\0');
+  std::size_t n = 0;
+  for (std::size_t got = 1; got > 0 && n < head.size(); n += got)
+    got = file.read(head.data() + n, head.size() - n);
+  head.resize(n);
+  return head;
+}
+
 std::string counted(std::size_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
@@ -96,6 +108,8 @@ void TMorvel::openFile(const std::string& path) {
     openPicture(path, name);
   } else if (isGerberName(path) && openGerberLayer(path, name)) {
     return;  // it closes with its own message or its error box
+  } else if (isGcodeName(path) && !readsAsDrillFile(headOf(path))) {
+    opened = openGcodeFile(name, file);
   } else {
     // No drill or plot file is said in a box, with the job as it was.
     opened = openCommandFile(path, name, file);
@@ -123,6 +137,27 @@ bool TMorvel::openCommandFile(const std::string& path, const std::string& name, 
   DrawImg();
   host_.setMitteilung("geladen: " + name);
   if (const auto notice = unreadableInFileNotice(unreadable)) host_.noticeBox(*notice);
+  return true;
+}
+
+// A G-code program becomes the job at the program's scale, its Y as the G-code writer has it; the
+// message says how many moves it made, what it works on and how long it takes.
+bool TMorvel::openGcodeFile(const std::string& name, FileReader& file) {
+  const GcodeSettingsResult gcode = readGcodeSettings(IniFile::load(iniPath_));
+  if (!gcode.settings) {
+    host_.messageBox(gcode.error);
+    return false;
+  }
+  host_.setMainCaption(captionFor(name));
+  const GcodeReading reading =
+      readGcodeFile(host_, buffer_, jobScale(), gcode.settings->flipY, sourceOf(file));
+  DrawImg();
+  const MachiningEstimate estimate = estimateMachining(buffer_, *gcode.settings);
+  host_.setMitteilung("geladen: " + name + " (" + counted(reading.moves, "Bewegung", "Bewegungen") +
+                      ", " + germanDecimal(estimate.workedWidthMm, 1) + " × " +
+                      germanDecimal(estimate.workedHeightMm, 1) + " mm, " +
+                      machiningTimeText(estimate.seconds) + ")");
+  if (const auto notice = unreadableInFileNotice(reading.unreadable)) host_.noticeBox(*notice);
   return true;
 }
 

@@ -17,6 +17,7 @@ struct GcodeSettings {
   double feed = 200.0;          // "VORSCHUB": mm/min while cutting
   double plungeFeed = 60.0;     // "EINTAUCHVORSCHUB": mm/min while going down
   double spindleSpeed = 10000;  // "DREHZAHL": rev/min; 0 leaves the spindle to the operator
+  double rapidFeed = 1000;      // "EILGANG": mm/min of a rapid move, for the time estimate
   bool flipY = true;            // "Y_SPIEGELN": 1 writes Y = -y, so the board lies as on screen
 };
 

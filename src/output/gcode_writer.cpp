@@ -74,6 +74,9 @@ class GcodeEmitter {
   }
   void plunge(double depth) {
     line("G1 Z" + gcodeNumber(depth) + " F" + gcodeNumber(s_.plungeFeed));
+    ++estimate_.plunges;
+    const double stroke = s_.safeHeight - depth;
+    estimate_.seconds += 60 * (stroke / s_.plungeFeed + stroke / s_.rapidFeed);
   }
   void spindleOn() {
     if (s_.spindleSpeed > 0) line("M3 S" + gcodeNumber(s_.spindleSpeed));
@@ -82,6 +85,9 @@ class GcodeEmitter {
     // A rapid move only ever happens at the safe height.
     if (toolDown_) lift();
     line("G0 " + xy(p));
+    const double mm = distanceMm(at_, p);
+    estimate_.travelMm += mm;
+    estimate_.seconds += 60 * mm / s_.rapidFeed;
     at_ = p;
   }
   // Across an entry that could not be read the tool goes up; the next move travels to its
@@ -108,6 +114,9 @@ class GcodeEmitter {
   }
   void cutTo(PlotPoint p) {
     line("G1 " + xy(p) + " F" + gcodeNumber(s_.feed));
+    const double mm = distanceMm(at_, p);
+    estimate_.cutMm += mm;
+    estimate_.seconds += 60 * mm / s_.feed;
     at_ = p;
     worked(p);
   }
@@ -136,8 +145,19 @@ class GcodeEmitter {
   double workedWidth() const { return worked_ ? (maxX_ - minX_) * scale_.mmPerUnit() : 0; }
   double workedHeight() const { return worked_ ? (maxY_ - minY_) * scale_.mmPerUnit() : 0; }
   std::string take() { return std::move(out_); }
+  MachiningEstimate estimate() const {
+    MachiningEstimate e = estimate_;
+    e.workedWidthMm = workedWidth();
+    e.workedHeightMm = workedHeight();
+    return e;
+  }
 
  private:
+  double distanceMm(PlotPoint a, PlotPoint b) const {
+    return std::hypot(static_cast<double>(a.x - b.x), static_cast<double>(a.y - b.y)) *
+           scale_.mmPerUnit();
+  }
+
   std::string xy(PlotPoint p) const {
     const MmPoint mm = scale_.mmOf(p);
     return "X" + gcodeNumber(mm.x) + " Y" + gcodeNumber(s_.flipY ? -mm.y : mm.y);
@@ -158,6 +178,7 @@ class GcodeEmitter {
   std::string out_;
   bool toolDown_ = false;
   bool resumeCut_ = false;
+  MachiningEstimate estimate_;
   PlotPoint at_{0, 0};
   bool worked_ = false;
   double minX_ = 0, maxX_ = 0, minY_ = 0, maxY_ = 0;
@@ -183,8 +204,10 @@ std::string gcodeNumber(double value) {
   return (negative ? "-" : "") + text;
 }
 
-std::string gcodeFromJob(const PlotBuffer& buffer, const GcodeSettings& settings) {
-  GcodeEmitter g(settings, buffer.scale());
+namespace {
+
+// The whole program: the fixed start, the job entry by entry, the fixed end.
+void emitJob(GcodeEmitter& g, const PlotBuffer& buffer) {
   g.line("G21");
   g.line("G90");
   g.line("G17");
@@ -229,7 +252,28 @@ std::string gcodeFromJob(const PlotBuffer& buffer, const GcodeSettings& settings
   g.lift();
   g.line("M5");
   g.line("M2");
+}
+
+}  // namespace
+
+std::string gcodeFromJob(const PlotBuffer& buffer, const GcodeSettings& settings) {
+  GcodeEmitter g(settings, buffer.scale());
+  emitJob(g, buffer);
   return header(buffer, g) + g.take();
+}
+
+MachiningEstimate estimateMachining(const PlotBuffer& buffer, const GcodeSettings& settings) {
+  GcodeEmitter g(settings, buffer.scale());
+  emitJob(g, buffer);
+  return g.estimate();
+}
+
+std::string machiningTimeText(double seconds) {
+  const long long total = std::llround(std::min(seconds, 1e9));
+  if (total < 60) return "etwa " + std::to_string(total) + " s";
+  const long long minutes = (total + 30) / 60;
+  if (minutes < 60) return "etwa " + std::to_string(minutes) + " min";
+  return "etwa " + std::to_string(minutes / 60) + " h " + std::to_string(minutes % 60) + " min";
 }
 
 }  // namespace talvoren

@@ -17,4 +17,20 @@ std::string gcodeFromJob(const PlotBuffer& buffer, const GcodeSettings& settings
 // A number with at most four decimals and no trailing zeros ("1.5", "-0.1", "12").
 std::string gcodeNumber(double value);
 
+// How long the machine takes for the job's G-code: cuts at VORSCHUB, travel at EILGANG, each
+// plunge down at EINTAUCHVORSCHUB and back up at EILGANG, from and to SICHERE_HOEHE.
+struct MachiningEstimate {
+  double cutMm = 0;     // worked length
+  double travelMm = 0;  // length moved at the safe height
+  int plunges = 0;      // the tool going down, for a cut or a hole
+  double seconds = 0;
+  // The extent of what is worked (cuts and holes), as the program's first line gives it.
+  double workedWidthMm = 0;
+  double workedHeightMm = 0;
+};
+MachiningEstimate estimateMachining(const PlotBuffer& buffer, const GcodeSettings& settings);
+
+// "etwa 45 s", "etwa 12 min", "etwa 1 h 5 min".
+std::string machiningTimeText(double seconds);
+
 }  // namespace talvoren

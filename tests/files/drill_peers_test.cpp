@@ -24,7 +24,8 @@ constexpr double kUnitsPerMm = 39.39;
 constexpr double kInch = 25.4;
 const std::string kExamples = "/usr/share/doc/gerbv/examples/";
 
-struct PixelPoint {
+// A point in millimetres.
+struct Spot {
   double x;
   double y;
 };
@@ -40,17 +41,12 @@ std::vector<std::string> linesOf(const std::string& text) {
 }
 
 // A tool the test needs and CI installs: missing, it fails the test with its package's name.
-void requireProgram(const std::string& program, const std::string& package) {
-  ASSERT_TRUE(test::haveProgram(program))
-      << program << " is missing: install " << package << " (scripts/common.sh)";
-}
-
 // The holes of a dumped job in millimetres, y upward as the design has it: each drill group's
 // "PA" entry, x / 39.39 and -y / 39.39.
-std::vector<PixelPoint> jobHoles(const std::string& dump) {
+std::vector<Spot> jobHoles(const std::string& dump) {
   const std::vector<std::string> job = linesOf(dump);
   const std::regex move(R"(PA(-?\d+),(-?\d+);)");
-  std::vector<PixelPoint> holes;
+  std::vector<Spot> holes;
   std::smatch m;
   for (std::size_t i = 0; i + 2 < job.size(); ++i)
     if (job[i + 1] == "PD;" && job[i + 2] == "PU;" && std::regex_match(job[i], m, move))
@@ -61,10 +57,10 @@ std::vector<PixelPoint> jobHoles(const std::string& dump) {
 // The holes of a drill file's X and Y lines (a missing one keeps its value), each number
 // turned into millimetres by number(digits).
 template <typename Number>
-std::vector<PixelPoint> fileHoles(const std::string& text, Number number) {
+std::vector<Spot> fileHoles(const std::string& text, Number number) {
   const std::regex hole(R"((?:X([+-]?\d+))?(?:Y([+-]?\d+))?)");
-  std::vector<PixelPoint> holes;
-  PixelPoint at{0, 0};
+  std::vector<Spot> holes;
+  Spot at{0, 0};
   std::smatch m;
   for (const std::string& line : linesOf(text)) {
     if (line.empty() || !std::regex_match(line, m, hole)) continue;
@@ -77,7 +73,7 @@ std::vector<PixelPoint> fileHoles(const std::string& text, Number number) {
 
 // gerbv's reading of a drill file: its drill export, which writes inch with all six digits of
 // the 2:4 format (INCH,TZ in its header).
-std::vector<PixelPoint> gerbvHoles(const test::TempDir& dir, const std::string& file) {
+std::vector<Spot> gerbvHoles(const test::TempDir& dir, const std::string& file) {
   const std::string out = dir.file("gerbv.drl");
   const auto r = test::runCommand("timeout 60 gerbv -x drill -o " + test::shellQuote(out) + " " +
                                   test::shellQuote(file));
@@ -89,27 +85,27 @@ std::vector<PixelPoint> gerbvHoles(const test::TempDir& dir, const std::string& 
 
 // A file's holes as the job must place them: from the frame's corner 2 mm left of and above
 // them, y upward.
-std::vector<PixelPoint> inTheirFrame(std::vector<PixelPoint> holes) {
+std::vector<Spot> inTheirFrame(std::vector<Spot> holes) {
   double left = holes.empty() ? 0 : holes.front().x;
   double top = holes.empty() ? 0 : holes.front().y;
-  for (const PixelPoint& p : holes) {
+  for (const Spot& p : holes) {
     left = std::min(left, p.x);
     top = std::max(top, p.y);
   }
-  for (PixelPoint& p : holes)
+  for (Spot& p : holes)
     p = {p.x - (left - 2), p.y - (top + 2)};
   return holes;
 }
 
 // Every hole of ours lies within tolerance of one of the expected ones, and the counts agree.
-void expectSameHoles(const std::vector<PixelPoint>& ours, const std::vector<PixelPoint>& expected,
+void expectSameHoles(const std::vector<Spot>& ours, const std::vector<Spot>& expected,
                      double tolerance) {
   ASSERT_EQ(ours.size(), expected.size());
-  const std::vector<PixelPoint> theirs = inTheirFrame(expected);
+  const std::vector<Spot> theirs = inTheirFrame(expected);
   int far = 0;
-  for (const PixelPoint& p : ours) {
+  for (const Spot& p : ours) {
     double nearest = 1e9;
-    for (const PixelPoint& q : theirs)
+    for (const Spot& q : theirs)
       nearest = std::min(nearest, std::max(std::abs(p.x - q.x), std::abs(p.y - q.y)));
     if (nearest > tolerance) ++far;
   }
@@ -117,16 +113,16 @@ void expectSameHoles(const std::vector<PixelPoint>& ours, const std::vector<Pixe
 }
 
 // The extent the message names: "(N Bohrungen, M Bohrer, W × H mm)".
-PixelPoint extentInMessage(const std::string& err) {
+Spot extentInMessage(const std::string& err) {
   const std::regex extent(R"(, (\d+),(\d) × (\d+),(\d) mm\))");
   std::smatch m;
   if (!std::regex_search(err, m, extent)) return {-1, -1};
   return {std::stod(m.str(1) + "." + m.str(2)), std::stod(m.str(3) + "." + m.str(4))};
 }
 
-PixelPoint extentOf(const std::vector<PixelPoint>& holes) {
+Spot extentOf(const std::vector<Spot>& holes) {
   double left = 1e9, right = -1e9, bottom = 1e9, top = -1e9;
-  for (const PixelPoint& p : holes) {
+  for (const Spot& p : holes) {
     left = std::min(left, p.x);
     right = std::max(right, p.x);
     bottom = std::min(bottom, p.y);
@@ -154,17 +150,17 @@ class GerbvDrillExampleTest : public testing::TestWithParam<ExampleCase> {};
 // Our job's holes, at 39.39 units a millimetre, lie where gerbv puts them (to half a plot unit,
 // 0.0127 mm, plus half of gerbv's 0.0001 inch), and the message tells their extent.
 TEST_P(GerbvDrillExampleTest, HolesLieWhereGerbvReadsThem) {
-  requireProgram("gerbv", "gerbv");
+  test::requireProgram("gerbv", "gerbv");
   const ExampleCase& c = GetParam();
   test::TempDir dir;
   const std::string file = kExamples + c.path;
   const auto r = openAndDump(dir, file);
   ASSERT_EQ(r.status, 0) << r.err;
-  const std::vector<PixelPoint> ours = jobHoles(r.out);
+  const std::vector<Spot> ours = jobHoles(r.out);
   EXPECT_EQ(static_cast<int>(ours.size()), c.holes);
-  const std::vector<PixelPoint> theirs = gerbvHoles(dir, file);
+  const std::vector<Spot> theirs = gerbvHoles(dir, file);
   expectSameHoles(ours, theirs, 0.0141);
-  const PixelPoint shown = extentInMessage(r.err);
+  const Spot shown = extentInMessage(r.err);
   EXPECT_NEAR(shown.x, extentOf(theirs).x, 0.051) << r.err;
   EXPECT_NEAR(shown.y, extentOf(theirs).y, 0.051) << r.err;
 }
@@ -194,11 +190,10 @@ TEST(GerbvDrillExampleTest, TheProtelFileKeepsLeadingZerosWhereGerbvDropsThem) {
   const std::string file = kExamples + "protel-pnp/SE_SG_IF_V2.TXT";
   const auto r = openAndDump(dir, file);
   ASSERT_EQ(r.status, 0) << r.err;
-  const std::vector<PixelPoint> byHeader =
-      fileHoles(test::readFile(file), [](const std::string& d) {
-        const std::size_t digits = d.size() - (d[0] == '+' || d[0] == '-' ? 1 : 0);
-        return std::stod(d) * std::pow(10.0, 2 - static_cast<double>(digits)) * kInch;
-      });
+  const std::vector<Spot> byHeader = fileHoles(test::readFile(file), [](const std::string& d) {
+    const std::size_t digits = d.size() - (d[0] == '+' || d[0] == '-' ? 1 : 0);
+    return std::stod(d) * std::pow(10.0, 2 - static_cast<double>(digits)) * kInch;
+  });
   ASSERT_EQ(byHeader.size(), 427u);
   expectSameHoles(jobHoles(r.out), byHeader, 0.0128);
   EXPECT_NE(r.err.find("(427 Bohrungen, 10 Bohrer, "), std::string::npos) << r.err;
@@ -301,13 +296,13 @@ TEST(GerbvDrillExampleTest, TheRoutedFileGivesNoHolesAndANotice) {
 
 // The XY of every plunge (a feed move down to the drilling depth) in LinuxCNC's canonical
 // commands.
-std::vector<PixelPoint> plungesByLinuxCnc(const std::string& gcodePath) {
+std::vector<Spot> plungesByLinuxCnc(const std::string& gcodePath) {
   const auto r =
       test::runCommand("timeout 20 rs274 -g " + test::shellQuote(gcodePath) + " </dev/null");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("PROGRAM_END()"), std::string::npos) << r.out.substr(0, 2000);
   const std::regex feed(R"(STRAIGHT_FEED\((-?[\d.]+), (-?[\d.]+), (-?[\d.]+),)");
-  std::vector<PixelPoint> plunges;
+  std::vector<Spot> plunges;
   std::smatch m;
   for (const std::string& line : linesOf(r.out))
     if (std::regex_search(line, m, feed) && std::stod(m[3]) < 0)
@@ -318,21 +313,21 @@ std::vector<PixelPoint> plungesByLinuxCnc(const std::string& gcodePath) {
 // The board as designed: machine X = X - X0 and Y = Y - Y0 with the frame's corner 2 mm left
 // of and above the holes, so the plunges are the file's holes shifted, not mirrored.
 TEST(DrillGcodeTest, LinuxCncPlungesAtTheFilesHolesUnmirrored) {
-  requireProgram("rs274", "linuxcnc-uspace");
+  test::requireProgram("rs274", "linuxcnc-uspace");
   test::TempDir dir;
   const std::string file = kExamples + "hellboard/hellboard.plated-drill.cnc";
   ASSERT_EQ(
       test::runCliIn(dir.path(), "open " + test::shellQuote(file) + " save nc board.nc").status, 0);
   // INCH,TZ and six digits: 2:4.
-  const std::vector<PixelPoint> holes = fileHoles(
+  const std::vector<Spot> holes = fileHoles(
       test::readFile(file), [](const std::string& d) { return std::stod(d) / 10000 * kInch; });
   double left = holes.front().x;
   double top = holes.front().y;
-  for (const PixelPoint& h : holes) {
+  for (const Spot& h : holes) {
     left = std::min(left, h.x);
     top = std::max(top, h.y);
   }
-  const std::vector<PixelPoint> plunges = plungesByLinuxCnc(dir.file("board.nc"));
+  const std::vector<Spot> plunges = plungesByLinuxCnc(dir.file("board.nc"));
   ASSERT_EQ(plunges.size(), holes.size());
   for (std::size_t i = 0; i < holes.size(); ++i) {
     EXPECT_NEAR(plunges[i].x, holes[i].x - (left - 2), 0.013) << "hole " << i;
@@ -350,7 +345,7 @@ TEST(DrillGcodeTest, LinuxCncPlungesAtTheFilesHolesUnmirrored) {
 // A KiCad-style metric file: every hole where the file puts it, and a pause with the drill's
 // name and size before the holes of each drill.
 TEST(DrillGcodeTest, AKiCadFileDrillsEveryHoleInPlaceAndPausesForEachDrill) {
-  requireProgram("rs274", "linuxcnc-uspace");
+  test::requireProgram("rs274", "linuxcnc-uspace");
   test::TempDir dir;
   dir.write("board.drl",
             "M48\n; DRILL file {KiCad 7.0.1}\n; FORMAT={-:-/ absolute / metric / decimal}\n"
@@ -358,11 +353,10 @@ TEST(DrillGcodeTest, AKiCadFileDrillsEveryHoleInPlaceAndPausesForEachDrill) {
             "X10.5Y20.25\nX10.9Y20.75\nT2\nX50.8Y-10.16\nX66.04Y-10.16\nT3\nX3.5Y-96.5\n"
             "X96.5Y3.5\nM30\n");
   ASSERT_EQ(test::runCliIn(dir.path(), "open board.drl save nc board.nc").status, 0);
-  const std::vector<PixelPoint> holes = {{120.65, -85.09}, {10.5, 20.25},   {10.9, 20.75},
-                                         {50.8, -10.16},   {66.04, -10.16}, {3.5, -96.5},
-                                         {96.5, 3.5}};
+  const std::vector<Spot> holes = {{120.65, -85.09}, {10.5, 20.25}, {10.9, 20.75}, {50.8, -10.16},
+                                   {66.04, -10.16},  {3.5, -96.5},  {96.5, 3.5}};
   // The frame: left 3.5 - 2, top 20.75 + 2.
-  const std::vector<PixelPoint> plunges = plungesByLinuxCnc(dir.file("board.nc"));
+  const std::vector<Spot> plunges = plungesByLinuxCnc(dir.file("board.nc"));
   ASSERT_EQ(plunges.size(), holes.size());
   for (std::size_t i = 0; i < holes.size(); ++i) {
     EXPECT_NEAR(plunges[i].x, holes[i].x - 1.5, 0.013) << "hole " << i;

@@ -90,14 +90,14 @@ TEST(MorvelGerberTest, ALayerBecomesTheBlackAndWhitePictureAtItsFactorAndLeavesT
 }
 
 // The holes of the job: every "PA" entry that a "PD;" follows, in plot units.
-std::vector<PixelPoint> holesOf(const PlotBuffer& buffer) {
-  std::vector<PixelPoint> holes;
+std::vector<PlotPoint> holesOf(const PlotBuffer& buffer) {
+  std::vector<PlotPoint> holes;
   for (std::size_t i = 0; !buffer.isEnd(i) && !buffer.isEnd(i + 1); ++i) {
     const std::string entry(test::entryText(buffer, i));
-    int x = 0;
-    int y = 0;
+    long long x = 0;
+    long long y = 0;
     if (test::entryText(buffer, i + 1) == "PD;" &&
-        std::sscanf(entry.c_str(), "PA%d,%d;", &x, &y) == 2)
+        std::sscanf(entry.c_str(), "PA%lld,%lld;", &x, &y) == 2)
       holes.push_back({x, y});
   }
   return holes;
@@ -126,11 +126,11 @@ TEST(MorvelGerberTest, TheLayerAndTheDrillFileOfOneBoardLineUpWhicheverComesFirs
       copper = p.morvel->picture();
     }
     ASSERT_TRUE(p.host.boxes.empty()) << p.host.boxes.front();
-    const std::vector<PixelPoint> holes = holesOf(p.morvel->plotBuffer());
+    const std::vector<PlotPoint> holes = holesOf(p.morvel->plotBuffer());
     EXPECT_EQ(holes.size(), holeLines);
     int offCopper = 0;
-    for (const PixelPoint& h : holes)
-      offCopper += copper.pixel(h.x, h.y) != clBlack;
+    for (const PlotPoint& h : holes)
+      offCopper += copper.pixel(static_cast<int>(h.x), static_cast<int>(h.y)) != clBlack;
     EXPECT_EQ(offCopper, 0) << (layerFirst ? "layer first" : "drill file first");
   }
 }

@@ -35,7 +35,7 @@ TEST_F(GuiTest, OpenDialogOffersTheProgramsFiltersAndReportsTheChosenEntry) {
             (QStringList{"BMP (*.bmp)", "HP-GL (*.plt)", "Excellon (*.drl)",
                          "Gerber (*.gbr *.gbx *.grb *.gtl *.gbl *.gto *.gbo *.gts *.gbs *.gko "
                          "*.gm1 *.art *.pho)",
-                         "Alle Dateien (*)"}));
+                         "G-Code (*.nc *.ngc *.gcode *.tap)", "Alle Dateien (*)"}));
   EXPECT_EQ(seen.selectedFilter, "BMP (*.bmp)");
   ASSERT_TRUE(choice.has_value());
   EXPECT_EQ(choice->path, plt);

@@ -26,20 +26,20 @@ namespace talvoren::test {
 namespace {
 
 struct Segment {
-  PixelPoint from;
-  PixelPoint to;
+  PlotPoint from;
+  PlotPoint to;
 };
 
 // The job's pen-down moves in plot units, read from its entries.
 std::vector<Segment> cutsOf(const std::vector<std::string>& job) {
   std::vector<Segment> cuts;
   bool down = false;
-  PixelPoint at;
+  PlotPoint at;
   for (const std::string& e : job) {
     if (e.rfind("PU", 0) == 0) down = false;
     if (e.rfind("PD", 0) == 0) down = true;
-    PixelPoint next;
-    if (std::sscanf(e.c_str(), "PA%d,%d;", &next.x, &next.y) != 2) continue;
+    PlotPoint next;
+    if (std::sscanf(e.c_str(), "PA%lld,%lld;", &next.x, &next.y) != 2) continue;
     if (down) cuts.push_back({at, next});
     at = next;
   }

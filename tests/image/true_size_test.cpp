@@ -21,11 +21,6 @@ using test::shellQuote;
 
 constexpr double kMmPerInch = 25.4;
 
-void requireProgram(const std::string& program, const std::string& package) {
-  ASSERT_TRUE(test::haveProgram(program))
-      << program << " is missing: install " << package << " (scripts/common.sh)";
-}
-
 void run(const std::string& command) {
   const test::CommandResult r = test::runCommand(command);
   ASSERT_EQ(r.status, 0) << command << '\n' << r.err;
@@ -67,7 +62,7 @@ Extent cutExtent(const std::string& gcodePath) {
 class TrueSizeTest : public testing::Test {
  protected:
   void SetUp() override {
-    requireProgram("convert", "imagemagick");
+    test::requireProgram("convert", "imagemagick");
     // 1181 x 709 pixels at 600 dpi: 49.996 x 30.015 mm.
     board_ = makeBoard(dir_, "board.bmp", 600, 1181, 709);
   }
@@ -93,7 +88,7 @@ TEST_F(TrueSizeTest, A600DpiBoardTakesItsFactorsAndHearsThatFactor2IsAFifthTooLa
 }
 
 TEST_F(TrueSizeTest, AfterAuflosungAnpassenTheOutlinesGcodeHasTheBoardsSize) {
-  requireProgram("rs274", "linuxcnc-uspace");
+  test::requireProgram("rs274", "linuxcnc-uspace");
   const auto r = cli("open board.bmp resolution outline save nc board.nc");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.err.find("Auflösung angepasst (1000,5 dpi: Faktor 1, PIXPROMM 39)"),
@@ -112,7 +107,7 @@ TEST_F(TrueSizeTest, AfterAuflosungAnpassenTheOutlinesGcodeHasTheBoardsSize) {
 // The header's size is the extent of the cuts, not of the optimised job's travel from the
 // mounting point (0, 0), which lies 100 pixels left of and above the board.
 TEST_F(TrueSizeTest, TheGcodeHeaderGivesTheExtentOfTheCuts) {
-  requireProgram("rs274", "linuxcnc-uspace");
+  test::requireProgram("rs274", "linuxcnc-uspace");
   ASSERT_EQ(cli("open board.bmp resolution outline optimise save nc board.nc").status, 0);
   const std::string gcode = test::readFile(dir_.file("board.nc"));
   const std::regex size(R"(^\(Talvoren G-Code: \d+ Eintraege, ([\d.]+) x ([\d.]+) mm\)\n)");
@@ -179,7 +174,7 @@ class ResampleTest : public testing::TestWithParam<ResampleCase> {};
 // The result is what ImageMagick's point sampling gives for the same size, still 1 bit, and it
 // carries its new resolution.
 TEST_P(ResampleTest, SamplesLikeImageMagickAndKeepsOneBit) {
-  requireProgram("convert", "imagemagick");
+  test::requireProgram("convert", "imagemagick");
   const ResampleCase& c = GetParam();
   test::TempDir dir;
   run("convert -size 137x93 xc:white -fill black -draw 'circle 40,40 60,50' "

@@ -1,5 +1,7 @@
 #include "support/test_paths.h"
 
+#include <gtest/gtest.h>
+
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -53,6 +55,11 @@ CommandResult runCliIn(const std::string& dir, const std::string& args) {
 
 bool haveProgram(const std::string& name) {
   return runCommand("command -v " + shellQuote(name)).status == 0;
+}
+
+void requireProgram(const std::string& name, const std::string& package) {
+  ASSERT_TRUE(haveProgram(name)) << name << " is missing: install " << package
+                                 << " (scripts/common.sh)";
 }
 
 std::vector<std::string> linesOf(const std::string& text) {

@@ -28,6 +28,9 @@ std::string shellQuote(const std::string& word);
 // True when the program is on PATH.
 bool haveProgram(const std::string& name);
 
+// Fails the test, naming the Debian package to install, when the program is not on the PATH.
+void requireProgram(const std::string& name, const std::string& package);
+
 // The lines of a program's output, without their line ends.
 std::vector<std::string> linesOf(const std::string& text);
 
