@@ -51,6 +51,9 @@ inline constexpr Command kDatei[] = {
     {"MenuPruflauf", "&Prüflauf", "", &M::MenuPruflaufClick},
     {"MenuDrucken", "&Drucken", "Ctrl+P", &M::MenuDruckenClick, "print", "DATEI.pdf",
      "Drucken: das Bild als Seite in eine PDF-Datei"},
+    {"MenuDrucken1zu1", "1:1 d&rucken", "", &M::MenuDrucken1zu1Click, "print-1to1", "DATEI.pdf",
+     "1:1 drucken: das Bild in wahrer Größe schwarz auf weiß in eine PDF-Datei, für "
+     "Tonertransfer gespiegelt mit SPIEGELN=1 in [DRUCK]"},
     {"MenuLeer2", "-", "", nullptr},
     {"MenuBeenden", "&Beenden", "", &M::MenuBeendenClick},
 };

@@ -87,6 +87,7 @@ class TMorvel {
   void MenuUbermittelnCNCClick();
   void MenuPruflaufClick();
   void MenuDruckenClick();
+  void MenuDrucken1zu1Click();
   void MenuKopierenClick();
   void MenuEinfgenClick();
 

@@ -5,7 +5,9 @@
 #include "output/gcode_writer.h"
 #include "output/grbl_sender.h"
 #include "output/print_picture.h"
+#include "output/true_size_print.h"
 #include "platform/ini_file.h"
+#include "plot/german_number.h"
 
 namespace talvoren {
 
@@ -68,6 +70,28 @@ void TMorvel::MenuDruckenClick() {
   if (!job) return;
   printPicture(host_, picture(), *job);
   job->finish();
+}
+
+// The board at its true size, black on white, from the job's scale; the settings of [DRUCK] are
+// read for each print.
+void TMorvel::MenuDrucken1zu1Click() {
+  const TrueSizeSettingsResult settings = readTrueSizeSettings(IniFile::load(iniPath_));
+  if (!settings.settings) {
+    host_.messageBox(settings.error);
+    return;
+  }
+  const std::unique_ptr<PrintJob> job = host_.runPrintDialog();
+  if (!job) return;
+  if (const auto refusal = printTrueSize(picture(), jobScale(), *settings.settings, *job)) {
+    host_.messageBox(*refusal);
+    return;
+  }
+  job->finish();
+  const JobScale scale = jobScale();
+  host_.setMitteilung(
+      "1:1 gedruckt: " + germanDecimal(picture().width() * scale.mmOf(scale.xFactor()), 1) + " × " +
+      germanDecimal(picture().height() * scale.mmOf(scale.yFactor()), 1) + " mm" +
+      (settings.settings->mirrored ? ", gespiegelt" : ""));
 }
 
 void TMorvel::MenuKopierenClick() {

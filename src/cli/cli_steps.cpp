@@ -195,10 +195,11 @@ void send(CliContext& c, std::span<const std::string> args) {
 }
 
 // The print dialog answers with a job that writes the page into a PDF file.
+template <TMorvel::Handler handler>
 void print(CliContext& c, std::span<const std::string> args) {
   const std::string path = fullPath(args[0]);
   c.host.printDialog = [path] { return std::make_unique<PdfPrintJob>(path); };
-  c.morvel.run(&TMorvel::MenuDruckenClick);
+  c.morvel.run(handler);
 }
 
 using Arity = std::size_t (*)(std::span<const std::string>);
@@ -235,7 +236,8 @@ constexpr CliStep kSteps[] = {
     stepOf("scale", four, scale, allIntegers),
     stepOf("optimise"),
     stepOf("send", sendArity, send, sendAccepts),
-    stepOf("print", one, print),
+    stepOf("print", one, print<&TMorvel::MenuDruckenClick>),
+    stepOf("print-1to1", one, print<&TMorvel::MenuDrucken1zu1Click>),
 };
 
 consteval std::size_t stepsNamed(std::span<const CliStep> steps, std::string_view name) {

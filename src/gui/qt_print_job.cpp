@@ -1,6 +1,7 @@
 #include "gui/qt_print_job.h"
 
 #include <QPainter>
+#include <QPen>
 #include <algorithm>
 
 #include "gui/picture_image.h"
@@ -44,13 +45,65 @@ void QtPrintJob::coverUpTo(int right, int bottom) {
   canvas_ = std::move(grown);
 }
 
+void QtPrintJob::artwork(const Artwork& art) {
+  artwork_ = art;
+}
+
+PageSize QtPrintJob::page() const {
+  const QSizeF size = printer_->pageLayout().fullRect(QPageLayout::Millimeter).size();
+  return {size.width(), size.height()};
+}
+
+bool QtPrintJob::choosePageFor(double widthMm, double heightMm) {
+  auto fits = [&] {
+    const PageSize paper = page();
+    return widthMm <= paper.widthMm && heightMm <= paper.heightMm;
+  };
+  if (fits()) return true;
+  const QPageLayout::Orientation was = printer_->pageLayout().orientation();
+  printer_->setPageOrientation(was == QPageLayout::Portrait ? QPageLayout::Landscape
+                                                            : QPageLayout::Portrait);
+  if (fits()) return true;
+  printer_->setPageOrientation(was);
+  return false;
+}
+
 void QtPrintJob::finish() {
+  // Artwork is placed from the paper's corner; the dots from the printable area's.
+  if (artwork_) printer_->setFullPage(true);
   QPainter painter;
   if (!painter.begin(printer_.get())) throw IoError("Drucker nicht bereit");
   // A lossy image would blur the tracks; the few colours of artwork compress well without loss.
   painter.setRenderHint(QPainter::LosslessImageRendering);
-  if (!canvas_.isNull()) painter.drawImage(0, 0, canvas_.copy(0, 0, usedRight_, usedBottom_));
+  if (artwork_) {
+    paintArtwork(painter);
+  } else if (!canvas_.isNull()) {
+    painter.drawImage(0, 0, canvas_.copy(0, 0, usedRight_, usedBottom_));
+  }
   if (!painter.end()) throw IoError("Fehler beim Drucken");
+}
+
+void QtPrintJob::paintArtwork(QPainter& painter) const {
+  const Artwork& art = *artwork_;
+  QImage image(art.width, art.height, QImage::Format_Mono);
+  image.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+  for (int y = 0; y < art.height; ++y)
+    std::copy_n(art.bits.begin() + static_cast<std::ptrdiff_t>(art.bytesPerRow()) * y,
+                art.bytesPerRow(), image.scanLine(y));
+  const double perMm = printer_->resolution() / 25.4;
+  const QRectF place(art.leftMm * perMm, art.topMm * perMm, art.widthMm() * perMm,
+                     art.heightMm() * perMm);
+  painter.drawImage(place, image);
+  painter.setPen(QPen(Qt::black, 0.1 * perMm));
+  const double gap = kFrameMarkGapMm * perMm;
+  const double reach = (kFrameMarkGapMm + kFrameMarkMm) * perMm;
+  for (const double x : {place.left(), place.right()})
+    for (const double y : {place.top(), place.bottom()}) {
+      const double out = x == place.left() ? -1 : 1;
+      const double down = y == place.bottom() ? 1 : -1;
+      painter.drawLine(QPointF(x + out * gap, y), QPointF(x + out * reach, y));
+      painter.drawLine(QPointF(x, y + down * gap), QPointF(x, y + down * reach));
+    }
 }
 
 }  // namespace talvoren

@@ -20,11 +20,6 @@ std::size_t selectPenOne(PlotBuffer& buffer) {
   return i;
 }
 
-// A channel sum of 384 or more (mean 128) is white.
-bool light(Color c) {
-  return redOf(c) + greenOf(c) + blueOf(c) >= 384;
-}
-
 // Row y to black and white, as the picture's format stores them: a palette may lack pure black
 // or white. Out of line: inlined into MakeMono the same loop ran 9 % slower, from where it was
 // placed alone.
@@ -34,7 +29,7 @@ bool light(Color c) {
   Color* row = picture.mutableRow(y);
   const int width = picture.width();
   for (int x = 0; x < width; ++x)
-    row[x] = light(row[x]) ? white : black;
+    row[x] = isLightColor(row[x]) ? white : black;
 }
 
 // The same for indexes: each palette entry's answer once, then the row through that table.
@@ -45,7 +40,7 @@ void thresholdIndexRow(Picture& picture, int y) {
   const std::uint8_t white = picture.matchedIndex(clWhite);
   std::array<std::uint8_t, 256> to{};
   for (std::size_t i = 0; i < picture.palette().size(); ++i)
-    to[i] = light(picture.palette()[i]) ? white : black;
+    to[i] = isLightColor(picture.palette()[i]) ? white : black;
   std::uint8_t* row = picture.mutableIndexRow(y);
   const int width = picture.width();
   for (int x = 0; x < width; ++x)

@@ -193,7 +193,26 @@ Color PdfPrintJob::unitColour(int x, int y) const {
   return dotUnitColour(fill, x % kUnitsPerPixel, y % kUnitsPerPixel);
 }
 
+void PdfPrintJob::artwork(const Artwork& art) {
+  artwork_ = art;
+}
+
+bool PdfPrintJob::choosePageFor(double widthMm, double heightMm) {
+  for (const PageSize candidate :
+       {PageSize{210, 297}, PageSize{297, 210}, PageSize{297, 420}, PageSize{420, 297}}) {
+    if (widthMm <= candidate.widthMm && heightMm <= candidate.heightMm) {
+      page_ = candidate;
+      return true;
+    }
+  }
+  return false;
+}
+
 std::string PdfPrintJob::pdfBytes() const {
+  return artwork_ ? artworkPdf() : dotsPdf();
+}
+
+std::string PdfPrintJob::dotsPdf() const {
   const int width = std::min(usedColumns_ * kUnitsPerPixel, kPageWidth);
   const int height = std::min(usedRows_ * kUnitsPerPixel, kPageHeight);
   const bool hasImage = width > 0 && height > 0;
@@ -238,6 +257,66 @@ std::string PdfPrintJob::pdfBytes() const {
                          std::to_string(palette.bitsPerSample()) + " /Filter /RunLengthDecode",
                      imageData));
   }
+  appendCrossReference(pdf, offsets);
+  return pdf;
+}
+
+// The artwork's image at its size in points, the page's y counting upward, and the frame marks:
+// at each corner two strokes of kFrameMarkMm, kFrameMarkGapMm outside the artwork.
+std::string PdfPrintJob::artworkPdf() const {
+  const Artwork& art = *artwork_;
+  auto points = [](double mm) { return mm * 72 / 25.4; };
+  auto number = [](double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.4f", value);
+    return std::string(text);
+  };
+  const double left = points(art.leftMm);
+  const double right = points(art.leftMm + art.widthMm());
+  const double top = points(page_.heightMm - art.topMm);
+  const double bottom = points(page_.heightMm - art.topMm - art.heightMm());
+  const double gap = points(kFrameMarkGapMm);
+  const double reach = points(kFrameMarkGapMm + kFrameMarkMm);
+  std::string content = "q " + number(right - left) + " 0 0 " + number(top - bottom) + " " +
+                        number(left) + " " + number(bottom) + " cm /Im0 Do Q\n" +
+                        number(points(0.1)) + " w\n";
+  auto stroke = [&](double x0, double y0, double x1, double y1) {
+    content += number(x0) + " " + number(y0) + " m " + number(x1) + " " + number(y1) + " l S\n";
+  };
+  for (const double x : {left, right})
+    for (const double y : {bottom, top}) {
+      const double out = x == left ? -1 : 1;
+      const double up = y == top ? 1 : -1;
+      stroke(x + out * gap, y, x + out * reach, y);
+      stroke(x, y + up * gap, x, y + up * reach);
+    }
+
+  std::string data;
+  RunLengthEncoder encoder(data);
+  std::vector<std::uint8_t> row(art.bytesPerRow());
+  for (int y = 0; y < art.height; ++y) {
+    const auto begin = art.bits.begin() + static_cast<std::ptrdiff_t>(art.bytesPerRow()) * y;
+    std::copy(begin, begin + static_cast<std::ptrdiff_t>(art.bytesPerRow()), row.begin());
+    encoder.encode(row);
+  }
+  encoder.finish();
+
+  std::string pdf = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
+  std::vector<std::size_t> offsets;
+  appendObject(pdf, offsets, "<< /Type /Catalog /Pages 2 0 R >>");
+  appendObject(pdf, offsets, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  appendObject(pdf, offsets,
+               "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + number(points(page_.widthMm)) +
+                   " " + number(points(page_.heightMm)) +
+                   "] /Resources << /XObject << /Im0 5 0 R >> >> /Contents 4 0 R >>");
+  appendObject(pdf, offsets, streamObject("", content));
+  // A set bit is black: the decode array turns the grey scale's 1 (white) round.
+  appendObject(pdf, offsets,
+               streamObject("/Type /XObject /Subtype /Image /Width " + std::to_string(art.width) +
+                                " /Height " + std::to_string(art.height) +
+                                " /ColorSpace /DeviceGray /BitsPerComponent 1 /Decode [1 0] "
+                                "/Filter /RunLengthDecode",
+                            data));
   appendCrossReference(pdf, offsets);
   return pdf;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,8 +12,9 @@ namespace talvoren {
 // top left corner at the page's. The dots become one image at the printer's resolution (3 x 3
 // device units each: a black ring around the centre in the pixel's colour, as the picture's own
 // ellipse draws a 3 x 3 box), run-length coded, with a palette when the page has 256 colours or
-// fewer. finish() writes the file safely (IoError on failure); without finish() nothing is
-// written.
+// fewer. Artwork instead becomes a one-bit image drawn at its size in millimetres, with its frame
+// marks, on the smallest of A4 and A3, upright or turned, that holds the page asked for.
+// finish() writes the file safely (IoError on failure); without finish() nothing is written.
 class PdfPrintJob : public PrintJob {
  public:
   static constexpr int kDotsPerInch = 300;
@@ -22,6 +24,9 @@ class PdfPrintJob : public PrintJob {
   explicit PdfPrintJob(std::string path);
 
   void dot(int x, int y, Color c) override;
+  void artwork(const Artwork& art) override;
+  bool choosePageFor(double widthMm, double heightMm) override;
+  PageSize page() const override { return page_; }
   void finish() override;
 
   // The whole PDF file for the dots so far.
@@ -33,12 +38,16 @@ class PdfPrintJob : public PrintJob {
 
   Color cell(int column, int row) const;
   Color unitColour(int x, int y) const;
+  std::string dotsPdf() const;
+  std::string artworkPdf() const;
 
   std::string path_;
   // The fill colour of each dot cell on the page, kNoColor where there is no dot.
   std::vector<Color> cells_;
   int usedColumns_ = 0;
   int usedRows_ = 0;
+  PageSize page_;
+  std::optional<Artwork> artwork_;
 };
 
 }  // namespace talvoren

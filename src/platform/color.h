@@ -49,4 +49,9 @@ inline constexpr Color kStandardPalette16[16] = {
     clBlack,  clMaroon, clGreen, clOlive,  clNavy, clPurple,  clTeal, clGray,
     clSilver, clRed,    clLime,  clYellow, clBlue, clFuchsia, clAqua, clWhite};
 
+// White in black and white: a channel sum of 384 or more (a mean of 128).
+constexpr bool isLightColor(Color c) {
+  return redOf(c) + greenOf(c) + blueOf(c) >= 384;
+}
+
 }  // namespace talvoren

@@ -91,6 +91,9 @@ void expectWellFormed(const PlotBuffer& buffer) {
 struct SentPage : PrintJob {
   explicit SentPage(bool& sent) : sent_(sent) {}
   void dot(int, int, Color) override {}
+  void artwork(const Artwork&) override {}
+  bool choosePageFor(double, double) override { return true; }
+  PageSize page() const override { return {}; }
   void finish() override { sent_ = true; }
 
  private:

@@ -44,6 +44,7 @@ TEST_F(GuiTest, MenuHasEveryItemInItsOrderWithAccessLettersShortcutsAndTheCheckM
       "&Datei: Ü&bermitteln CNC",
       "&Datei: &Prüflauf",
       "&Datei: &Drucken [Ctrl+P]",
+      "&Datei: 1:1 d&rucken",
       "&Datei: -",
       "&Datei: &Beenden",
       "&Bearbeiten: &Kopieren [Ctrl+C]",

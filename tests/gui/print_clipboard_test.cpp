@@ -2,7 +2,9 @@
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
+
 #include <filesystem>
+#include "output/true_size_print.h"
 
 #include "gui/qt_print_job.h"
 #include "gui_fixture.h"
@@ -118,6 +120,36 @@ TEST_F(GuiTest, ADotPrintsAsThePdfJobPrintsIt) {
       EXPECT_EQ(gui.at(x, y), cli.at(x, y)) << "device unit (" << x << ", " << y << ")";
   EXPECT_EQ(cli.at(6, 3), clBlack) << "the dot's corner";
   EXPECT_EQ(cli.at(7, 4), clRed) << "the dot's middle";
+}
+
+// Artwork at its true size prints alike on the GUI's printer and into the command line's PDF:
+// 2000 x 1000 pixels of 100 / 3939 mm, framed black, placed 10 mm from the paper's corner.
+TEST_F(GuiTest, ArtworkPrintsAtItsTrueSizeAsThePdfJobPrintsIt) {
+  Picture board(2000, 1000, PixelFormat::Bits1);
+  for (int y = 0; y < 1000; ++y)
+    for (int x = 0; x < 2000; ++x)
+      if (x < 20 || y < 20 || x >= 1980 || y >= 980) board.setPixel(x, y, clBlack);
+  const std::string guiPdf = dir.file("gui.pdf");
+  const std::string cliPdf = dir.file("cli.pdf");
+  PdfPrintJob cliJob(cliPdf);
+  auto guiJob = pdfJob(guiPdf);
+  for (PrintJob* job : {static_cast<PrintJob*>(guiJob.get()), static_cast<PrintJob*>(&cliJob)}) {
+    ASSERT_FALSE(printTrueSize(board, JobScale(1, 1), TrueSizeSettings{}, *job));
+    job->finish();
+  }
+  // In device units of 1/300 inch: the left edge at 10 mm (118.1), the right one at 60.77 mm
+  // (717.8), the top at 118.1; a frame mark 1 to 6 mm left of the top left corner.
+  for (const std::string& pdf : {guiPdf, cliPdf}) {
+    SCOPED_TRACE(pdf);
+    const Rendering page = render(dir, pdf, 100, 100, 640, 40);
+    EXPECT_EQ(page.at(120, 125), clBlack);
+    EXPECT_EQ(page.at(116, 125), clWhite);
+    EXPECT_EQ(page.at(716, 125), clBlack);
+    EXPECT_EQ(page.at(720, 125), clWhite);
+    EXPECT_EQ(page.at(120, 116), clWhite);
+    EXPECT_EQ(page.at(120, 122), clBlack);
+    EXPECT_EQ(page.at(100, 118), clBlack);
+  }
 }
 
 TEST_F(GuiTest, APrintJobWithoutDotsStillGivesAnEmptyPage) {

@@ -31,6 +31,9 @@ class RecordingJob : public PrintJob {
  public:
   explicit RecordingJob(RecordedPage& page) : page_(page) {}
   void dot(int x, int y, Color c) override { page_.dots.push_back({x, y, c}); }
+  void artwork(const Artwork&) override {}
+  bool choosePageFor(double, double) override { return true; }
+  PageSize page() const override { return {}; }
   void finish() override { page_.finished = true; }
 
  private:
