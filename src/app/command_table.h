@@ -2,6 +2,7 @@
 
 #include <span>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 #include "app/morvel.h"
@@ -58,6 +59,11 @@ inline constexpr Command kDatei[] = {
     {"MenuBeenden", "&Beenden", "", &M::MenuBeendenClick},
 };
 inline constexpr Command kBearbeiten[] = {
+    {"MenuRueckgaengig", "&Rückgängig", "Ctrl+Z", &M::MenuRueckgaengigClick, "undo", "",
+     "Rückgängig: den letzten Schritt an Bild, Auftrag oder Rahmen zurücknehmen"},
+    {"MenuWiederholen", "&Wiederholen", "Ctrl+Y", &M::MenuWiederholenClick, "redo", "",
+     "Wiederholen: den zurückgenommenen Schritt wieder ausführen"},
+    {"MenuLeer4", "-", "", nullptr},
     {"MenuKopieren", "&Kopieren", "Ctrl+C", &M::MenuKopierenClick},
     {"MenuEinfgen", "&Einfügen", "Ctrl+V", &M::MenuEinfgenClick},
 };
@@ -108,6 +114,38 @@ inline constexpr Menu kMainMenu[] = {
     {"MenuKonvert", "&Konvert", command_table::kKonvert},
     {"Hilfe1", "&Hilfe", command_table::kHilfe},
 };
+
+// The commands of the table that change neither the picture, nor the job, nor the frame: Undo
+// has nothing of theirs to take back, and they are spared the copy it would keep.
+inline constexpr TMorvel::Handler kLeaveTheWorkAlone[] = {&TMorvel::MenuSpeichernClick,
+                                                          &TMorvel::MenuSpeichernunterClick,
+                                                          &TMorvel::MenuUbermittelnCNCClick,
+                                                          &TMorvel::MenuPruflaufClick,
+                                                          &TMorvel::MenuDruckenClick,
+                                                          &TMorvel::MenuDrucken1zu1Click,
+                                                          &TMorvel::MenuBeendenClick,
+                                                          &TMorvel::MenuRueckgaengigClick,
+                                                          &TMorvel::MenuWiederholenClick,
+                                                          &TMorvel::MenuKopierenClick,
+                                                          &TMorvel::MenuVorschauClick,
+                                                          &TMorvel::MenuHilfeThemenClick,
+                                                          &TMorvel::MenuInfoClick};
+
+// What Undo calls a step of this command: its caption without the access mark ("Out-Line
+// Vekt."); empty for a command that leaves the work alone or is no command of the table.
+inline std::string undoLabelOf(TMorvel::Handler handler) {
+  for (const TMorvel::Handler spared : kLeaveTheWorkAlone)
+    if (spared == handler) return {};
+  for (const Menu& menu : kMainMenu)
+    for (const Command& command : menu.items)
+      if (command.handler == handler) {
+        std::string label;
+        for (const char* c = command.caption; *c != 0; ++c)
+          if (*c != '&') label += *c;
+        return label;
+      }
+  return {};
+}
 
 // The command whose step on the command line is this word; an unknown word does not compile.
 consteval const Command& commandWithStep(std::string_view word) {

@@ -4,6 +4,7 @@
 #include <exception>
 #include <filesystem>
 
+#include "app/command_table.h"
 #include "app/data_files.h"
 #include "app/start_settings.h"
 #include "output/gcode_settings.h"
@@ -44,10 +45,14 @@ void TMorvel::start() {
 }
 
 void TMorvel::run(Handler handler) {
-  run([this, handler] { (this->*handler)(); });
+  run([this, handler] { (this->*handler)(); }, undoLabelOf(handler));
 }
 
-void TMorvel::run(const std::function<void()>& command) {
+void TMorvel::run(const std::function<void()>& command, const std::string& undoLabel) {
+  // Only a command the user chose is a step; one run during its pump belongs to it.
+  std::optional<WorkState> before;
+  if (runDepth_ == 0 && !undoLabel.empty()) before = stateToKeep(undoLabel);
+  ++runDepth_;
   try {
     command();
   } catch (const IoError& error) {
@@ -57,6 +62,63 @@ void TMorvel::run(const std::function<void()>& command) {
     // the command ends, and the state it left stays in use.
     host_.errorBox(std::string("Interner Fehler: ") + error.what());
   }
+  --runDepth_;
+  if (before && !sameWork(*before, workState({}))) undo_.record(std::move(*before));
+}
+
+std::optional<WorkState> TMorvel::stateToKeep(const std::string& label) {
+  if (undo_.bound() == 0) return std::nullopt;
+  WorkState state = workState(label);
+  if (undo_.fits(state.bytes())) return state;
+  // Steps before this one would take back this one too, so none is kept.
+  undo_.clear();
+  host_.noticeBox("„" + label +
+                  "“ kann nicht rückgängig gemacht werden: Bild und Auftrag "
+                  "brauchen " +
+                  std::to_string(state.bytes() >> 20) + " MB, RUECKGAENGIG_MB erlaubt " +
+                  std::to_string(undo_.bound() >> 20) + " MB");
+  return std::nullopt;
+}
+
+WorkState TMorvel::workState(const std::string& label) const {
+  return {picture_, jobEntriesOf(buffer_), buffer_.scale(), settings_, designFrame_, documentName_,
+          label};
+}
+
+void TMorvel::restoreWorkState(WorkState state) {
+  picture_ = std::move(state.picture);
+  restoreJob(buffer_, state.job, state.jobScale);
+  settings_ = state.settings;
+  designFrame_ = state.frame;
+  documentName_ = std::move(state.documentName);
+  const std::string caption = documentName_.empty() ? std::string("Talvoren - [Namenlos]")
+                                                    : "Talvoren - " + fileNamePart(documentName_);
+  host_.setMainCaption(caption);
+  host_.setPictureCaption(caption);
+  host_.repaintPicture();
+  ShowBufferUsage(host_, buffer_, buffer_.endIndex());
+}
+
+void TMorvel::MenuRueckgaengigClick() {
+  std::optional<WorkState> back = undo_.undo(workState({}));
+  if (!back) {
+    host_.setMitteilung("Nichts rückgängig zu machen");
+    return;
+  }
+  const std::string label = back->label;
+  restoreWorkState(std::move(*back));
+  host_.setMitteilung("Rückgängig: " + label);
+}
+
+void TMorvel::MenuWiederholenClick() {
+  std::optional<WorkState> forward = undo_.redo(workState({}));
+  if (!forward) {
+    host_.setMitteilung("Nichts zu wiederholen");
+    return;
+  }
+  const std::string label = forward->label;
+  restoreWorkState(std::move(*forward));
+  host_.setMitteilung("Wiederholt: " + label);
 }
 
 void TMorvel::Init() {
@@ -71,12 +133,15 @@ void TMorvel::Init() {
   const MmPerUnitResult units = readMmPerUnit(ini);
   mmPerUnit_ = units.mmPerUnit;
   const BufferCapacity capacity = readBufferCapacity(ini);
+  const UndoBound undoBound = readUndoBound(ini);
+  undo_ = UndoHistory(undoBound.megabytes << 20);
   // The table is made once, here, and never moves while a job runs.
   buffer_ = PlotBuffer(capacity.entries);
   host_.setMitteilung(ini.readString("TALVOREN", "STARTMSG", "Ini-Datei fehlt"));
   if (!capacity.valid) host_.setMitteilung(invalidCapacityText());
   if (!readMaxAbweichung(ini).valid) host_.setMitteilung(invalidMaxAbweichungText());
   if (!units.error.empty()) host_.setMitteilung(units.error + ", Vorgabe genommen");
+  if (!undoBound.valid) host_.setMitteilung(invalidUndoBoundText());
   ShowBufferUsage(host_, buffer_, 0);
 }
 

@@ -7,6 +7,7 @@
 
 #include "app/gerber_layer.h"
 #include "app/host.h"
+#include "app/undo_history.h"
 #include "platform/picture.h"
 #include "plot/convert_settings.h"
 #include "plot/design_frame.h"
@@ -37,8 +38,11 @@ class TMorvel {
   void start();
   // Runs one command as the application's top-level handler does: an IoError ends it in the
   // host's error box with its text, any other exception with "Interner Fehler: " and its text.
+  // A command that may change the picture, the job or the frame (see command_table.h) is a step
+  // Undo takes back, labelled with its caption, when it changed something.
   void run(Handler handler);
-  void run(const std::function<void()>& command);
+  // The same for any command; with an undo label it is a step Undo takes back.
+  void run(const std::function<void()>& command, const std::string& undoLabel = {});
 
   // Start-up, settings and the application's own commands.
   void Init();
@@ -90,6 +94,8 @@ class TMorvel {
   void MenuDrucken1zu1Click();
   void MenuKopierenClick();
   void MenuEinfgenClick();
+  void MenuRueckgaengigClick();
+  void MenuWiederholenClick();
 
   // Draws the plot buffer into the working picture.
   void DrawImg();
@@ -154,6 +160,11 @@ class TMorvel {
                                                std::optional<DesignPoint> corner);
   void sendGcode(const CncLink& link, GrblMode mode);
   Picture& madePicture() const;
+  // The state a command may change, and back to it.
+  WorkState workState(const std::string& label) const;
+  void restoreWorkState(WorkState state);
+  // The state before a step, when Undo can keep it; else nullopt, after a notice.
+  std::optional<WorkState> stateToKeep(const std::string& label);
 
   Host& host_;
   std::string iniPath_;
@@ -174,6 +185,8 @@ class TMorvel {
   std::optional<DesignFrame> designFrame_;
   std::string serialDevice_;
   bool machineBusy_ = false;
+  UndoHistory undo_;
+  int runDepth_ = 0;
 };
 
 }  // namespace talvoren

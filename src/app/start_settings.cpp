@@ -58,6 +58,20 @@ BufferCapacity readBufferCapacity(const IniFile& ini) {
   return {static_cast<std::size_t>(value), true};
 }
 
+UndoBound readUndoBound(const IniFile& ini) {
+  const std::string text = ini.readString("TALVOREN", "RUECKGAENGIG_MB", "");
+  if (text.empty()) return {};
+  long long value = 0;
+  if (!parseIniInteger(text, value) || value < 0 ||
+      value > static_cast<long long>(kMaxUndoMegabytes))
+    return {UndoBound{}.megabytes, false};
+  return {static_cast<std::size_t>(value), true};
+}
+
+std::string invalidUndoBoundText() {
+  return "RUECKGAENGIG_MB ungültig, " + std::to_string(UndoBound{}.megabytes) + " verwendet";
+}
+
 std::string invalidCapacityText() {
   return "PUFFERGROESSE ungültig, " + std::to_string(kMinBufferCapacity) + " verwendet";
 }

@@ -44,4 +44,17 @@ inline constexpr std::size_t kMaxBufferCapacity = 10000000;
 // The message start-up shows after the start message when "PUFFERGROESSE" was unusable.
 std::string invalidCapacityText();
 
+// "RUECKGAENGIG_MB" in "TALVOREN": how much memory the steps Undo can take back may keep, in MB,
+// 0 (no Undo) to kMaxUndoMegabytes; the default when missing or unusable.
+struct UndoBound {
+  std::size_t megabytes = 512;
+  bool valid = true;  // false when the key held something unusable and the default was taken
+};
+UndoBound readUndoBound(const IniFile& ini);
+
+inline constexpr std::size_t kMaxUndoMegabytes = 100000;
+
+// The message start-up shows after the start message when "RUECKGAENGIG_MB" was unusable.
+std::string invalidUndoBoundText();
+
 }  // namespace talvoren

@@ -236,6 +236,8 @@ constexpr CliStep kSteps[] = {
     stepOf("scale", four, scale, allIntegers),
     stepOf("optimise"),
     stepOf("send", sendArity, send, sendAccepts),
+    stepOf("undo"),
+    stepOf("redo"),
     stepOf("print", one, print<&TMorvel::MenuDruckenClick>),
     stepOf("print-1to1", one, print<&TMorvel::MenuDrucken1zu1Click>),
 };

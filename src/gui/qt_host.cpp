@@ -15,6 +15,7 @@
 #include <thread>
 #include <utility>
 
+#include "app/command_table.h"
 #include "app/file_dialogs.h"
 #include "gui/file_drop.h"
 #include "gui/file_filters.h"
@@ -93,7 +94,9 @@ void QtHost::runCommand(TMorvel::Handler handler) {
 
 void QtHost::openFile(const QString& path) {
   const std::string file = path.toStdString();
-  runStep([this, &file] { morvel_.run([this, &file] { morvel_.openFile(file); }); });
+  runStep([this, &file] {
+    morvel_.run([this, &file] { morvel_.openFile(file); }, undoLabelOf(&TMorvel::MenuOffnenClick));
+  });
 }
 
 void QtHost::fileOpened(const std::string& path) {

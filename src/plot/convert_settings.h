@@ -19,6 +19,7 @@ struct ConvertSettings {
   // "MAXABWEICHUNG": how far, in pixels, a traced path may stray from the pixels it follows;
   // 0 leaves the bend points to the angle rule alone.
   double MaxAbweichung = 1.0;
+  friend bool operator==(const ConvertSettings&, const ConvertSettings&) = default;
 };
 
 }  // namespace talvoren

@@ -1,4 +1,5 @@
 #include <QFileDialog>
+#include <QLabel>
 
 #include "gui/picture_view.h"
 #include "gui/picture_window.h"
@@ -57,6 +58,29 @@ TEST_F(GuiTest, OpenABmpThenSaveAsHpglThroughTheMenuWithTheDialogsAnswered) {
   action("MenuSpeichern").trigger();
   EXPECT_EQ(answer.dialogs, 1);
   EXPECT_EQ(readFile(dir.file("platine.plt")), "SP1;\r\nSP0;\r\n");
+}
+
+// Ctrl+Z and Ctrl+Y through the menu: the picture window shows each state again.
+TEST_F(GuiTest, UndoAndRedoThroughTheirShortcutsShowThePictureAsItWas) {
+  const std::string bmp = dir.file("halb.bmp");
+  const CommandResult made =
+      runCommand("convert -size 40x20 xc:white -fill black -draw 'rectangle 0,0 9,19' BMP3:" +
+                 shellQuote(bmp));
+  ASSERT_EQ(made.status, 0) << made.err;
+  FileDialogAnswer answer{"BMP (*.bmp)", bmp};
+  answer.install(*host);
+  action("MenuOffnen").trigger();
+  const QImage& shown = host->pictureWindow().view().image();
+  ASSERT_EQ(shown.pixel(0, 0), qRgb(0, 0, 0));
+  action("MenuInvert").trigger();
+  EXPECT_EQ(shown.pixel(0, 0), qRgb(255, 255, 255));
+  EXPECT_EQ(action("MenuRueckgaengig").shortcut(), QKeySequence("Ctrl+Z"));
+  EXPECT_EQ(action("MenuWiederholen").shortcut(), QKeySequence("Ctrl+Y"));
+  action("MenuRueckgaengig").trigger();
+  EXPECT_EQ(host->pictureWindow().view().image().pixel(0, 0), qRgb(0, 0, 0));
+  EXPECT_EQ(host->mainWindow().mitteilungLabel().text(), "Rückgängig: Invertiere Farben");
+  action("MenuWiederholen").trigger();
+  EXPECT_EQ(host->pictureWindow().view().image().pixel(0, 0), qRgb(255, 255, 255));
 }
 
 }  // namespace

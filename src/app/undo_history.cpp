@@ -1,0 +1,115 @@
+#include "app/undo_history.h"
+
+#include <cstring>
+#include <utility>
+
+namespace talvoren {
+
+namespace {
+
+std::size_t pictureBytes(const Picture& picture) {
+  const std::size_t pixels =
+      static_cast<std::size_t>(picture.width()) * static_cast<std::size_t>(picture.height());
+  return pixels * (picture.storesIndexes() ? 1 : sizeof(Color)) +
+         picture.palette().size() * sizeof(Color);
+}
+
+bool samePicture(const Picture& a, const Picture& b) {
+  if (a.width() != b.width() || a.height() != b.height() || a.format() != b.format() ||
+      a.storesIndexes() != b.storesIndexes() || a.palette() != b.palette())
+    return false;
+  const std::optional<Resolution>& ra = a.resolution();
+  const std::optional<Resolution>& rb = b.resolution();
+  if (ra.has_value() != rb.has_value() ||
+      (ra && (ra->xPerMm != rb->xPerMm || ra->yPerMm != rb->yPerMm)))
+    return false;
+  return a.visitStorage([&](auto tag) {
+    using T = decltype(tag);
+    const std::size_t rowBytes = static_cast<std::size_t>(a.width()) * sizeof(T);
+    for (int y = 0; y < a.height(); ++y)
+      if (std::memcmp(a.storedRow<T>(y), b.storedRow<T>(y), rowBytes) != 0) return false;
+    return true;
+  });
+}
+
+}  // namespace
+
+bool sameWork(const WorkState& a, const WorkState& b) {
+  if (a.picture.has_value() != b.picture.has_value()) return false;
+  if (a.picture && !samePicture(*a.picture, *b.picture)) return false;
+  return a.job == b.job && a.jobScale == b.jobScale && a.settings == b.settings &&
+         a.frame == b.frame && a.documentName == b.documentName;
+}
+
+std::size_t WorkState::bytes() const {
+  return (picture ? pictureBytes(*picture) : 0) + job.size() * sizeof(JobEntry) +
+         documentName.size() + label.size() + sizeof(WorkState);
+}
+
+std::vector<JobEntry> jobEntriesOf(const PlotBuffer& buffer) {
+  const std::size_t end = buffer.endIndex();
+  std::vector<JobEntry> entries;
+  entries.reserve(end + 1);
+  for (std::size_t i = 0; i <= end; ++i)
+    entries.push_back(buffer.at(i));
+  return entries;
+}
+
+void restoreJob(PlotBuffer& buffer, const std::vector<JobEntry>& entries, const JobScale& scale) {
+  buffer.setScale(scale);
+  for (std::size_t i = 0; i < entries.size(); ++i)
+    buffer.set(i, entries[i]);
+}
+
+void UndoHistory::record(WorkState before) {
+  for (const WorkState& s : redo_)
+    kept_ -= s.bytes();
+  redo_.clear();
+  kept_ += before.bytes();
+  undo_.push_back(std::move(before));
+  keepWithinBound();
+}
+
+std::optional<WorkState> UndoHistory::undo(WorkState present) {
+  if (undo_.empty()) return std::nullopt;
+  WorkState back = std::move(undo_.back());
+  undo_.pop_back();
+  kept_ += present.bytes();
+  kept_ -= back.bytes();
+  // The present state keeps the label of the step it goes back over, for Redo's message.
+  present.label = back.label;
+  redo_.push_back(std::move(present));
+  keepWithinBound();
+  return back;
+}
+
+std::optional<WorkState> UndoHistory::redo(WorkState present) {
+  if (redo_.empty()) return std::nullopt;
+  WorkState forward = std::move(redo_.back());
+  redo_.pop_back();
+  kept_ += present.bytes();
+  kept_ -= forward.bytes();
+  present.label = forward.label;
+  undo_.push_back(std::move(present));
+  keepWithinBound();
+  return forward;
+}
+
+void UndoHistory::clear() {
+  undo_.clear();
+  redo_.clear();
+  kept_ = 0;
+}
+
+void UndoHistory::keepWithinBound() {
+  while (kept_ > bound_ && !undo_.empty()) {
+    kept_ -= undo_.front().bytes();
+    undo_.pop_front();
+  }
+  while (kept_ > bound_ && !redo_.empty()) {
+    kept_ -= redo_.front().bytes();
+    redo_.pop_front();
+  }
+}
+
+}  // namespace talvoren
