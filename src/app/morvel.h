@@ -133,7 +133,6 @@ class TMorvel {
   // False, with a box and nothing changed, when the file is no drill or plot file.
   bool openCommandFile(const std::string& path, const std::string& name, FileReader& file);
   void takeSettingsFromResolution(const std::string& done);
-  DrillFile readDrillFileOrCloseJob(FileReader& file);
   void openDrillFile(const std::string& name, const DrillFile& drill);
   void writeSaveKind(const std::string& path);
   void saveAsGcode(const std::string& path);

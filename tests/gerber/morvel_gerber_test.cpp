@@ -164,6 +164,20 @@ TEST(MorvelGerberTest, ADrillFileNamedLikeALayerIsReadAsADrillFile) {
   EXPECT_NE(p.morvel->picture().format(), PixelFormat::Bits1);
 }
 
+// The bytes tell a layer whatever its name: read as a drill file, a layer named .drd would drill
+// its coordinates, metres apart.
+TEST(MorvelGerberTest, ALayerNamedLikeADrillFileIsALayer) {
+  GerberProgram p;
+  p.morvel->plotBuffer().set(0, "SP1;");
+  const std::string path =
+      p.dir.write("platine.drd", readFile(gerbvExample("hellboard/hellboard.front.gbr")));
+  p.open(path);
+  EXPECT_TRUE(p.host.boxes.empty());
+  EXPECT_EQ(p.morvel->picture().format(), PixelFormat::Bits1);
+  EXPECT_EQ(p.morvel->plotBuffer().at(0), "SP1;");
+  EXPECT_TRUE(p.host.mitteilung.starts_with("geladen: platine.drd (")) << p.host.mitteilung;
+}
+
 TEST(MorvelGerberTest, EveryFailureShowsTheReasonAndChangesNothing) {
   TempDir files;
   std::string noise(4096, '\0');
