@@ -79,7 +79,8 @@ TEST(OpenTest, AReadErrorShowsTheErrorAndLeavesTheJob) {
   // Reading this file from its start fails: address 0 of the process is never mapped.
   p.open("/proc/self/mem");
   EXPECT_EQ(p.entries(), job);
-  EXPECT_EQ(p.host.boxes, Lines{"ErrorBox: E/A-Fehler 5: /proc/self/mem"});
+  EXPECT_EQ(p.host.boxes,
+            Lines{"ErrorBox: E/A-Fehler, Gerät getrennt oder Datenträger defekt: /proc/self/mem"});
   EXPECT_EQ(p.host.mitteilung, "Lade: mem");
 }
 

@@ -48,9 +48,17 @@ INSTANTIATE_TEST_SUITE_P(Codes, IoErrorTest,
                          testing::Values(ErrnoCase{ENOENT, "Datei nicht gefunden"},
                                          ErrnoCase{EACCES, "Dateizugriff verweigert"},
                                          ErrnoCase{EROFS, "Dateizugriff verweigert"},
-                                         ErrnoCase{EIO, "E/A-Fehler 5"},
-                                         ErrnoCase{ENOSPC, "E/A-Fehler 28"},
-                                         ErrnoCase{EFBIG, "E/A-Fehler 27"}));
+                                         ErrnoCase{EIO,
+                                                   "E/A-Fehler, Gerät getrennt oder "
+                                                   "Datenträger defekt"},
+                                         ErrnoCase{ENOSPC, "Datenträger voll"},
+                                         ErrnoCase{EDQUOT, "Datenträger voll"},
+                                         ErrnoCase{EFBIG, "Datei zu groß"},
+                                         ErrnoCase{EISDIR, "Ordner statt Datei"},
+                                         ErrnoCase{ENOTDIR, "Teil des Pfads ist kein Ordner"},
+                                         ErrnoCase{ENOTTY, "kein serielles Gerät"},
+                                         // A code no file or device gives.
+                                         ErrnoCase{EDOM, "E/A-Fehler 33"}));
 
 std::vector<std::string> namesIn(const std::string& dir) {
   std::vector<std::string> names;
@@ -167,7 +175,7 @@ TEST(WriteFileSafelyTest, AWriteThatFailsHalfWayLeavesThePreviousFileIntact) {
     writeFileSafely(path, std::string(100000, 'x'));
     FAIL() << "wrote past the file size limit";
   } catch (const IoError& e) {
-    EXPECT_EQ(e.what(), "E/A-Fehler 27: " + path);
+    EXPECT_EQ(e.what(), "Datei zu groß: " + path);
   }
   EXPECT_EQ(test::readFile(path), "vorher");
   EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"bild.bmp"});
@@ -214,7 +222,7 @@ TEST(ReadToEndTest, AReadErrorNamesTheFile) {
     readToEnd(directory.get(), text, "ordner");
     FAIL() << "read a directory";
   } catch (const IoError& e) {
-    EXPECT_EQ(e.what(), std::string("E/A-Fehler 21: ordner"));
+    EXPECT_EQ(e.what(), std::string("Ordner statt Datei: ordner"));
   }
 }
 
