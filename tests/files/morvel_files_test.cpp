@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -290,6 +291,22 @@ void PrintTo(const SaveKindCase& c, std::ostream* os) {
   *os << c.name;
 }
 
+// The bytes a save of this kind writes, from the writers themselves.
+std::string savedBytes(const TMorvel& morvel, int kind) {
+  switch (kind) {
+    case kSaveHpgl:
+      return hpglBytes(morvel.plotBuffer());
+    case kSaveBmp: {
+      const std::vector<unsigned char> bmp = encodeBmp(morvel.picture());
+      return {bmp.begin(), bmp.end()};
+    }
+    case kSaveGcode:
+      return gcodeFromJob(morvel.plotBuffer(), GcodeSettings{});
+    default:
+      return dxfBytes(morvel.plotBuffer());
+  }
+}
+
 class SaveKindTest : public testing::TestWithParam<SaveKindCase> {};
 
 // The filter entry decides the format; the extension is added only to a name without '.'.
@@ -306,22 +323,9 @@ TEST_P(SaveKindTest, WritesTheKindOfTheFilterEntryUnderThisName) {
   EXPECT_EQ(p.lines[1], "ImageDispForm.Caption: Talvoren - " + name);
   EXPECT_EQ(p.lines[2], "Mitteilung: gespeichert: " + name);
   EXPECT_TRUE(p.host.boxes.empty());
-  const std::string written = test::readFile(p.dir.file(c.written));
-  switch (c.kind) {
-    case kSaveHpgl:
-      EXPECT_EQ(written, hpglBytes(p.morvel->plotBuffer()));
-      break;
-    case kSaveBmp: {
-      const std::vector<unsigned char> bmp = encodeBmp(p.morvel->picture());
-      EXPECT_EQ(written, std::string(bmp.begin(), bmp.end()));
-      EXPECT_EQ(p.host.pictureCaption, "Talvoren - " + fileNamePart(c.written));
-      break;
-    }
-    case kSaveGcode:
-      EXPECT_EQ(written, gcodeFromJob(p.morvel->plotBuffer(), GcodeSettings{}));
-      break;
-    default:
-      EXPECT_EQ(written, dxfBytes(p.morvel->plotBuffer()));
+  EXPECT_EQ(test::readFile(p.dir.file(c.written)), savedBytes(*p.morvel, c.kind));
+  if (c.kind == kSaveBmp) {
+    EXPECT_EQ(p.host.pictureCaption, "Talvoren - " + fileNamePart(c.written));
   }
   // The Save dialog and the document keep the name as typed.
   EXPECT_EQ(p.morvel->saveFileName(), typed);
@@ -406,6 +410,22 @@ TEST(SaveTest, AFailedTestLeavesAnExistingFileUntouched) {
   EXPECT_EQ(p.host.boxes,
             Lines{"MessageBox: Fehler beim Speichern von: " + p.dir.file("ordner.plt")});
   EXPECT_EQ(test::readFile(path), "PA1,1;\r\n");
+}
+
+// Every kind saved over a link writes the file the link names; the link stays.
+TEST(SaveTest, OverALinkTheFileItNamesIsWrittenAndTheLinkStays) {
+  for (const int kind : {kSaveHpgl, kSaveBmp, kSaveDxf, kSaveGcode}) {
+    StartedProgram p;
+    p.open(p.dir.write("in.plt", "PU;PA30,60;PD;PA90,60;PU;"));
+    const std::string real = p.dir.write("ziel.out", "alt");
+    const std::string link = p.dir.file("link.out");
+    ASSERT_EQ(::symlink("ziel.out", link.c_str()), 0);
+    p.saveAs(link, kind);
+    EXPECT_TRUE(p.host.boxes.empty()) << kind;
+    EXPECT_TRUE(std::filesystem::is_symlink(link)) << kind;
+    EXPECT_EQ(std::filesystem::read_symlink(link), "ziel.out") << kind;
+    EXPECT_EQ(test::readFile(real), savedBytes(*p.morvel, kind)) << kind;
+  }
 }
 
 TEST(SaveTest, APictureSavedAsBmpOpensAsTheSamePicture) {
