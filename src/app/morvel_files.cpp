@@ -163,6 +163,10 @@ void TMorvel::openPicture(const std::string& path, const std::string& name) {
   // A picture that cannot be decoded throws before the working picture is touched.
   picture_ = readBmpFile(path);
   host_.repaintPicture();
+  if (picture().resolution() && !isPlausible(*picture().resolution())) {
+    host_.noticeBox(implausibleResolutionNotice(*picture().resolution()));
+    picture().setResolution(std::nullopt);
+  }
   if (useResolution_ && picture().resolution()) {
     takeSettingsFromResolution("geladen: " + name);
     return;
