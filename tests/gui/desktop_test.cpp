@@ -117,6 +117,19 @@ TEST_F(DesktopTest, RecentFilesKeepTheLastSixNewestFirstAndOpenWhenChosen) {
             "geladen: " + QFileInfo(recentItems().first()).fileName());
 }
 
+// Settings that remember 200,000 files (edited by hand, or a damaged file): the menu lists the
+// six newest, and the settings keep no more of them from then on.
+TEST_F(DesktopTest, AHugeListOfRememberedFilesShowsItsSixNewestAndIsCut) {
+  QStringList many;
+  for (int i = 0; i < 200000; ++i)
+    many << QString::fromStdString(dir.file("job" + std::to_string(i) + ".plt"));
+  QSettings().setValue("zuletzt/dateien", many);
+  QSettings().sync();
+  restart();
+  EXPECT_EQ(recentItems(), many.mid(0, 6));
+  EXPECT_EQ(QSettings().value("zuletzt/dateien").toStringList(), many.mid(0, 6));
+}
+
 TEST_F(DesktopTest, DialogsStartInTheLastFilesFolderAndSaveAsKeepsTheLastFilter) {
   std::filesystem::create_directory(dir.file("boards"));
   dropFile(host->mainWindow(), writeJob("boards/oben.plt"));
