@@ -160,7 +160,13 @@ INSTANTIATE_TEST_SUITE_P(
                     " (die Datei endet nach Zeile 12 ohne ihren Endbefehl M30, sie ist "
                     "unvollständig)"},
         RefusedCase{"ANumberWithAComma", "", kKiCadHeader + "X1.0Y1.0\nX10,5Y1.0\nM30\n",
-                    kUnreadable, " (Zeile 12, \"X10,5Y1.0\": Zahl nicht lesbar)"}),
+                    kUnreadable, " (Zeile 12, \"X10,5Y1.0\": Zahl nicht lesbar)"},
+        // Its drill groups would hold no number a G-code line can carry.
+        RefusedCase{"AFarCoordinate", "", kKiCadHeader + "X1000000000000.0Y1.0\nM30\n", kUnreadable,
+                    " (Zeile 11, \"X1000000000000.0Y1.0\": weiter als 10000 mm vom Nullpunkt, zu "
+                    "weit für eine Platine)"},
+        RefusedCase{"MetricAndInch", "", "M48\nMETRIC\nINCH\nT1C0.8\n%\nT1\nX1.0Y1.0\nM30\n",
+                    kUnreadable, " (Zeile 3, \"INCH\": METRIC und INCH im selben Kopf)"}),
     [](const testing::TestParamInfo<RefusedCase>& c) { return std::string(c.param.name); });
 
 // A machine program opened by mistake is named for what it is, whatever its name; a drill file
