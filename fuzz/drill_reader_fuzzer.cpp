@@ -18,9 +18,9 @@ void checkHoles(const DrillFile& file) {
   for (const DesignHole& h : file.holes) {
     if (h.tool < -1 || h.tool >= static_cast<int>(file.tools.size()))
       fuzz::broken("a hole's drill is none of the file's");
-    if (!file.fault && (!std::isfinite(h.x) || !std::isfinite(h.y) ||
-                        std::abs(h.x) > kMostDrillCoordinateMm ||
-                        std::abs(h.y) > kMostDrillCoordinateMm))
+    if (!file.fault &&
+        (!std::isfinite(h.x) || !std::isfinite(h.y) || std::abs(h.x) > kMostDrillCoordinateMm ||
+         std::abs(h.y) > kMostDrillCoordinateMm))
       fuzz::broken("a hole of a sound file lies beyond the limit");
   }
 }
