@@ -327,7 +327,7 @@ class DrillFileParser {
     if (inHeader_) return fail("Bohrung im Kopf: M48 wird davor nicht mit % oder M95 geschlossen");
     if (route) {
       routing_ = true;
-      position(text.substr(3));
+      position(text.substr(3), Others::Allowed);
     } else if (repeat) {
       repeatHole(text);
     } else if (position(text) && !routing_) {
@@ -335,13 +335,20 @@ class DrillFileParser {
     }
   }
 
+  // Whether a line may hold words besides X and Y: a routed path's arcs and feeds (A, I, J, F),
+  // which drill nothing and are passed over.
+  enum class Others { Refused, Allowed };
+
   // The X and Y words of a line, blanks allowed between them; a missing one keeps its value.
   // False (and the fault) when the line holds anything else.
-  bool position(std::string_view text) {
-    return words(text, [this](char axis, double v) {
-      double& at = axis == 'X' ? x_ : y_;
-      at = incremental_ ? at + v : v;
-    });
+  bool position(std::string_view text, Others others = Others::Refused) {
+    return words(
+        text,
+        [this](char axis, double v) {
+          double& at = axis == 'X' ? x_ : y_;
+          at = incremental_ ? at + v : v;
+        },
+        others);
   }
 
   // "Rn" with X and Y words: n more holes, each one step of X and Y from the one before.
@@ -362,26 +369,29 @@ class DrillFileParser {
     }
   }
 
+  // Reads the words of text, each a letter and a number, handing X and Y in millimetres to apply.
   template <typename Apply>
-  bool words(std::string_view text, Apply apply) {
+  bool words(std::string_view text, Apply apply, Others others = Others::Refused) {
     std::size_t i = 0;
     while (i < text.size()) {
       if (text[i] == ' ' || text[i] == '\t') {
         ++i;
         continue;
       }
-      const char axis = text[i];
-      const std::optional<NumberText> n =
-          axis == 'X' || axis == 'Y' ? wordNumber(text.substr(i + 1)) : std::nullopt;
+      const char letter = text[i];
+      const bool axis = letter == 'X' || letter == 'Y';
+      const bool taken = axis || (others == Others::Allowed && isLetter(letter));
+      const std::optional<NumberText> n = taken ? wordNumber(text.substr(i + 1)) : std::nullopt;
       if (!n) {
         fail("Zahl nicht lesbar");
         return false;
       }
+      i += 1 + n->length;
+      if (!axis) continue;
       if (n->hasPoint) result_.declared = true;
       const std::optional<double> v = millimetres(*n);
       if (!v) return false;
-      apply(axis, *v);
-      i += 1 + n->length;
+      apply(letter, *v);
     }
     return true;
   }

@@ -287,6 +287,12 @@ INSTANTIATE_TEST_SUITE_P(
                     kHeader + "X1.0Y1.0\nM30\nX5.0Y5.0\nX,,\n",
                     "",
                     {{1.0, 1.0}}},
+        // A routed path's arc and feed words drill nothing and are passed over.
+        HostileCase{"ArcsInARoutedPath",
+                    kHeader + "G00X5.0Y5.0\nM15\nG03X7.0Y5.0A1.0F300\nG02X5.0Y5.0I-1.0J0\nM16\n"
+                              "G05\nX1.0Y1.0\nM30\n",
+                    "",
+                    {{1.0, 1.0}}},
         HostileCase{"BlanksBetweenWords", kHeader + "X1.0 Y2.0\nM30\n", "", {{1.0, 2.0}}},
         HostileCase{"TheSameUnitsTwice",
                     "M48\nMETRIC\nMETRIC,TZ\nT1C0.8\n%\nT1\nX1.0Y1.0\nM30\n",
