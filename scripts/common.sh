@@ -15,7 +15,7 @@ TALVOREN_TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   imagemagick socat poppler-utils potrace hp2xx python3-ezdxf linuxcnc-uspace
   qt6-gtk-platformtheme
-  netpbm time
+  netpbm time util-linux
   clang clang-tidy libclang-rt-14-dev gcovr
   xvfb xauth
   lintian dpkg-dev fakeroot

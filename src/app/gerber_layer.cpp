@@ -26,6 +26,11 @@ std::string numberText(double value) {
   return {text, result.ptr};
 }
 
+// A side's pixels as counted, "über" those a layer too large to count has.
+std::string sideText(std::uint64_t pixels) {
+  return (pixels >= kMostGerberPixelsAcross ? "über " : "") + std::to_string(pixels);
+}
+
 }  // namespace
 
 bool isGerberName(const std::string& path) {
@@ -98,8 +103,8 @@ std::string helperFailureReason(const ProgramOutcome& outcome, int timeLimitSeco
 
 std::string tooBigReason(const GerberReply& reply, const GerberSettings& settings,
                          std::optional<DesignPoint> corner) {
-  std::string text = "das Bild wäre " + std::to_string(reply.placement.width) + " x " +
-                     std::to_string(reply.placement.height) + " Bildpunkte groß, erlaubt sind " +
+  std::string text = "das Bild wäre " + sideText(reply.placement.width) + " x " +
+                     sideText(reply.placement.height) + " Bildpunkte groß, erlaubt sind " +
                      std::to_string(kMaxPicturePixels);
   for (GerberSettings coarser = settings; ++coarser.factor <= kMaxGerberFactor;) {
     if (placeLayer(reply.extent, coarser.pixelsPerMm(), coarser.marginMm, corner).pixels() <=

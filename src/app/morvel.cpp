@@ -29,6 +29,18 @@ void setWindowPen(Picture& picture) {
   picture.lineTo(1, 1);
 }
 
+// The settings file as start-up reads it: a file that is there but cannot be read is said in
+// the error box, and the built-in settings are used, never silently.
+IniFile startSettingsFile(Host& host, const std::string& path) {
+  try {
+    return IniFile::load(path);
+  } catch (const IoError& error) {
+    host.errorBox("Einstellungsdatei kann nicht gelesen werden: " + path + " (" + error.reason() +
+                  "); es gelten die eingebauten Einstellungen");
+    return {};
+  }
+}
+
 std::string previewCaption(const std::string& documentName) {
   const std::string name = fileNamePart(documentName);
   return name.size() >= 3 ? "Talvoren - " + name : "Talvoren - [namenlos]";
@@ -126,7 +138,7 @@ void TMorvel::Init() {
   if (exeDir_.empty()) exeDir_ = executableDirectory();
   if (iniPath_.empty()) iniPath_ = findSettingsFile(exeDir_);
   if (gerberHelper_.empty()) gerberHelper_ = exeDir_ + "talvoren-gerber";
-  const IniFile ini = IniFile::load(iniPath_);
+  const IniFile ini = startSettingsFile(host_, iniPath_);
   settings_ = readConvertSettings(ini);
   iniSettings_ = settings_;
   useResolution_ = readUseResolution(ini);

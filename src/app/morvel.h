@@ -147,7 +147,6 @@ class TMorvel {
   bool openCommandFile(const std::string& path, const std::string& name, FileReader& file);
   bool openGcodeFile(const std::string& name, FileReader& file);
   void takeSettingsFromResolution(const std::string& done);
-  DrillFile readDrillFileOrCloseJob(FileReader& file);
   void openDrillFile(const std::string& name, const DrillFile& drill);
   void writeSaveKind(const std::string& path);
   void saveAsGcode(const std::string& path);

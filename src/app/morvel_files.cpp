@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/file_dialogs.h"
+#include "app/file_kind.h"
 #include "app/morvel.h"
 #include "output/dxf_writer.h"
 #include "output/gcode_writer.h"
@@ -11,7 +12,7 @@
 #include "platform/file_io.h"
 #include "platform/ini_file.h"
 #include "platform/io_error.h"
-#include "plot/drill_file.h"
+#include "plot/drill_reader.h"
 #include "plot/gcode_reader.h"
 #include "plot/german_number.h"
 #include "plot/hpgl_writer.h"
@@ -57,17 +58,6 @@ ByteSource sourceOf(FileReader& file) {
   return [&file](char* data, std::size_t size) { return file.read(data, size); };
 }
 
-// The first 64 KiB of the file, for telling its kind.
-std::string headOf(const std::string& path) {
-  FileReader file(path);
-  std::string head(std::size_t{1} << 16, '\0');
-  std::size_t n = 0;
-  for (std::size_t got = 1; got > 0 && n < head.size(); n += got)
-    got = file.read(head.data() + n, head.size() - n);
-  head.resize(n);
-  return head;
-}
-
 std::string counted(std::size_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
@@ -78,6 +68,31 @@ std::string drillSummary(const DrillFile& drill) {
   return counted(drill.holes.size(), "Bohrung", "Bohrungen") + ", " +
          counted(static_cast<std::size_t>(drillsUsed(drill)), "Bohrer", "Bohrer") + ", " +
          germanDecimal(extent.width, 1) + " × " + germanDecimal(extent.height, 1) + " mm";
+}
+
+// The head of a file for sniffFileKind.
+std::string headOf(FileReader& file) {
+  std::string head(kSniffedBytes, '\0');
+  std::size_t size = 0;
+  while (size < head.size()) {
+    const std::size_t n = file.read(head.data() + size, head.size() - size);
+    if (n == 0) break;
+    size += n;
+  }
+  head.resize(size);
+  return head;
+}
+
+// Why a file read as a drill or plot file gives no job: the text of its box, or nothing.
+std::optional<std::string> refusalOf(const DrillFile& drill, const std::string& path) {
+  if (drill.fault)
+    return "Datei kann nicht gelesen werden: " + path + " (" + describeDrillFault(*drill.fault) +
+           ")";
+  if (!drill.text) return "Keine Bohr- oder Plotdatei: " + path;
+  if (drill.lines == DrillFileLines::None) return "Die Datei ist leer: " + path;
+  if (drill.lines == DrillFileLines::CommentsOnly)
+    return "Die Datei enthält nur Kommentare: " + path;
+  return std::nullopt;
 }
 
 std::string slotNotice(int slots) {
@@ -103,27 +118,32 @@ void TMorvel::openFile(const std::string& path) {
     return;
   }
   host_.setMitteilung("Lade: " + name);
-  bool opened = true;
   if (isPictureName(path)) {
     openPicture(path, name);
-  } else if (isGerberName(path) && openGerberLayer(path, name)) {
-    return;  // it closes with its own message or its error box
-  } else if (isGcodeName(path) && !readsAsDrillFile(headOf(path))) {
-    opened = openGcodeFile(name, file);
-  } else {
-    // No drill or plot file is said in a box, with the job as it was.
-    opened = openCommandFile(path, name, file);
+    host_.fileOpened(path);
+    return;
   }
-  if (opened) host_.fileOpened(path);
+  // A layer named like a drill file is a layer all the same, and a drill file named like a
+  // layer comes back from the helper as one.
+  const FileKind kind = isGerberName(path) ? FileKind::Gerber : sniffFileKind(headOf(file));
+  if (kind == FileKind::Gerber && openGerberLayer(path, name)) return;
+  FileReader again(path);
+  if (kind == FileKind::Gcode) {
+    if (openGcodeFile(name, again)) host_.fileOpened(path);
+    return;
+  }
+  // No drill or plot file is said in a box, with the job as it was.
+  if (openCommandFile(path, name, again)) host_.fileOpened(path);
 }
 
 // A drill file that says how to read it goes in at true size; any other file is read token by
-// token, as the old machine's files are. Data that is no text and holds no hole (a program, a
-// picture, an archive) would give an empty job reported as loaded: it is refused, false.
+// token, as the old machine's files are. A file that holds no job (a program, a picture, an
+// archive, nothing but comments) or that breaks its own format is refused, false, with the job
+// as it was: read in full before anything is written, a read error leaves it too.
 bool TMorvel::openCommandFile(const std::string& path, const std::string& name, FileReader& file) {
-  const DrillFile drill = readDrillFileOrCloseJob(file);
-  if (!drill.text && drill.holes.empty()) {
-    host_.messageBox("Keine Bohr- oder Plotdatei: " + path);
+  const DrillFile drill = readDrillFile(sourceOf(file));
+  if (const std::optional<std::string> refusal = refusalOf(drill, path)) {
+    host_.messageBox(*refusal);
     return false;
   }
   host_.setMainCaption(captionFor(name));
@@ -167,6 +187,10 @@ void TMorvel::openPicture(const std::string& path, const std::string& name) {
   // A picture that cannot be decoded throws before the working picture is touched.
   picture_ = readBmpFile(path);
   host_.repaintPicture();
+  if (picture().resolution() && !isPlausible(*picture().resolution())) {
+    host_.noticeBox(implausibleResolutionNotice(*picture().resolution()));
+    picture().setResolution(std::nullopt);
+  }
   if (useResolution_ && picture().resolution()) {
     takeSettingsFromResolution("geladen: " + name);
     return;
@@ -189,16 +213,6 @@ void TMorvel::takeSettingsFromResolution(const std::string& done) {
       xWorse ? factorRoundingNotice(exactX, settings_.BmpXFaktor)
              : factorRoundingNotice(exactY, settings_.BmpYFaktor);
   if (notice) host_.noticeBox(*notice);
-}
-
-// A read error empties the job, as it does for the token reader, before the error is shown.
-DrillFile TMorvel::readDrillFileOrCloseJob(FileReader& file) {
-  try {
-    return readDrillFile(sourceOf(file));
-  } catch (const IoError&) {
-    writeDrillJob(host_, buffer_, jobScale(), DrillFile{}, DesignFrame{});
-    throw;
-  }
 }
 
 // The holes at true size in the board's frame (which the first such file sets), with what was

@@ -75,7 +75,10 @@ int runPlan(const std::vector<Planned>& plan, const StartOptions& options, bool 
   CliHost host(trace);
   TMorvel morvel(host, options);
   morvel.start();
+  // A start that needed a box (settings that cannot be read) runs no step on its defaults.
+  const bool startFailed = host.boxShown;
   host.endStep();
+  if (startFailed) return kExitFailure;
 
   for (const Planned& p : plan) {
     CliContext context{morvel, host};

@@ -162,6 +162,27 @@ struct ProjectDeleter {
 };
 using Project = std::unique_ptr<gerbv_project_t, ProjectDeleter>;
 
+// The first aperture the layer draws with but never defines: the library draws nothing for it,
+// and the pads it should have made would be missing without a word. Regions are filled whatever
+// aperture is selected.
+std::optional<int> undefinedAperture(const gerbv_image_t& image) {
+  bool inRegion = false;
+  for (const gerbv_net_t* net = image.netlist; net != nullptr; net = net->next) {
+    // A region's nets, its end among them, carry no aperture of their own.
+    if (net->interpolation == GERBV_INTERPOLATION_PAREA_START) inRegion = true;
+    if (inRegion) {
+      inRegion = net->interpolation != GERBV_INTERPOLATION_PAREA_END;
+      continue;
+    }
+    if (net->aperture_state == GERBV_APERTURE_STATE_OFF ||
+        net->interpolation == GERBV_INTERPOLATION_DELETED)
+      continue;
+    const int number = net->aperture;
+    if (number < 0 || number >= APERTURE_MAX || image.aperture[number] == nullptr) return number;
+  }
+  return std::nullopt;
+}
+
 // Why the parsed layer cannot be used; empty when it can.
 std::string refusalOf(const gerbv_fileinfo_t* layer) {
   if (layer == nullptr || layer->image == nullptr ||
@@ -172,6 +193,8 @@ std::string refusalOf(const gerbv_fileinfo_t* layer) {
   const gerbv_stats_t* stats = layer->image->gerbv_stats;
   if (stats != nullptr && stats->M2 == 0)
     return "die Datei ist unvollständig, ihr Endbefehl M02 fehlt";
+  if (const std::optional<int> aperture = undefinedAperture(*layer->image))
+    return "die Blende D" + std::to_string(*aperture) + " wird benutzt, aber nie definiert";
   if (!extentOf(*layer->image)) return "die Datei zeichnet nichts";
   return {};
 }

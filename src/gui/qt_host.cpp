@@ -60,6 +60,7 @@ QtHost::~QtHost() = default;
 void QtHost::connectWindows() {
   main_->onClose = [this] { closeWindows(); };
   main_->onOpenRecent = [this](const QString& path) { openFile(path); };
+  remembered_.forgetAllButRecent();
   main_->setRecentFiles(remembered_.recent());
   drop_->watch(*main_);
   drop_->watch(*picture_);

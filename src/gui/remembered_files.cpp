@@ -14,7 +14,14 @@ constexpr const char* kSaveFilterKey = "zuletzt/speichernFilter";
 }  // namespace
 
 QStringList RememberedFiles::recent() const {
-  return QSettings().value(kRecentKey).toStringList();
+  // A list grown long elsewhere (edited by hand, or by another program) shows its newest alone.
+  return QSettings().value(kRecentKey).toStringList().mid(0, kMaxRecent);
+}
+
+void RememberedFiles::forgetAllButRecent() {
+  QSettings settings;
+  if (settings.value(kRecentKey).toStringList().size() > kMaxRecent)
+    settings.setValue(kRecentKey, recent());
 }
 
 void RememberedFiles::opened(const QString& path) {

@@ -11,8 +11,10 @@ class RememberedFiles {
  public:
   static constexpr int kMaxRecent = 6;
 
-  // The recent files, the newest first.
+  // The recent files, the newest first, at most kMaxRecent.
   QStringList recent() const;
+  // Cuts a longer list kept from elsewhere to the recent files, so that it is read no more.
+  void forgetAllButRecent();
   // Puts path first among the recent files and makes its folder the dialogs' start.
   void opened(const QString& path);
 

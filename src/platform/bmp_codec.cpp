@@ -52,6 +52,15 @@ using Bytes = std::span<const unsigned char>;
   throw IoError(text);
 }
 
+// "Bitmap ist zu groß" with the size and the limit it passes.
+[[noreturn]] void failTooBig(const std::string& what) {
+  throw IoError(std::string(kTooBig) + " (" + what + ")");
+}
+
+std::string pixelsText(std::uint64_t width, std::uint64_t height) {
+  return std::to_string(width) + " × " + std::to_string(height) + " Bildpunkte";
+}
+
 std::uint16_t readU16(const unsigned char* p) {
   return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
 }
@@ -222,9 +231,10 @@ BmpLayout readLayout(Bytes bytes, std::uint64_t fileSize) {
     colorsUsed = readU32(p + 46);
   }
   checkFormat(layout);
-  if (static_cast<std::uint64_t>(layout.width) * static_cast<std::uint64_t>(layout.height) >
-      kMaxPicturePixels)
-    fail(kTooBig);
+  const auto width = static_cast<std::uint64_t>(layout.width);
+  const auto height = static_cast<std::uint64_t>(layout.height);
+  if (width * height > kMaxPicturePixels)
+    failTooBig(pixelsText(width, height) + ", erlaubt sind " + std::to_string(kMaxPicturePixels));
   if (layout.dataOffset > fileSize) fail(kTruncated);
 
   // Phase two: the bit-field masks, which a plain info header keeps right after itself.
@@ -574,7 +584,9 @@ Picture decodedPicture(const BmpLayout& layout, Decode decode) {
     picture.setResolution(layout.resolution);
     return picture;
   } catch (const std::bad_alloc&) {
-    fail(kTooBig);
+    failTooBig(pixelsText(static_cast<std::uint64_t>(layout.width),
+                          static_cast<std::uint64_t>(layout.height)) +
+               ", mehr als der freie Arbeitsspeicher fasst");
   }
 }
 
@@ -747,7 +759,9 @@ std::vector<unsigned char> encodeBmp(const Picture& picture) {
   const std::size_t dataOffset = kFileHeaderSize + kInfoHeaderSize + 4 * paletteCount;
   const std::size_t dataSize = stride * static_cast<std::size_t>(height);
   // The file header holds the size in 32 bits.
-  if (dataOffset + dataSize > 0xFFFFFFFFu) fail(kTooBig);
+  if (dataOffset + dataSize > 0xFFFFFFFFu)
+    failTooBig(std::to_string(dataOffset + dataSize) +
+               " Bytes, eine BMP-Datei fasst höchstens 4294967295");
   std::vector<unsigned char> out(dataOffset + dataSize);
   unsigned char* p = out.data();
 

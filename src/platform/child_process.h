@@ -26,7 +26,9 @@ struct ProgramOutcome {
 // no argument is ever taken for anything but data. Its standard input and standard error are
 // /dev/null, its standard output is collected up to maxOutput bytes, and it inherits no other
 // descriptor. whileWaiting is called once it has started, then about every 50 ms while it runs;
-// at timeLimit it is killed.
+// at timeLimit it is killed. It leads a process group of its own: when it ends, or is killed,
+// whatever it started and left running is killed with it, and what it wrote is its output even
+// while such a leftover holds the output open.
 ProgramOutcome runProgram(const std::vector<std::string>& argv, std::chrono::milliseconds timeLimit,
                           std::size_t maxOutput, const std::function<void()>& whileWaiting);
 

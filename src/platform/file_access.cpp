@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "platform/file_io.h"
+#include "platform/io_error.h"
 
 namespace talvoren {
 
@@ -21,7 +22,13 @@ std::size_t FileReader::read(char* data, std::size_t size) {
   return readChunk(fd_.get(), data, size, path_);
 }
 
-bool canReplaceFile(const std::string& path) {
+bool canReplaceFile(const std::string& linkOrPath) {
+  std::string path;
+  try {
+    path = followLinks(linkOrPath);
+  } catch (const IoError&) {
+    return false;
+  }
   const auto slash = path.rfind('/');
   const std::string directory = slash == std::string::npos ? "." : path.substr(0, slash + 1);
   struct stat info {};

@@ -23,8 +23,8 @@ class FileReader {
 };
 
 // True when writeFileSafely(path, ...) can be expected to succeed: the directory exists and may
-// be written, and an existing file of that name is a regular file that may be written. Touches
-// nothing.
+// be written, and an existing file of that name is a regular file that may be written; for a
+// link, the file it names and that file's directory. Touches nothing.
 bool canReplaceFile(const std::string& path);
 
 }  // namespace talvoren

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 
 #include "platform/io_error.h"
@@ -128,10 +129,32 @@ void writeIntoDevice(const std::string& path, std::string_view bytes) {
 
 }  // namespace
 
+std::string followLinks(const std::string& path) {
+  // As many links as the system itself follows before it gives up.
+  constexpr int kMostLinks = 40;
+  std::string at = path;
+  for (int i = 0; i < kMostLinks; ++i) {
+    struct stat info {};
+    if (::lstat(at.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return at;
+    char target[PATH_MAX];
+    const ssize_t n = ::readlink(at.c_str(), target, sizeof target);
+    if (n < 0) throw IoError::fromErrno(errno, path);
+    if (static_cast<std::size_t>(n) == sizeof target) throw IoError::fromErrno(ENAMETOOLONG, path);
+    const std::string_view name(target, static_cast<std::size_t>(n));
+    const auto slash = at.rfind('/');
+    at = name.starts_with('/') || slash == std::string::npos
+             ? std::string(name)
+             : at.substr(0, slash + 1) + std::string(name);
+  }
+  throw IoError::fromErrno(ELOOP, path);
+}
+
 void writeFileSafely(const std::string& path, std::string_view bytes) {
-  if (isDeviceOrPipe(path)) return writeIntoDevice(path, bytes);
+  // The file a link names is replaced, and the link stays: the new file is made beside it.
+  const std::string target = followLinks(path);
+  if (isDeviceOrPipe(target)) return writeIntoDevice(target, bytes);
   std::string temp;
-  UniqueFd fd(createTemporaryBeside(path, temp));
+  UniqueFd fd(createTemporaryBeside(target, temp));
   if (!fd.isOpen()) throw IoError::fromErrno(errno, path);
   auto fail = [&](int error) {
     ::unlink(temp.c_str());
@@ -145,11 +168,11 @@ void writeFileSafely(const std::string& path, std::string_view bytes) {
   }
   // A file that is replaced keeps its permissions; a new one keeps those it was made with.
   struct stat old {};
-  if (::stat(path.c_str(), &old) == 0 && ::fchmod(fd.get(), old.st_mode & 07777) != 0)
+  if (::stat(target.c_str(), &old) == 0 && ::fchmod(fd.get(), old.st_mode & 07777) != 0)
     throw fail(errno);
   if (::fsync(fd.get()) != 0) throw fail(errno);
   if (fd.close() != 0) throw fail(errno);
-  if (std::rename(temp.c_str(), path.c_str()) != 0) throw fail(errno);
+  if (std::rename(temp.c_str(), target.c_str()) != 0) throw fail(errno);
 }
 
 std::string fileNamePart(const std::string& path) {

@@ -46,8 +46,14 @@ void writeAll(int fd, std::string_view bytes, const std::string& name);
 
 // Writes bytes to a new file beside path, flushes it to disk and renames it over path, so that a
 // failure never leaves a half-written file where the previous one was. The file keeps the
-// permissions of the one it replaces; a new one gets 0666 less the umask. IoError on failure.
+// permissions of the one it replaces; a new one gets 0666 less the umask. A symbolic link stays
+// and the file it names is replaced (made, when the link names none yet). IoError on failure.
 void writeFileSafely(const std::string& path, std::string_view bytes);
+
+// The path the symbolic links that path's last part is lead to (a relative link read from the
+// link's folder); path itself when it is no link or does not exist. IoError for a loop of
+// links.
+std::string followLinks(const std::string& path);
 
 // The part after the last '/', or the whole path.
 std::string fileNamePart(const std::string& path);

@@ -11,8 +11,7 @@ namespace talvoren {
 namespace {
 
 constexpr std::string_view kMagic = "TALVOREN-GERBER 1";
-// Far beyond any limit, and small enough that width * height cannot overflow.
-constexpr std::uint64_t kMostPixelsAcross = 1'000'000'000;
+constexpr std::uint64_t kMostPixelsAcross = kMostGerberPixelsAcross;
 
 std::uint64_t pixelsAcross(double length, double pixelsPerMm) {
   // A hair below a whole number of pixels counts as that number, not one more.
@@ -119,8 +118,10 @@ LayerPlacement placeLayer(const LayerExtent& extent, double pixelsPerMm, double 
   }
   const std::uint64_t margin = pixelsAcross(marginMm, pixelsPerMm);
   const double marginAsDrawn = static_cast<double>(margin) / pixelsPerMm;
-  placement.width = 2 * margin + pixelsAcross(extent.maxX - extent.minX, pixelsPerMm);
-  placement.height = 2 * margin + pixelsAcross(extent.maxY - extent.minY, pixelsPerMm);
+  placement.width = std::min(kMostPixelsAcross,
+                             2 * margin + pixelsAcross(extent.maxX - extent.minX, pixelsPerMm));
+  placement.height = std::min(kMostPixelsAcross,
+                              2 * margin + pixelsAcross(extent.maxY - extent.minY, pixelsPerMm));
   // The grid starts at the lower-left corner, where the layer's own coordinates start.
   placement.corner = {
       extent.minX - marginAsDrawn,

@@ -32,6 +32,10 @@ struct LayerPlacement {
   std::uint64_t pixels() const { return width * height; }
 };
 
+// The most pixels a picture's side is counted with: far beyond any limit, and small enough that
+// width * height cannot overflow. A larger layer is counted as this wide or high.
+inline constexpr std::uint64_t kMostGerberPixelsAcross = 1'000'000'000;
+
 // The picture of a layer with margin millimetres on every side. Without a corner the picture
 // starts a whole number of pixels left of and below the extent, so that its pixel grid is the
 // grid of the extent's lower-left corner; with one (a frame set by an earlier file) it starts there

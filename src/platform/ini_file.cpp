@@ -1,10 +1,19 @@
 #include "platform/ini_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
-#include <fstream>
+#include <cerrno>
 #include <limits>
+#include <sstream>
 
 #include "platform/decimal.h"
+#include "platform/file_io.h"
+#include "platform/io_error.h"
+#include "platform/text_encoding.h"
+#include "platform/unique_fd.h"
 
 namespace talvoren {
 
@@ -71,12 +80,36 @@ bool parseIniInteger(const std::string& text, long long& value) {
   return true;
 }
 
+namespace {
+
+// The file's text as UTF-8, or nullopt when there is no file; IoError when there is one that
+// cannot be read (a folder, no permission).
+std::optional<std::string> readText(const std::string& path) {
+  const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd.isOpen()) {
+    if (errno == ENOENT) return std::nullopt;
+    throw IoError::fromErrno(errno, path);
+  }
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0) throw IoError::fromErrno(errno, path);
+  if (S_ISDIR(info.st_mode)) throw IoError::fromErrno(EISDIR, path);
+  std::string text;
+  readToEnd(fd.get(), text, path);
+  // Windows editors save UTF-8 with a mark before the text, or their "ANSI" code page.
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (text.starts_with(kByteOrderMark)) text.erase(0, kByteOrderMark.size());
+  return isUtf8(text) ? text : utf8FromWindows1252(text);
+}
+
+}  // namespace
+
 IniFile IniFile::load(const std::string& path) {
   IniFile ini;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return ini;
+  const std::optional<std::string> text = readText(path);
+  if (!text) return ini;
   ini.exists_ = true;
   std::string section;
+  std::istringstream in(*text);
   std::string line;
   while (std::getline(in, line)) {
     const std::string t = trimmed(line);

@@ -7,7 +7,10 @@
 namespace talvoren {
 
 // A read-only INI file: "[section]" lines, "key=value" lines, ';' comments. Section and key
-// names compare without regard to case. A missing file reads as an empty one.
+// names compare without regard to case. A missing file reads as an empty one; one that is there
+// but cannot be read (a folder, no permission) is an IoError. Text that is not UTF-8 is read as
+// Windows-1252 (Latin-1 and its printable characters of 0x80 to 0x9F), as Windows editors save
+// it; a UTF-8 byte-order mark is left out.
 class IniFile {
  public:
   static IniFile load(const std::string& path);

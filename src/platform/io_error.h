@@ -15,8 +15,9 @@ class IoError : public std::runtime_error {
       : std::runtime_error(path.empty() ? reason : reason + ": " + path), reason_(reason) {}
 
   // Maps an errno value to the platform's texts: "Datei nicht gefunden",
-  // "Dateizugriff verweigert", or "E/A-Fehler N" for every other code; path names the file or
-  // device.
+  // "Dateizugriff verweigert", the reason in words for the other codes files and devices give
+  // ("Datenträger voll", "Datei zu groß", "Ordner statt Datei", ...), and "E/A-Fehler N" only
+  // for the rare rest; path names the file or device.
   static IoError fromErrno(int errnoValue, const std::string& path);
 
   // The reason alone, for a caller that names the file itself.

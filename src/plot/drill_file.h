@@ -7,7 +7,6 @@
 #include "platform/progress.h"
 #include "plot/design_frame.h"
 #include "plot/plot_buffer.h"
-#include "plot/plot_file_reader.h"
 
 namespace talvoren {
 
@@ -27,6 +26,17 @@ struct DesignHole {
   int tool = -1;
 };
 
+// Why a file cannot be drilled as it stands: the line it concerns (from 1; 0 for the file as a
+// whole), that line's text as it can be shown, and the German reason.
+struct DrillFault {
+  int line = 0;
+  std::string text;
+  std::string reason;
+};
+
+// What a file's lines hold besides blanks.
+enum class DrillFileLines { None, CommentsOnly, Commands };
+
 // An Excellon drill file as its header says to read it.
 struct DrillFile {
   // True when the file says how it is to be read: its units, its number format, decimal points
@@ -38,16 +48,14 @@ struct DrillFile {
   std::vector<DesignHole> holes;
   // Routed slots (a plunge M15 in routing mode, or a G85 line), which are not drilled.
   int routedSlots = 0;
-  // False when the bytes are no text: they hold a NUL, or more than half of them are control
-  // characters (other than blanks, line ends and the end-of-file mark ^Z) or lie above 127.
+  // False when the bytes are no text: a NUL comes before other data (NULs and ^Z after the last
+  // of the data pad a record, as old systems stored files), or more than half of them are
+  // control characters (other than blanks, line ends and ^Z) or lie above 127.
   bool text = true;
+  DrillFileLines lines = DrillFileLines::None;
+  // The first fault of a declared file; a file that declares nothing has none.
+  std::optional<DrillFault> fault;
 };
-
-// Reads the whole file line by line. Units (METRIC, INCH, M71, M72), zeros kept (LZ: numbers
-// read from the left with the format's integer digits; TZ: from the right with its decimals),
-// the format (000.000 on the units line, ;FILE_FORMAT=a:b, ;FORMAT={a:b/...}; without one 2:4
-// in inch and 3:3 in millimetres), decimal points, signs, absolute or incremental positions.
-DrillFile readDrillFile(const ByteSource& source);
 
 // The frame a file of holes proposes: their extent with 2 mm on every side.
 DesignFrame frameAroundHoles(const DrillFile& file);

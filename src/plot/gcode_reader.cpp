@@ -336,30 +336,6 @@ class Interpreter {
 
 }  // namespace
 
-bool isGcodeName(const std::string& path) {
-  std::string tail = path.substr(path.size() - std::min<std::size_t>(path.size(), 6));
-  std::transform(tail.begin(), tail.end(), tail.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  for (const std::string_view extension : {".nc", ".ngc", ".gcode", ".tap"})
-    if (std::string_view(tail).ends_with(extension)) return true;
-  return false;
-}
-
-bool readsAsDrillFile(std::string_view head) {
-  for (std::size_t start = 0; start < head.size();) {
-    const std::size_t end = std::min(head.find_first_of("\r\n", start), head.size());
-    const std::string_view line = trimmed(head.substr(start, end - start));
-    if (line.starts_with("M48")) return true;
-    std::size_t digits = 1;
-    while (digits < line.size() && line[digits] >= '0' && line[digits] <= '9')
-      ++digits;
-    if (line.starts_with('T') && digits > 1 && digits < line.size() && line[digits] == 'C')
-      return true;
-    start = end + 1;
-  }
-  return false;
-}
-
 GcodeReading readGcodeFile(Progress& progress, PlotBuffer& buffer, const JobScale& scale,
                            bool flipY, const ByteSource& source) {
   GcodeReading reading;

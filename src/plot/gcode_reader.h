@@ -10,14 +10,6 @@
 
 namespace talvoren {
 
-// A G-code file name: .nc, .ngc, .gcode or .tap at its end, in any case.
-bool isGcodeName(const std::string& path);
-
-// Whether a file named like G-code is a drill file all the same, from its first bytes: an
-// Excellon header (M48) or a drill given by its size (T1C0.8), as some design programs name
-// their drill tapes ".tap".
-bool readsAsDrillFile(std::string_view head);
-
 // What a G-code program gave besides its job.
 struct GcodeReading {
   UnreadableEntries unreadable;  // the lines it could not read, each kept as a Raw entry

@@ -2,14 +2,28 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
+#include <system_error>
 
 namespace talvoren {
 
+namespace {
+
+constexpr int kMostDecimals = 20;
+// The largest double has 309 digits before its point; a sign, the point and the decimals.
+constexpr int kLongestText = std::numeric_limits<double>::max_exponent10 + 1 + 2 + kMostDecimals;
+
+}  // namespace
+
 std::string germanDecimal(double value, int decimals) {
-  char text[64];
+  decimals = std::clamp(decimals, 0, kMostDecimals);
+  char text[kLongestText];
   // to_chars ignores the locale, so the point is always '.' before it becomes ','.
   const auto result =
       std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+  // The buffer holds every finite double and "inf" and "nan"; should that ever fail, no byte of
+  // it is shown.
+  if (result.ec != std::errc()) return "?";
   std::string s(text, result.ptr);
   std::replace(s.begin(), s.end(), '.', ',');
   return s;

@@ -30,7 +30,36 @@ std::string dpiOf(double perMm) {
                                                            : germanDecimal(dpi, 1);
 }
 
+// A file holds whole pixels per metre: 50 dpi is stored as 1968 or 1969 of them.
+bool isPlausibleDpi(double perMm) {
+  const double perMetre = perMm * 1000;
+  return perMetre >= std::floor(kLeastPlausibleDpi * 1000 / kMmPerInch) &&
+         perMetre <= std::ceil(kMostPlausibleDpi * 1000 / kMmPerInch);
+}
+
+// Pixels per metre as a header has them, and the dots per inch they make.
+std::string densityText(double perMm) {
+  const double dpi = perMm * kMmPerInch;
+  const std::string perMetre = germanDecimal(perMm * 1000, 0);
+  return perMetre + (perMetre == "1" ? " Bildpunkt" : " Bildpunkte") + " je Meter (" +
+         germanDecimal(dpi, dpi < 10 ? 2 : 0) + " dpi)";
+}
+
 }  // namespace
+
+bool isPlausible(const Resolution& resolution) {
+  return isPlausibleDpi(resolution.xPerMm) && isPlausibleDpi(resolution.yPerMm);
+}
+
+std::string implausibleResolutionNotice(const Resolution& resolution) {
+  const std::string x = densityText(resolution.xPerMm);
+  const std::string y = densityText(resolution.yPerMm);
+  return "Die Datei nennt " + (x == y ? x : x + " × " + y) +
+         " als Auflösung; das kann keine Vorlage sein (" + germanDecimal(kLeastPlausibleDpi, 0) +
+         " bis " + germanDecimal(kMostPlausibleDpi, 0) +
+         " dpi). Das Bild gilt als eines ohne Auflösung, es gelten die Einstellungen aus "
+         "Talvoren.ini.";
+}
 
 int wholeFactor(double exact) {
   return static_cast<int>(std::clamp<long long>(roundHalfEven(exact), 1, 0xFFFF));

@@ -9,6 +9,15 @@
 
 namespace talvoren {
 
+// The resolutions artwork of a board is scanned or drawn at: 50 to 10,000 dpi on either axis. A
+// file that states one outside them (1 pixel a metre, say) is not taken at its word.
+inline constexpr double kLeastPlausibleDpi = 50;
+inline constexpr double kMostPlausibleDpi = 10000;
+bool isPlausible(const Resolution& resolution);
+
+// The notice that a file's resolution is passed over, with its figures and the range.
+std::string implausibleResolutionNotice(const Resolution& resolution);
+
 // A whole factor of plot units per pixel for an exact one: rounded, at least 1.
 int wholeFactor(double exact);
 

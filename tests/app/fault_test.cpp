@@ -44,7 +44,7 @@ TEST_P(FullDiskTest, ASaveThatRunsOutOfSpaceKeepsThePreviousFile) {
   }
   EXPECT_EQ(test::readFile(target), "the previous good file");
   ASSERT_EQ(p.host.boxes.size(), 1u);
-  EXPECT_EQ(p.host.boxes[0], "ErrorBox: Fehler beim Speichern von: " + target + " (E/A-Fehler 27)");
+  EXPECT_EQ(p.host.boxes[0], "ErrorBox: Fehler beim Speichern von: " + target + " (Datei zu groß)");
   // Nothing half-written is left beside it either.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(p.dir.path()), {}), 1);
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -36,6 +38,33 @@ TEST(CliTest, AMissingIniFileGreetsWithIniDateiFehlt) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "ENDE\n");
   EXPECT_EQ(r.err, "Morvel.Caption: Talvoren\nMitteilung: Ini-Datei fehlt\nBuffNutz: 0 %\n");
+}
+
+// A settings file named on the command line that is there but cannot be read ends the run
+// before any step, with the reason; the steps would otherwise run on the built-in settings.
+TEST(CliTest, ASettingsFileThatCannotBeReadEndsTheRunBeforeAnyStep) {
+  test::TempDir dir;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+  const std::string folder = dir.file("ordner.ini");
+  ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+  const std::string locked = dir.write("gesperrt.ini", "[TALVOREN]\nSTARTMSG=Hallo\n");
+  ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
+  struct Case {
+    std::string path;
+    std::string reason;
+  };
+  for (const Case& c :
+       {Case{folder, "Ordner statt Datei"}, Case{locked, "Dateizugriff verweigert"}}) {
+    const auto r = test::runCliInAsUser(
+        dir.path(), "--ini " + test::shellQuote(c.path) + " --trace new save plt neu.plt");
+    EXPECT_EQ(r.status, 1) << c.path;
+    EXPECT_NE(r.err.find("ErrorBox: Einstellungsdatei kann nicht gelesen werden: " + c.path + " (" +
+                         c.reason + "); es gelten die eingebauten Einstellungen\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find("Talvoren - [Namenlos]"), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("neu.plt")));
+  }
 }
 
 TEST(CliTest, WithoutTraceShowsTheLastMessageOfEachStep) {

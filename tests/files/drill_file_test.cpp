@@ -1,7 +1,7 @@
 // Drill files as design programs write them: each header read by hand, the holes' true
 // positions in millimetres taken from the header's own units and format.
 
-#include "plot/drill_file.h"
+#include "plot/drill_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +29,14 @@ struct Hole {
   double y;
 };
 
+void expectHoles(const DrillFile& drill, const std::vector<Hole>& holes) {
+  ASSERT_EQ(drill.holes.size(), holes.size());
+  for (std::size_t i = 0; i < holes.size(); ++i) {
+    EXPECT_NEAR(drill.holes[i].x, holes[i].x, 1e-9) << "hole " << i;
+    EXPECT_NEAR(drill.holes[i].y, holes[i].y, 1e-9) << "hole " << i;
+  }
+}
+
 struct HeaderCase {
   const char* name;
   std::string file;
@@ -45,11 +53,7 @@ TEST_P(DrillHeaderTest, ReadsTheHolesAtTheirTruePositions) {
   const HeaderCase& c = GetParam();
   const DrillFile drill = readText(c.file);
   EXPECT_TRUE(drill.declared);
-  ASSERT_EQ(drill.holes.size(), c.holes.size());
-  for (std::size_t i = 0; i < c.holes.size(); ++i) {
-    EXPECT_NEAR(drill.holes[i].x, c.holes[i].x, 1e-9) << "hole " << i;
-    EXPECT_NEAR(drill.holes[i].y, c.holes[i].y, 1e-9) << "hole " << i;
-  }
+  expectHoles(drill, c.holes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -141,6 +145,194 @@ TEST(DrillHeaderTest, SlotsAreCountedAndNotDrilled) {
   EXPECT_EQ(drill.holes[0].x, 10.0);
   EXPECT_EQ(drill.holes[1].x, 50.0);
   EXPECT_EQ(drill.holes[1].y, 5.0);
+}
+
+// A KiCad header with one drill, selected: the lines 1 to 10 of every file below.
+const std::string kHeader =
+    "M48\n; DRILL file {KiCad 7.0.1}\n; FORMAT={-:-/ absolute / metric / decimal}\nFMAT,2\n"
+    "METRIC\nT1C0.800\n%\nG90\nG05\nT1\n";
+
+struct HostileCase {
+  const char* name;
+  std::string file;
+  std::string fault;        // describeDrillFault's text; empty when the file is sound
+  std::vector<Hole> holes;  // when it is sound
+};
+
+void PrintTo(const HostileCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class HostileDrillFileTest : public testing::TestWithParam<HostileCase> {};
+
+TEST_P(HostileDrillFileTest, IsRefusedWithItsLineOrReadInFull) {
+  const HostileCase& c = GetParam();
+  const DrillFile drill = readText(c.file);
+  EXPECT_TRUE(drill.declared);
+  if (!c.fault.empty()) {
+    ASSERT_TRUE(drill.fault.has_value());
+    EXPECT_EQ(describeDrillFault(*drill.fault), c.fault);
+    return;
+  }
+  EXPECT_FALSE(drill.fault.has_value()) << describeDrillFault(*drill.fault);
+  expectHoles(drill, c.holes);
+}
+
+const std::string kNumber = "Zahl nicht lesbar";
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, HostileDrillFileTest,
+    testing::Values(
+        HostileCase{"CutShortBeforeM30",
+                    kHeader + "X1.0Y1.0\nX2.0Y2.0\n",
+                    "die Datei endet nach Zeile 12 ohne ihren Endbefehl M30, sie ist unvollständig",
+                    {}},
+        // Every drill change would be taken for a line of the drill list.
+        HostileCase{"HeaderNeverClosed",
+                    "M48\nMETRIC\nT1C0.8\nT2C1.0\nG90\nT1\nX1.0Y1.0\nT2\nX2.0Y2.0\nM30\n",
+                    "Zeile 7, \"X1.0Y1.0\": Bohrung im Kopf: M48 wird davor nicht mit % oder M95 "
+                    "geschlossen",
+                    {}},
+        HostileCase{"HeaderOpenToTheEnd",
+                    "M48\nMETRIC\nT1C0.8\n",
+                    "Zeile 1: der Kopf (M48) wird nicht mit % oder M95 geschlossen",
+                    {}},
+        HostileCase{"DecimalComma",
+                    kHeader + "X10,5Y1.0\nM30\n",
+                    "Zeile 11, \"X10,5Y1.0\": " + kNumber,
+                    {}},
+        HostileCase{"BlankAfterTheLetter",
+                    kHeader + "X 10.0Y1.0\nM30\n",
+                    "Zeile 11, \"X 10.0Y1.0\": " + kNumber,
+                    {}},
+        HostileCase{
+            "Exponent", kHeader + "X1e1Y1.0\nM30\n", "Zeile 11, \"X1e1Y1.0\": " + kNumber, {}},
+        HostileCase{
+            "NotANumber", kHeader + "XnanY1.0\nM30\n", "Zeile 11, \"XnanY1.0\": " + kNumber, {}},
+        HostileCase{"NulInANumber",
+                    kHeader + std::string("X1.0Y1\0"
+                                          "0\nM30\n",
+                                          13),
+                    "Zeile 11, \"X1.0Y1?0\": " + kNumber,
+                    {}},
+        HostileCase{
+            "SignWithoutDigits", kHeader + "X-Y1.0\nM30\n", "Zeile 11, \"X-Y1.0\": " + kNumber, {}},
+        HostileCase{
+            "TwoPoints", kHeader + "X1.2.3Y1.0\nM30\n", "Zeile 11, \"X1.2.3Y1.0\": " + kNumber, {}},
+        // Too many digits for the line are found as a long line; as many as fit, as far.
+        HostileCase{"TwoHundredFortyDigits",
+                    kHeader + "X" + std::string(240, '9') + "Y1.0\nM30\n",
+                    "Zeile 11, \"X" + std::string(39, '9') +
+                        "...\": weiter als 10000 mm vom Nullpunkt, zu weit für eine Platine",
+                    {}},
+        HostileCase{"NegativeDrill",
+                    "M48\nMETRIC\nT1C-1.0\n%\nG90\nT1\nX1.0Y1.0\nM30\n",
+                    "Zeile 3, \"T1C-1.0\": Bohrerdurchmesser nicht größer als 0",
+                    {}},
+        HostileCase{"ZeroDrill",
+                    "M48\nMETRIC\nT1C0\n%\nG90\nT1\nX1.0Y1.0\nM30\n",
+                    "Zeile 3, \"T1C0\": Bohrerdurchmesser nicht größer als 0",
+                    {}},
+        HostileCase{"DrillLargerThan100mm",
+                    "M48\nMETRIC\nT1C150\n%\nG90\nT1\nX1.0Y1.0\nM30\n",
+                    "Zeile 6, \"T1\": Bohrerdurchmesser 150,00 mm größer als 100 mm",
+                    {}},
+        HostileCase{"MetricAndInchInOneHeader",
+                    "M48\nMETRIC\nINCH\nT1C0.8\n%\nG90\nT1\nX1.0Y1.0\nM30\n",
+                    "Zeile 3, \"INCH\": METRIC und INCH im selben Kopf",
+                    {}},
+        HostileCase{"BareIci",
+                    "M48\nMETRIC\nICI\nT1C0.8\n%\nG90\nT1\nX1.0Y1.0\nM30\n",
+                    "Zeile 3, \"ICI\": ICI ohne ,ON oder ,OFF",
+                    {}},
+        HostileCase{"FarCoordinate",
+                    kHeader + "X1000000000000.0Y1.0\nM30\n",
+                    "Zeile 11, \"X1000000000000.0Y1.0\": weiter als 10000 mm vom Nullpunkt, zu "
+                    "weit für eine Platine",
+                    {}},
+        // Each step is near, the sum is not.
+        HostileCase{"FarByIncrementalSteps",
+                    kHeader + "G91\nX6000.0\nX6000.0\nM30\n",
+                    "Zeile 13, \"X6000.0\": weiter als 10000 mm vom Nullpunkt, zu weit für eine "
+                    "Platine",
+                    {}},
+        HostileCase{"FarByRepeats",
+                    kHeader + "X9000.0Y0\nR3X500.0\nM30\n",
+                    "Zeile 12, \"R3X500.0\": weiter als 10000 mm vom Nullpunkt, zu weit für eine "
+                    "Platine",
+                    {}},
+        HostileCase{"ALineLongerThan256Bytes",
+                    kHeader + "X1.0Y1.0" + std::string(300, '0') + "\nM30\n",
+                    "Zeile 11, \"X1.0Y1.0" + std::string(32, '0') + "...\": länger als 256 Zeichen",
+                    {}},
+        // What the reader takes.
+        HostileCase{"RepeatedHoles",
+                    kHeader + "X1.0Y1.0\nR4X0.5\nM30\n",
+                    "",
+                    {{1.0, 1.0}, {1.5, 1.0}, {2.0, 1.0}, {2.5, 1.0}, {3.0, 1.0}}},
+        // INCH,TZ 2:4: Y-0500 is -0.05 inch, X01000 0.1 inch.
+        HostileCase{
+            "RepeatsInIntegers",
+            "M48\nINCH,TZ\nT1C0.028\n%\nT1\nX010000Y010000\nR2Y-0500\nR1X01000Y01000\nM30\n",
+            "",
+            {{kInch, kInch}, {kInch, 0.95 * kInch}, {kInch, 0.9 * kInch}, {1.1 * kInch, kInch}}},
+        // A board without unplated holes: KiCad's file for them has none, and is sound.
+        HostileCase{"KiCadNpthWithoutHoles",
+                    "M48\n; DRILL file {KiCad 6.0.11}\n; FORMAT={-:-/ absolute / metric / "
+                    "decimal}\nFMAT,2\nMETRIC\n%\nG90\nG05\nT0\nM30\n",
+                    "",
+                    {}},
+        HostileCase{"M00Ends", kHeader + "X1.0Y1.0\nM00\n", "", {{1.0, 1.0}}},
+        HostileCase{"NothingAfterTheEndCounts",
+                    kHeader + "X1.0Y1.0\nM30\nX5.0Y5.0\nX,,\n",
+                    "",
+                    {{1.0, 1.0}}},
+        // A routed path's arc and feed words drill nothing and are passed over.
+        HostileCase{"ArcsInARoutedPath",
+                    kHeader + "G00X5.0Y5.0\nM15\nG03X7.0Y5.0A1.0F300\nG02X5.0Y5.0I-1.0J0\nM16\n"
+                              "G05\nX1.0Y1.0\nM30\n",
+                    "",
+                    {{1.0, 1.0}}},
+        HostileCase{"BlanksBetweenWords", kHeader + "X1.0 Y2.0\nM30\n", "", {{1.0, 2.0}}},
+        HostileCase{"TheSameUnitsTwice",
+                    "M48\nMETRIC\nMETRIC,TZ\nT1C0.8\n%\nT1\nX1.0Y1.0\nM30\n",
+                    "",
+                    {{1.0, 1.0}}},
+        // Lines ended by CR alone are counted as lines.
+        HostileCase{"OldMacLineEnds",
+                    "M48\rMETRIC\rT1C0.8\r%\rT1\rX1,0Y1.0\rM30\r",
+                    "Zeile 6, \"X1,0Y1.0\": " + kNumber,
+                    {}},
+        HostileCase{"PaddedWithNuls",
+                    kHeader + "X1.0Y1.0\nM30\n" + std::string(64, '\0'),
+                    "",
+                    {{1.0, 1.0}}}),
+    [](const testing::TestParamInfo<HostileCase>& c) { return std::string(c.param.name); });
+
+// Without a declaration the file is one of the old machine's, read token by token, whose
+// numbers are whatever digits they begin with: nothing of it is a fault.
+TEST(HostileDrillFileTest, AFileThatDeclaresNothingHasNoFault) {
+  for (const char* text : {"T01\r\nX10,5\r\n", "M48\nT01C0.8\nT01\nX012500Y006250\n"}) {
+    const DrillFile drill = readText(text);
+    EXPECT_FALSE(drill.declared) << text;
+    EXPECT_FALSE(drill.fault.has_value()) << text;
+  }
+}
+
+TEST(HostileDrillFileTest, TellsEmptyFilesAndCommentsFromCommands) {
+  EXPECT_EQ(readText("").lines, DrillFileLines::None);
+  EXPECT_EQ(readText(" \r\n\t\n\x1a").lines, DrillFileLines::None);
+  EXPECT_EQ(readText("; a\n;b\n").lines, DrillFileLines::CommentsOnly);
+  EXPECT_EQ(readText("; a\nIN;\n").lines, DrillFileLines::Commands);
+}
+
+// A repeat count as large as the limit stops at the limit of holes.
+TEST(HostileDrillFileTest, TheNumberOfHolesIsBounded) {
+  const DrillFile drill = readText(kHeader + "X0Y0\nR1000000X0.001\nM30\n");
+  ASSERT_TRUE(drill.fault.has_value());
+  EXPECT_EQ(describeDrillFault(*drill.fault),
+            "Zeile 12, \"R1000000X0.001\": mehr als 1000000 Bohrungen");
+  EXPECT_EQ(drill.holes.size(), kMostDrillHoles);
 }
 
 }  // namespace

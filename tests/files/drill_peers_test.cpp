@@ -199,6 +199,87 @@ TEST(GerbvDrillExampleTest, TheProtelFileKeepsLeadingZerosWhereGerbvDropsThem) {
   EXPECT_NE(r.err.find("(427 Bohrungen, 10 Bohrer, "), std::string::npos) << r.err;
 }
 
+// Small files at the edges of the format that both readers take: our holes against gerbv's, and
+// the count the message tells.
+struct EdgeCase {
+  const char* name;
+  std::string file;
+  int holes;
+};
+
+void PrintTo(const EdgeCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class GerbvDrillEdgeTest : public testing::TestWithParam<EdgeCase> {};
+
+TEST_P(GerbvDrillEdgeTest, HolesLieWhereGerbvReadsThem) {
+  test::requireProgram("gerbv", "gerbv");
+  const EdgeCase& c = GetParam();
+  test::TempDir dir;
+  const std::string file = dir.write("rand.drl", c.file);
+  const auto r = openAndDump(dir, file);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<Spot> ours = jobHoles(r.out);
+  EXPECT_EQ(static_cast<int>(ours.size()), c.holes);
+  expectSameHoles(ours, gerbvHoles(dir, file), 0.0141);
+  EXPECT_NE(r.err.find("geladen: rand.drl (" + std::to_string(c.holes) + " Bohrung"),
+            std::string::npos)
+      << r.err;
+}
+
+const std::string kMetricHeader = "M48\nMETRIC\nT1C0.8\n%\nG90\nT1\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Edges, GerbvDrillEdgeTest,
+    testing::Values(
+        // gerbv drills a repeated hole count + 1 times, each a step on from the one before.
+        EdgeCase{"RepeatedHoles", kMetricHeader + "X1.0Y1.0\nR4X0.5\nM30\n", 5},
+        EdgeCase{"RepeatsInIntegers",
+                 "M48\nINCH,TZ\nT1C0.028\n%\nT1\nX010000Y010000\nR3Y-0500\nR2X01000Y01000\nM30\n",
+                 6},
+        EdgeCase{"BlanksBetweenWordsAndM00", kMetricHeader + "X1.0 Y2.0\nX3.0Y4.0\nM00\n", 2},
+        EdgeCase{"NothingAfterM30", kMetricHeader + "X1.0Y1.0\nX2.0Y3.0\nM30\nX5.0Y5.0\n", 2},
+        EdgeCase{"KiCadNpthWithoutHoles",
+                 "M48\n; DRILL file {KiCad 6.0.11}\n; FORMAT={-:-/ absolute / metric / decimal}\n"
+                 "FMAT,2\nMETRIC\n%\nG90\nG05\nT0\nM30\n",
+                 0}),
+    [](const testing::TestParamInfo<EdgeCase>& c) { return std::string(c.param.name); });
+
+// Files gerbv itself finds fault with (it says so on standard error and reads on): we refuse
+// them, naming the line, and the run ends there.
+TEST(GerbvDrillEdgeTest, WhatGerbvComplainsOfIsRefusedWithTheLine) {
+  test::requireProgram("gerbv", "gerbv");
+  struct Case {
+    std::string body;
+    std::string fault;
+  };
+  const std::vector<Case> cases = {
+      {"X1.0Y1.0\n", "die Datei endet nach Zeile 7 ohne ihren Endbefehl M30"},
+      {"X 10.0Y1.0\nM30\n", "Zeile 7, \"X 10.0Y1.0\": Zahl nicht lesbar"},
+      {"X1e1Y1.0\nM30\n", "Zeile 7, \"X1e1Y1.0\": Zahl nicht lesbar"},
+      {"XnanY1.0\nM30\n", "Zeile 7, \"XnanY1.0\": Zahl nicht lesbar"},
+      {std::string("X1.0Y1\0"
+                   "0\nM30\n",
+                   13),
+       "Zeile 7, \"X1.0Y1?0\": Zahl nicht lesbar"},
+  };
+  for (const Case& c : cases) {
+    test::TempDir dir;
+    const std::string file = dir.write("kaputt.drl", kMetricHeader + c.body);
+    const auto gerbv =
+        test::runCommand("timeout 60 gerbv -x drill -o " + test::shellQuote(dir.file("gerbv.drl")) +
+                         " " + test::shellQuote(file));
+    EXPECT_NE(gerbv.err.find("CRITICAL"), std::string::npos) << c.fault;
+    const auto r = openAndDump(dir, file);
+    EXPECT_EQ(r.status, 1) << c.fault;
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("MessageBox: Datei kann nicht gelesen werden: " + file + " (" + c.fault),
+              std::string::npos)
+        << r.err;
+  }
+}
+
 // One drill's turn in a job: the prompt that starts it and the holes drilled until the next.
 struct DrillTurn {
   std::string prompt;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -80,6 +81,22 @@ TEST(FilesCliTest, ATargetThatCannotBeCreatedEndsWithStatusOne) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "Bereit\nBereit\nMessageBox: Fehler beim Speichern von: " +
                        dir.file("fehlt/zeichnung.dxf") + "\ngespeichert: zeichnung\n");
+}
+
+// A file the user may not write is not replaced, although its folder would let a new file be
+// renamed over it.
+TEST(FilesCliTest, AReadOnlyFileIsNotReplaced) {
+  test::TempDir dir;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+  const std::string path = dir.write("board.plt", "alt");
+  ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+  dir.write("F.plt", kPlotFile);
+  const auto r = test::runCliInAsUser(dir.path(), "--trace open F.plt save plt board.plt");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("MessageBox: Fehler beim Speichern von: " + path + "\n"), std::string::npos)
+      << r.err;
+  EXPECT_EQ(test::readFile(path), "alt");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
 }
 
 TEST(FilesCliTest, SaveWritesAgainUnderTheNameOfSaveAs) {

@@ -135,14 +135,6 @@ TEST(GcodeReaderTest, WhatItCannotReadStaysAsItStoodAndIsNamedWithItsLine) {
             "Eintrag nicht lesbar: G81 X1 Y1 R1 Z-1 (Zeile 2) und 2 weitere");
 }
 
-// Some design programs call their drill tapes ".tap": a drill file all the same.
-TEST(GcodeReaderTest, ADrillTapeIsNoProgram) {
-  EXPECT_TRUE(readsAsDrillFile("%\nT1C0.028F200S100\nX002250Y002300\n"));
-  EXPECT_TRUE(readsAsDrillFile("M48\nINCH\n"));
-  EXPECT_FALSE(readsAsDrillFile("%\nT1 M6\nG0 X1 Y2\n"));
-  EXPECT_FALSE(readsAsDrillFile("G21\nG0 Z3\nTC\n"));
-}
-
 // Our own G-code read back is the job's moves again, and written again the same program.
 TEST(GcodeReaderTest, OurOwnProgramReadsBackToTheSameMoves) {
   const PlotBuffer job = test::bufferOf({"SP1;",

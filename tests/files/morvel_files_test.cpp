@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -64,14 +65,6 @@ TEST(OpenTest, ReadsAPlotFileFramesItAndDrawsIt) {
   EXPECT_EQ(p.morvel->picture().pixel(15, 10), clBlack);
 }
 
-TEST(OpenTest, AnEmptyPlotFileGivesTheBareFrame) {
-  StartedProgram p;
-  p.open(p.dir.write("leer.plt", ""));
-  EXPECT_EQ(p.entries(), (std::vector<std::string>{"PU;", "SP1;", "PU;", "SP0;", "ENDE"}));
-  EXPECT_EQ(p.host.buffNutz, "0 %");
-  EXPECT_EQ(p.host.mitteilung, "geladen: leer.plt");
-}
-
 TEST(OpenTest, AReadOnlyFileOpens) {
   StartedProgram p;
   const std::string path = p.dir.write("nurlesen.drl", "T01\r\n");
@@ -81,59 +74,135 @@ TEST(OpenTest, AReadOnlyFileOpens) {
   EXPECT_EQ(test::entryText(p.morvel->plotBuffer(), 3), "DSBitte Bohrer: 01 einlegen;");
 }
 
-TEST(OpenTest, AReadErrorClosesTheJobAndShowsTheError) {
+TEST(OpenTest, AReadErrorShowsTheErrorAndLeavesTheJob) {
   StartedProgram p;
+  p.open(p.dir.write("platine.plt", "IN;SP1;PU;PA300,300;PD;PA600,300;PU;\r\n"));
+  const Lines job = p.entries();
   // Reading this file from its start fails: address 0 of the process is never mapped.
   p.open("/proc/self/mem");
-  EXPECT_EQ(p.entries(), (std::vector<std::string>{"PU;", "SP1;", "PU;", "SP0;", "ENDE"}));
-  EXPECT_EQ(p.host.boxes, Lines{"ErrorBox: E/A-Fehler 5: /proc/self/mem"});
+  EXPECT_EQ(p.entries(), job);
+  EXPECT_EQ(p.host.boxes,
+            Lines{"ErrorBox: E/A-Fehler, Gerät getrennt oder Datenträger defekt: /proc/self/mem"});
   EXPECT_EQ(p.host.mitteilung, "Lade: mem");
 }
 
-// Data that is no text and holds no hole gives no job at all: its bytes would make an empty
-// job, or drill prompts of control characters, reported as loaded.
-struct NoTextCase {
+// pseudo-random bytes, the same in every run.
+std::string randomBytes(std::size_t size) {
+  std::string bytes(size, '\0');
+  std::uint32_t state = 12345;
+  for (char& b : bytes) {
+    state = state * 1103515245u + 12345u;
+    b = static_cast<char>(state >> 24);
+  }
+  return bytes;
+}
+
+// A file that holds no job, or breaks the format it declares, gives no job at all: its bytes
+// would make an empty job, drill prompts of control characters, or a part of the holes,
+// reported as loaded.
+struct RefusedCase {
   const char* name;
   std::string examplePath;  // one of gerbv's examples, or else
-  std::string bytes;        // written into the directory
+  std::string bytes;        // written into the directory as daten.drl
+  std::string box;          // its text before the path, and after it
+  std::string after = "";
 };
 
-void PrintTo(const NoTextCase& c, std::ostream* os) {
+void PrintTo(const RefusedCase& c, std::ostream* os) {
   *os << c.name;
 }
 
-class NoTextTest : public testing::TestWithParam<NoTextCase> {};
+class RefusedFileTest : public testing::TestWithParam<RefusedCase> {};
 
-TEST_P(NoTextTest, IsRefusedWithTheJobAndTitleAsTheyWere) {
+TEST_P(RefusedFileTest, IsRefusedWithTheJobAndTitleAsTheyWere) {
   StartedProgram p;
   p.open(p.dir.write("platine.plt", "IN;SP1;PU;PA300,300;PD;PA600,300;PU;\r\n"));
   const Lines job = p.entries();
   const std::string caption = p.host.mainCaption;
   p.lines.clear();
-  const NoTextCase& c = GetParam();
+  const RefusedCase& c = GetParam();
   const std::string path = c.examplePath.empty() ? p.dir.write("daten.drl", c.bytes)
                                                  : "/usr/share/doc/gerbv/examples/" + c.examplePath;
   p.open(path);
   EXPECT_EQ(p.lines, (Lines{"Mitteilung: Lade: " + fileNamePart(path),
-                            "MessageBox: Keine Bohr- oder Plotdatei: " + path}));
+                            "MessageBox: " + c.box + ": " + path + c.after}));
   EXPECT_EQ(p.entries(), job);
   EXPECT_EQ(p.host.mainCaption, caption);
 }
 
+const std::string kNoJobFile = "Keine Bohr- oder Plotdatei";
+const std::string kUnreadable = "Datei kann nicht gelesen werden";
+const std::string kKiCadHeader =
+    "M48\n; DRILL file {KiCad 7.0.1}\n; FORMAT={-:-/ absolute / metric / decimal}\nFMAT,2\n"
+    "METRIC\nT1C0.800\n%\nG90\nG05\nT1\n";
+
 INSTANTIATE_TEST_SUITE_P(
-    Files, NoTextTest,
+    Files, RefusedFileTest,
     testing::Values(
         // Protel's binary drill file ("data" to file(1)): half its bytes are control bytes.
-        NoTextCase{"GerbvsBinaryProtelDrillFile", "protel-pnp/SE_SG_IF_V2.DRL", ""},
-        NoTextCase{"NulBytes", "",
-                   std::string("\x7f"
-                               "ELF\x02\x01\x01\0\0\0\0T01\r\n",
-                               16)},
-        NoTextCase{"MostlyControlBytes", "", "T\x01\x02\x03\x04\x05\x06\x0e\x0f\x10\x11;\r\n"}),
-    [](const testing::TestParamInfo<NoTextCase>& c) { return std::string(c.param.name); });
+        RefusedCase{"GerbvsBinaryProtelDrillFile", "protel-pnp/SE_SG_IF_V2.DRL", "", kNoJobFile},
+        RefusedCase{"NulBytes", "",
+                    std::string("\x7f"
+                                "ELF\x02\x01\x01\0\0\0\0T01\r\n",
+                                16),
+                    kNoJobFile},
+        RefusedCase{"MostlyControlBytes", "", "T\x01\x02\x03\x04\x05\x06\x0e\x0f\x10\x11;\r\n",
+                    kNoJobFile},
+        // Holes among other data: a NUL with data after it is no padding.
+        RefusedCase{"HolesAmongBinaryData", "", std::string("X0100Y0100\r\n\0\0\0\0\x01\x02", 18),
+                    kNoJobFile},
+        RefusedCase{"RandomBytesWithAHoleLine", "",
+                    randomBytes(2048) + "\nX0100Y0100\n" + randomBytes(2048), kNoJobFile},
+        RefusedCase{"Empty", "", "", "Die Datei ist leer"},
+        RefusedCase{"OnlyBlankLines", "", "\r\n  \t\r\n\x1a", "Die Datei ist leer"},
+        RefusedCase{"OnlyComments", "", "; Bohrdatei\r\n;\r\n", "Die Datei enthält nur Kommentare"},
+        // A KiCad file cut short after its second hole, at line 12 of its 13.
+        RefusedCase{"CutShort", "", kKiCadHeader + "X1.0Y1.0\nX2.0Y2.0\n", kUnreadable,
+                    " (die Datei endet nach Zeile 12 ohne ihren Endbefehl M30, sie ist "
+                    "unvollständig)"},
+        RefusedCase{"ANumberWithAComma", "", kKiCadHeader + "X1.0Y1.0\nX10,5Y1.0\nM30\n",
+                    kUnreadable, " (Zeile 12, \"X10,5Y1.0\": Zahl nicht lesbar)"},
+        // Its drill groups would hold no number a G-code line can carry.
+        RefusedCase{"AFarCoordinate", "", kKiCadHeader + "X1000000000000.0Y1.0\nM30\n", kUnreadable,
+                    " (Zeile 11, \"X1000000000000.0Y1.0\": weiter als 10000 mm vom Nullpunkt, zu "
+                    "weit für eine Platine)"},
+        RefusedCase{"MetricAndInch", "", "M48\nMETRIC\nINCH\nT1C0.8\n%\nT1\nX1.0Y1.0\nM30\n",
+                    kUnreadable, " (Zeile 3, \"INCH\": METRIC und INCH im selben Kopf)"}),
+    [](const testing::TestParamInfo<RefusedCase>& c) { return std::string(c.param.name); });
 
-// Text with a few bytes of other kinds, or holes among odd bytes, is read as before.
-TEST(OpenTest, TextWithOddBytesAndHolesAmongThemAreReadAsBefore) {
+// A machine program is read as a job, whatever its name; a drill file named like one (OrCAD's
+// .tap) opens as ever.
+TEST(OpenTest, AGcodeFileIsReadAsAJobWhateverItsName) {
+  struct Case {
+    std::string name;
+    std::string bytes;
+  };
+  const std::vector<Case> cases = {
+      {"fraesen.nc", test::readFile(test::sourceDir() + "/tests/output/golden/milling.nc")},
+      {"linuxcnc.ngc", "%\n(Platine)\nN10 g21 g90\nN20 g0 z5\nN30 g1 z-0.1 f60\n%\n"},
+      {"grbl.gcode", "G90\nG0 X1 Y1\nG1Z-0.2F100\nM2\n"},
+      {"bohren.tap", "G0 X10 Y10\nG1 Z-1.8 F60\nG0 Z3\n"},
+      {"ohne_endung", "G20\nG0 X1 Y1\n"},
+  };
+  for (const Case& c : cases) {
+    StartedProgram p;
+    p.open(p.dir.write("platine.plt", "IN;SP1;PU;PA300,300;PD;PA600,300;PU;\r\n"));
+    const Lines job = p.entries();
+    const std::string path = p.dir.write(c.name, c.bytes);
+    p.open(path);
+    EXPECT_TRUE(p.host.boxes.empty()) << c.name << ": " << p.host.boxes.front();
+    EXPECT_TRUE(p.host.mitteilung.starts_with("geladen: " + c.name + " (")) << p.host.mitteilung;
+    EXPECT_NE(p.entries(), job) << c.name;
+  }
+  StartedProgram p;
+  p.open("/usr/share/doc/gerbv/examples/orcad/thruhole.tap");
+  EXPECT_TRUE(p.host.boxes.empty());
+  EXPECT_TRUE(p.host.mitteilung.starts_with("geladen: thruhole.tap (13 Bohrungen"))
+      << p.host.mitteilung;
+}
+
+// Text with a few bytes of other kinds, or padding after the holes, is read as before.
+TEST(OpenTest, TextWithOddBytesAndPaddingIsReadAsBefore) {
   struct Case {
     std::string bytes;
     Lines body;  // the entries between the job's "PU;", "SP1;" and its end
@@ -143,7 +212,8 @@ TEST(OpenTest, TextWithOddBytesAndHolesAmongThemAreReadAsBefore) {
       {"PU;PA300,300;PD;PU;" + std::string(200, '\x1a'), {"PU;", "PA300,300;", "PD;", "PU;"}},
       // A Latin-1 label.
       {"DSBohrer f\xfcr \xd6sen;PA1,2;", {"PA1,2;"}},
-      {std::string("X0100Y0100\r\n\0\0\0\0\x01\x02", 18), {"PA12200,10200;", "PD;", "PU;"}},
+      // Padded with NULs.
+      {std::string("X0100Y0100\r\n\0\0\0\0\x1a", 17), {"PA12200,10200;", "PD;", "PU;"}},
   };
   for (const Case& c : cases) {
     StartedProgram p;
@@ -227,6 +297,22 @@ void PrintTo(const SaveKindCase& c, std::ostream* os) {
   *os << c.name;
 }
 
+// The bytes a save of this kind writes, from the writers themselves.
+std::string savedBytes(const TMorvel& morvel, int kind) {
+  switch (kind) {
+    case kSaveHpgl:
+      return hpglBytes(morvel.plotBuffer());
+    case kSaveBmp: {
+      const std::vector<unsigned char> bmp = encodeBmp(morvel.picture());
+      return {bmp.begin(), bmp.end()};
+    }
+    case kSaveGcode:
+      return gcodeFromJob(morvel.plotBuffer(), GcodeSettings{});
+    default:
+      return dxfBytes(morvel.plotBuffer());
+  }
+}
+
 class SaveKindTest : public testing::TestWithParam<SaveKindCase> {};
 
 // The filter entry decides the format; the extension is added only to a name without '.'.
@@ -243,22 +329,9 @@ TEST_P(SaveKindTest, WritesTheKindOfTheFilterEntryUnderThisName) {
   EXPECT_EQ(p.lines[1], "ImageDispForm.Caption: Talvoren - " + name);
   EXPECT_EQ(p.lines[2], "Mitteilung: gespeichert: " + name);
   EXPECT_TRUE(p.host.boxes.empty());
-  const std::string written = test::readFile(p.dir.file(c.written));
-  switch (c.kind) {
-    case kSaveHpgl:
-      EXPECT_EQ(written, hpglBytes(p.morvel->plotBuffer()));
-      break;
-    case kSaveBmp: {
-      const std::vector<unsigned char> bmp = encodeBmp(p.morvel->picture());
-      EXPECT_EQ(written, std::string(bmp.begin(), bmp.end()));
-      EXPECT_EQ(p.host.pictureCaption, "Talvoren - " + fileNamePart(c.written));
-      break;
-    }
-    case kSaveGcode:
-      EXPECT_EQ(written, gcodeFromJob(p.morvel->plotBuffer(), GcodeSettings{}));
-      break;
-    default:
-      EXPECT_EQ(written, dxfBytes(p.morvel->plotBuffer()));
+  EXPECT_EQ(test::readFile(p.dir.file(c.written)), savedBytes(*p.morvel, c.kind));
+  if (c.kind == kSaveBmp) {
+    EXPECT_EQ(p.host.pictureCaption, "Talvoren - " + fileNamePart(c.written));
   }
   // The Save dialog and the document keep the name as typed.
   EXPECT_EQ(p.morvel->saveFileName(), typed);
@@ -343,6 +416,22 @@ TEST(SaveTest, AFailedTestLeavesAnExistingFileUntouched) {
   EXPECT_EQ(p.host.boxes,
             Lines{"MessageBox: Fehler beim Speichern von: " + p.dir.file("ordner.plt")});
   EXPECT_EQ(test::readFile(path), "PA1,1;\r\n");
+}
+
+// Every kind saved over a link writes the file the link names; the link stays.
+TEST(SaveTest, OverALinkTheFileItNamesIsWrittenAndTheLinkStays) {
+  for (const int kind : {kSaveHpgl, kSaveBmp, kSaveDxf, kSaveGcode}) {
+    StartedProgram p;
+    p.open(p.dir.write("in.plt", "PU;PA30,60;PD;PA90,60;PU;"));
+    const std::string real = p.dir.write("ziel.out", "alt");
+    const std::string link = p.dir.file("link.out");
+    ASSERT_EQ(::symlink("ziel.out", link.c_str()), 0);
+    p.saveAs(link, kind);
+    EXPECT_TRUE(p.host.boxes.empty()) << kind;
+    EXPECT_TRUE(std::filesystem::is_symlink(link)) << kind;
+    EXPECT_EQ(std::filesystem::read_symlink(link), "ziel.out") << kind;
+    EXPECT_EQ(test::readFile(real), savedBytes(*p.morvel, kind)) << kind;
+  }
 }
 
 TEST(SaveTest, APictureSavedAsBmpOpensAsTheSamePicture) {

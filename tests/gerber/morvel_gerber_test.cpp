@@ -166,6 +166,20 @@ TEST(MorvelGerberTest, ADrillFileNamedLikeALayerIsReadAsADrillFile) {
   EXPECT_NE(p.morvel->picture().format(), PixelFormat::Bits1);
 }
 
+// The bytes tell a layer whatever its name: read as a drill file, a layer named .drd would drill
+// its coordinates, metres apart.
+TEST(MorvelGerberTest, ALayerNamedLikeADrillFileIsALayer) {
+  GerberProgram p;
+  test::setEntry(p.morvel->plotBuffer(), 0, "SP1;");
+  const std::string path =
+      p.dir.write("platine.drd", readFile(gerbvExample("hellboard/hellboard.front.gbr")));
+  p.open(path);
+  EXPECT_TRUE(p.host.boxes.empty());
+  EXPECT_EQ(p.morvel->picture().format(), PixelFormat::Bits1);
+  EXPECT_EQ(test::entryText(p.morvel->plotBuffer(), 0), "SP1;");
+  EXPECT_TRUE(p.host.mitteilung.starts_with("geladen: platine.drd (")) << p.host.mitteilung;
+}
+
 TEST(MorvelGerberTest, EveryFailureShowsTheReasonAndChangesNothing) {
   TempDir files;
   std::string noise(4096, '\0');
@@ -192,6 +206,24 @@ TEST(MorvelGerberTest, EveryFailureShowsTheReasonAndChangesNothing) {
       {files.write("riesig.gbr", kHugeLayer), realHelper,
        "das Bild wäre 15954 x 15954 Bildpunkte groß, erlaubt sind 200000000; mit FAKTOR=2 in "
        "[GERBER] passt es"},
+      // A flash the library draws nothing for: the board would lack its pads.
+      {files.write(
+           "blende.gbr",
+           "%FSLAX24Y24*%\n%MOMM*%\n%ADD10C,1.0*%\nD99*\nX0Y0D03*\nX10000Y10000D03*\nM02*\n"),
+       realHelper, "die Blende D99 wird benutzt, aber nie definiert"},
+      // 25 km across: too large to count in pixels, still too large and not a broken reply.
+      {files.write("meile.gbr",
+                   "%FSLAX24Y24*%\n%MOIN*%\n%ADD10C,1000000000*%\nD10*\nX0Y0D03*\nM02*\n"),
+       realHelper,
+       "das Bild wäre über 1000000000 x über 1000000000 Bildpunkte groß, erlaubt sind 200000000; "
+       "auch mit FAKTOR=30 ist es zu groß"},
+      // The helper ends with its reply; what it started and left holding the output open does
+      // not make the reply late.
+      {files.write("nachlauf.gbr", kHugeLayer),
+       script(files, "lingering", "sleep 30 & exec " + realHelper + " \"$@\""),
+       "das Bild wäre 15954 x 15954 Bildpunkte groß, erlaubt sind 200000000; mit FAKTOR=2 in "
+       "[GERBER] passt es",
+       20},
       {files.write("langsam.gbr", kHugeLayer), script(files, "slow", "sleep 30"),
        "das Hilfsprogramm brauchte länger als 1 s", 1},
       {files.write("absturz.gbr", kHugeLayer), script(files, "crash", "kill -SEGV $$"),

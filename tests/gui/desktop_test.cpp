@@ -12,6 +12,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 #include "gui/command_line.h"
 #include "gui/help_viewer.h"
@@ -115,6 +116,25 @@ TEST_F(DesktopTest, RecentFilesKeepTheLastSixNewestFirstAndOpenWhenChosen) {
   EXPECT_EQ(morvel().documentName(), recentItems().first().toStdString());
   EXPECT_EQ(host->mainWindow().mitteilungLabel().text(),
             "geladen: " + QFileInfo(recentItems().first()).fileName());
+}
+
+// Settings that remember 200,000 files (edited by hand, or a damaged file): the menu lists the
+// six newest, and the settings keep no more of them from then on.
+TEST_F(DesktopTest, AHugeListOfRememberedFilesShowsItsSixNewestAndIsCut) {
+  // Written in one piece, as an editor would: Qt's own writer grows its text a little at a time.
+  QStringList many;
+  std::string conf = "[zuletzt]\ndateien=";
+  for (int i = 0; i < 200000; ++i) {
+    many << QString::fromStdString(dir.file("job" + std::to_string(i) + ".plt"));
+    conf += (i == 0 ? "" : ", ") + many.back().toStdString();
+  }
+  const std::filesystem::path file = QSettings().fileName().toStdString();
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::trunc) << conf << "\n";
+  QSettings().sync();  // reads the file anew
+  restart();
+  EXPECT_EQ(recentItems(), many.mid(0, 6));
+  EXPECT_EQ(QSettings().value("zuletzt/dateien").toStringList(), many.mid(0, 6));
 }
 
 TEST_F(DesktopTest, DialogsStartInTheLastFilesFolderAndSaveAsKeepsTheLastFilter) {

@@ -137,6 +137,46 @@ TEST_F(TrueSizeTest, PicturesThatDoNotSayTheirResolutionKeepTheSettings) {
   }
 }
 
+// A resolution no artwork has is passed over with a notice: the picture is one without a
+// resolution, and the settings stay as read. At the ends of the range it is taken.
+TEST_F(TrueSizeTest, AnAbsurdResolutionIsPassedOverWithANotice) {
+  struct Case {
+    std::string density;  // ImageMagick's options
+    std::string notice;   // empty when the resolution is taken
+  };
+  const std::string range =
+      " als Auflösung; das kann keine Vorlage sein (50 bis 10000 dpi). Das Bild gilt als eines "
+      "ohne Auflösung, es gelten die Einstellungen aus Talvoren.ini.";
+  const Case cases[] = {
+      {"-density 0.01 -units PixelsPerCentimeter",
+       "Die Datei nennt 1 Bildpunkt je Meter (0,03 dpi)" + range},
+      {"-density 19 -units PixelsPerCentimeter",
+       "Die Datei nennt 1900 Bildpunkte je Meter (48 dpi)" + range},
+      {"-density 4000 -units PixelsPerCentimeter",
+       "Die Datei nennt 400000 Bildpunkte je Meter (10160 dpi)" + range},
+      {"-density 600x1 -units PixelsPerCentimeter",
+       "Die Datei nennt 60000 Bildpunkte je Meter (1524 dpi) × 100 Bildpunkte je Meter (2,54 dpi)" +
+           range},
+      // 1968 and 393700 pixels a metre, as ImageMagick cuts the fraction off.
+      {"-density 50 -units PixelsPerInch", ""},
+      {"-density 10000 -units PixelsPerInch", ""},
+  };
+  for (const Case& c : cases) {
+    run("convert -size 40x30 xc:white " + c.density + " BMP3:" + shellQuote(dir_.file("bild.bmp")));
+    const auto r = cli("open bild.bmp resolution");
+    if (c.notice.empty()) {
+      EXPECT_EQ(r.status, 0) << c.density << '\n' << r.err;
+      EXPECT_NE(r.err.find("geladen: bild.bmp ("), std::string::npos) << r.err;
+      continue;
+    }
+    // "Auflösung anpassen" then finds none, as in a picture that never had one.
+    EXPECT_EQ(r.status, 1) << c.density;
+    EXPECT_EQ(r.err.substr(0, r.err.find("MessageBox: Das Bild hat keine Auflösung")),
+              "Bereit\nMessageBox: " + c.notice + "\ngeladen: bild.bmp\n")
+        << c.density;
+  }
+}
+
 TEST_F(TrueSizeTest, APictureWithoutResolutionCannotBeAdjusted) {
   run("convert -size 40x30 xc:white BMP3:" + shellQuote(dir_.file("plain.bmp")));
   const auto r = cli("open plain.bmp resolution");

@@ -249,7 +249,9 @@ TEST_F(CncTransmissionTest, ALineThatHangsUpEndsTheCommandAndThePortIsClosed) {
 
   morvel_->run(&TMorvel::MenuUbermittelnCNCClick);
 
-  EXPECT_EQ(host_.boxes, std::vector<std::string>{"ErrorBox: E/A-Fehler 5: " + pair_->near()});
+  EXPECT_EQ(host_.boxes,
+            std::vector<std::string>{
+                "ErrorBox: E/A-Fehler, Gerät getrennt oder Datenträger defekt: " + pair_->near()});
   EXPECT_EQ(host_.mitteilung, "Block: 1 ");
   EXPECT_EQ(openDescriptorCount(), descriptorsBefore);
 }

@@ -177,38 +177,5 @@ TEST(GcodeWriterTest, TheCutPointsScaledBackAreTheJobsPoints) {
   }
 }
 
-struct SettingsCase {
-  const char* ini;
-  const char* error;  // empty when the settings are usable
-};
-
-void PrintTo(const SettingsCase& c, std::ostream* os) {
-  *os << c.ini;
-}
-
-class GcodeSettingsTest : public testing::TestWithParam<SettingsCase> {};
-
-TEST_P(GcodeSettingsTest, NamesTheFirstUnusableKey) {
-  test::TempDir dir;
-  const IniFile ini = IniFile::load(dir.write("t.ini", GetParam().ini));
-  const GcodeSettingsResult r = readGcodeSettings(ini);
-  EXPECT_EQ(r.error, GetParam().error);
-  EXPECT_EQ(r.settings.has_value(), std::string(GetParam().error).empty());
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    SettingsTable, GcodeSettingsTest,
-    testing::Values(
-        SettingsCase{"", ""}, SettingsCase{"[GCODE]\nFRAESTIEFE=-0,05\nDREHZAHL=0\n", ""},
-        SettingsCase{"[GCODE]\nFRAESTIEFE=0.2\n",
-                     "Ungültige Einstellung FRAESTIEFE = 0.2 (unter der Oberfläche, < 0)"},
-        SettingsCase{"[gcode]\nbohrtiefe=tief\n",
-                     "Ungültige Einstellung BOHRTIEFE = tief (unter der Oberfläche, < 0)"},
-        SettingsCase{"[GCODE]\nSICHERE_HOEHE=-1\n",
-                     "Ungültige Einstellung SICHERE_HOEHE = -1 (über der Oberfläche, > 0)"},
-        SettingsCase{"[GCODE]\nVORSCHUB=0\n", "Ungültige Einstellung VORSCHUB = 0 (> 0)"},
-        SettingsCase{"[GCODE]\nY_SPIEGELN=2\n",
-                     "Ungültige Einstellung Y_SPIEGELN = 2 (0 oder 1)"}));
-
 }  // namespace
 }  // namespace talvoren

@@ -5,7 +5,6 @@
 #include <sys/resource.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <random>
@@ -351,8 +350,7 @@ TEST_F(PathOptimiser, WriteErrorLeavesTheJob) {
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], "Mitteilung: Wegoptimierung läuft");
   // The error names the temporary file: Talvoren-XXXXXX.TMP in the temporary directory.
-  const std::string head =
-      "ErrorBox: E/A-Fehler " + std::to_string(EFBIG) + ": " + tmp.path() + "/Talvoren-";
+  const std::string head = "ErrorBox: Datei zu groß: " + tmp.path() + "/Talvoren-";
   EXPECT_EQ(lines[1].rfind(head, 0), 0u) << lines[1];
   EXPECT_TRUE(lines[1].ends_with(".TMP")) << lines[1];
   EXPECT_TRUE(std::filesystem::is_empty(tmp.path()));

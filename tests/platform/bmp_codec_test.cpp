@@ -493,7 +493,6 @@ std::vector<unsigned char> cut(std::vector<unsigned char> bytes, std::size_t siz
 const char* const kInvalid = "Bitmap ist ungültig";
 const char* const kUnsupported = "Bitmap-Format wird nicht unterstützt";
 const char* const kTruncated = "Bitmap-Datei ist unvollständig";
-const char* const kTooBig = "Bitmap ist zu groß";
 
 const RejectCase kRejectCases[] = {
     {"EmptyFile", [] { return std::vector<unsigned char>{}; }, kInvalid},
@@ -538,7 +537,7 @@ const RejectCase kRejectCases[] = {
          s.height = -20000;
        });
      },
-     kTooBig},
+     "Bitmap ist zu groß (20000 × 20000 Bildpunkte, erlaubt sind 200000000)"},
     {"TooManyPixelsInRle",
      [] {
        return with([](BmpLayout& s) {
@@ -550,7 +549,7 @@ const RejectCase kRejectCases[] = {
          s.pixels = {0, 1};
        });
      },
-     kTooBig},
+     "Bitmap ist zu groß (1048576 × 1048576 Bildpunkte, erlaubt sind 200000000)"},
     {"LargeHeaderWithoutPixelData",
      [] {
        return with([](BmpLayout& s) {

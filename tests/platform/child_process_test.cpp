@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <string>
 
 #include "support/temp_dir.h"
 
@@ -85,6 +86,41 @@ TEST(ChildProcessTest, AProgramDoneAtOnceStillHasTheCallerCalledOnce) {
 TEST(ChildProcessTest, AProgramThatClosesItsOutputButGoesOnIsKilledAtItsTimeToo) {
   const ProgramOutcome o = shell("exec >&-; sleep 30", 300ms);
   EXPECT_EQ(o.ending, Ending::TimedOut);
+}
+
+// Whether the process is gone or only a corpse: it runs no more.
+bool stillRunning(pid_t pid) {
+  const std::string stat = "/proc/" + std::to_string(pid) + "/stat";
+  const std::string text = std::filesystem::exists(stat) ? test::readFile(stat) : "";
+  const std::size_t paren = text.rfind(')');
+  return paren != std::string::npos && paren + 2 < text.size() && text[paren + 2] != 'Z';
+}
+
+// A helper that leaves a process behind which keeps its output open: its reply is complete
+// when it ends, and what it left behind is stopped.
+TEST(ChildProcessTest, WhatTheProgramLeavesRunningEndsWithItAndItsOutputCounts) {
+  test::TempDir dir;
+  const std::string pidFile = dir.file("pid");
+  const ProgramOutcome o =
+      shell("sleep 30 & echo $! > " + pidFile + "; printf 'ganze Antwort'; exit 0", 20s);
+  EXPECT_EQ(o.ending, Ending::Exited);
+  EXPECT_EQ(o.code, 0);
+  EXPECT_EQ(o.output, "ganze Antwort");
+  const pid_t left = std::stoi(test::readFile(pidFile));
+  for (int i = 0; i < 100 && stillRunning(left); ++i)
+    ::usleep(10000);
+  EXPECT_FALSE(stillRunning(left));
+}
+
+TEST(ChildProcessTest, AtItsTimeWhatTheProgramStartedIsKilledToo) {
+  test::TempDir dir;
+  const std::string pidFile = dir.file("pid");
+  const ProgramOutcome o = shell("sleep 30 & echo $! > " + pidFile + "; wait", 300ms);
+  EXPECT_EQ(o.ending, Ending::TimedOut);
+  const pid_t left = std::stoi(test::readFile(pidFile));
+  for (int i = 0; i < 100 && stillRunning(left); ++i)
+    ::usleep(10000);
+  EXPECT_FALSE(stillRunning(left));
 }
 
 TEST(ChildProcessTest, OutputPastTheLimitStopsTheProgram) {

@@ -2,13 +2,16 @@
 
 #include <fcntl.h>
 #include <pthread.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -48,9 +51,17 @@ INSTANTIATE_TEST_SUITE_P(Codes, IoErrorTest,
                          testing::Values(ErrnoCase{ENOENT, "Datei nicht gefunden"},
                                          ErrnoCase{EACCES, "Dateizugriff verweigert"},
                                          ErrnoCase{EROFS, "Dateizugriff verweigert"},
-                                         ErrnoCase{EIO, "E/A-Fehler 5"},
-                                         ErrnoCase{ENOSPC, "E/A-Fehler 28"},
-                                         ErrnoCase{EFBIG, "E/A-Fehler 27"}));
+                                         ErrnoCase{EIO,
+                                                   "E/A-Fehler, Gerät getrennt oder "
+                                                   "Datenträger defekt"},
+                                         ErrnoCase{ENOSPC, "Datenträger voll"},
+                                         ErrnoCase{EDQUOT, "Datenträger voll"},
+                                         ErrnoCase{EFBIG, "Datei zu groß"},
+                                         ErrnoCase{EISDIR, "Ordner statt Datei"},
+                                         ErrnoCase{ENOTDIR, "Teil des Pfads ist kein Ordner"},
+                                         ErrnoCase{ENOTTY, "kein serielles Gerät"},
+                                         // A code no file or device gives.
+                                         ErrnoCase{EDOM, "E/A-Fehler 33"}));
 
 std::vector<std::string> namesIn(const std::string& dir) {
   std::vector<std::string> names;
@@ -157,6 +168,102 @@ TEST(WriteFileSafelyTest, APipeIsWrittenIntoAndStaysAPipe) {
   EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"fifo"});
 }
 
+std::string linkText(const std::string& link) {
+  char text[4096];
+  const ssize_t n = ::readlink(link.c_str(), text, sizeof text);
+  return n < 0 ? std::string("(no link)") : std::string(text, static_cast<std::size_t>(n));
+}
+
+// Saving over a link writes the file it names, still by a new file renamed over that one: the
+// link stays a link, to the same name, and nothing is left beside either.
+TEST(WriteFileSafelyTest, ALinkStaysAndTheFileItNamesIsReplaced) {
+  struct Case {
+    const char* name;
+    std::string target;  // the link's text, "@" standing for the other directory
+    std::string file;    // the file that must hold the new bytes, "@" likewise
+  };
+  const Case cases[] = {
+      {"relative", "real.plt", "real.plt"},
+      {"absolute, into another directory", "@/real.plt", "@/real.plt"},
+      {"relative, through a second link", "zwischen.plt", "real.plt"},
+      {"to a file not there yet", "neu.plt", "neu.plt"},
+  };
+  for (const Case& c : cases) {
+    test::TempDir dir;
+    test::TempDir other;
+    auto place = [&](std::string text) {
+      if (text.starts_with('@')) text.replace(0, 1, other.path());
+      return text;
+    };
+    dir.write("real.plt", "alt");
+    other.write("real.plt", "alt");
+    ASSERT_EQ(::chmod(dir.file("real.plt").c_str(), 0640), 0);
+    ASSERT_EQ(::symlink("real.plt", dir.file("zwischen.plt").c_str()), 0);
+    const std::string link = dir.file("link.plt");
+    ASSERT_EQ(::symlink(place(c.target).c_str(), link.c_str()), 0);
+    const std::vector<std::string> before = namesIn(dir.path());
+
+    writeFileSafely(link, "PU;\r\n");
+
+    EXPECT_EQ(linkText(link), place(c.target)) << c.name;
+    const std::string file = place(c.file);
+    const std::string written = file.starts_with('/') ? file : dir.file(file);
+    EXPECT_EQ(test::readFile(written), "PU;\r\n") << c.name;
+    if (c.file == "real.plt") {
+      EXPECT_EQ(modeOf(written), 0640u) << c.name;
+    }
+    std::vector<std::string> after = before;
+    if (c.file == "neu.plt") after.push_back("neu.plt");
+    std::vector<std::string> names = namesIn(dir.path());
+    std::sort(names.begin(), names.end());
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(names, after) << c.name;
+    EXPECT_EQ(namesIn(other.path()), std::vector<std::string>{"real.plt"}) << c.name;
+  }
+}
+
+TEST(WriteFileSafelyTest, ALoopOfLinksIsNamed) {
+  test::TempDir dir;
+  ASSERT_EQ(::symlink("b.plt", dir.file("a.plt").c_str()), 0);
+  ASSERT_EQ(::symlink("a.plt", dir.file("b.plt").c_str()), 0);
+  try {
+    writeFileSafely(dir.file("a.plt"), "PU;\r\n");
+    FAIL() << "wrote through a loop of links";
+  } catch (const IoError& e) {
+    EXPECT_EQ(e.what(), "zu viele symbolische Verknüpfungen: " + dir.file("a.plt"));
+  }
+  EXPECT_EQ(namesIn(dir.path()).size(), 2u);
+}
+
+// A disk that is full: a small file system of its own, made in a mount namespace of this test's
+// process alone (which needs the right to mount).
+TEST(WriteFileSafelyTest, AFullDiskIsNamedInWordsAndThePreviousFileStays) {
+  test::TempDir dir;
+  if (::unshare(CLONE_NEWNS) != 0 ||
+      ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+      ::mount("tmpfs", dir.path().c_str(), "tmpfs", 0, "size=64k") != 0)
+    GTEST_SKIP() << "no right to mount a small tmpfs here";
+  const std::string path = dir.write("board.plt", "vorher");
+  try {
+    writeFileSafely(path, std::string(200000, 'x'));
+    FAIL() << "wrote past the end of the disk";
+  } catch (const IoError& e) {
+    EXPECT_EQ(e.what(), "Datenträger voll: " + path);
+  }
+  EXPECT_EQ(test::readFile(path), "vorher");
+  EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"board.plt"});
+  ::umount(dir.path().c_str());
+}
+
+TEST(WriteFileSafelyTest, TheFullDeviceIsNamedInWords) {
+  try {
+    writeFileSafely("/dev/full", "PU;\r\n");
+    FAIL() << "wrote into /dev/full";
+  } catch (const IoError& e) {
+    EXPECT_EQ(e.what(), std::string("Datenträger voll: /dev/full"));
+  }
+}
+
 using test::FileSizeLimit;
 
 TEST(WriteFileSafelyTest, AWriteThatFailsHalfWayLeavesThePreviousFileIntact) {
@@ -167,7 +274,7 @@ TEST(WriteFileSafelyTest, AWriteThatFailsHalfWayLeavesThePreviousFileIntact) {
     writeFileSafely(path, std::string(100000, 'x'));
     FAIL() << "wrote past the file size limit";
   } catch (const IoError& e) {
-    EXPECT_EQ(e.what(), "E/A-Fehler 27: " + path);
+    EXPECT_EQ(e.what(), "Datei zu groß: " + path);
   }
   EXPECT_EQ(test::readFile(path), "vorher");
   EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"bild.bmp"});
@@ -214,7 +321,7 @@ TEST(ReadToEndTest, AReadErrorNamesTheFile) {
     readToEnd(directory.get(), text, "ordner");
     FAIL() << "read a directory";
   } catch (const IoError& e) {
-    EXPECT_EQ(e.what(), std::string("E/A-Fehler 21: ordner"));
+    EXPECT_EQ(e.what(), std::string("Ordner statt Datei: ordner"));
   }
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/start_settings.h"
+#include "platform/io_error.h"
 #include "support/temp_dir.h"
 
 namespace talvoren {
@@ -71,6 +72,28 @@ TEST_F(IniFileTest, AMissingFileReadsAsEmpty) {
   EXPECT_FALSE(ini.exists());
   EXPECT_EQ(ini.readInteger("BMPCONVERT", "RASTER", 2), 2);
   EXPECT_EQ(ini.readString("TALVOREN", "STARTMSG", "Ini-Datei fehlt"), "Ini-Datei fehlt");
+}
+
+// A file saved by a Windows editor: its "ANSI" text or UTF-8 with a byte-order mark before the
+// first section.
+TEST_F(IniFileTest, TextIsReadAsUtf8OrElseAsWindows1252) {
+  EXPECT_EQ(load("[TALVOREN]\nSTARTMSG=Gr\xf6\xdf"
+                 "e \x84"
+                 "ok\x93 \x80\n")
+                .readString("TALVOREN", "STARTMSG", ""),
+            "Größe „ok“ €");
+  EXPECT_EQ(load("[TALVOREN]\nSTARTMSG=Größe\n").readString("TALVOREN", "STARTMSG", ""), "Größe");
+  const IniFile marked = load("\xEF\xBB\xBF[BMPCONVERT]\nPIXPROMM=7\n");
+  EXPECT_EQ(marked.readInteger("BMPCONVERT", "PIXPROMM", 4), 7);
+}
+
+TEST_F(IniFileTest, AFolderIsNoSettingsFile) {
+  try {
+    IniFile::load(dir.path());
+    FAIL() << "read a folder as settings";
+  } catch (const IoError& e) {
+    EXPECT_EQ(e.what(), "Ordner statt Datei: " + dir.path());
+  }
 }
 
 TEST_F(IniFileTest, TextsAreCutTo2047CharactersAndKeepAnEqualsSign) {

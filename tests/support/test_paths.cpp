@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <sstream>
@@ -51,6 +52,13 @@ CommandResult runCli(const std::string& args) {
 CommandResult runCliIn(const std::string& dir, const std::string& args) {
   return runCommand("cd " + shellQuote(dir) + " && " + shellQuote(binDir() + "/talvoren-cli") +
                     " " + args);
+}
+
+CommandResult runCliInAsUser(const std::string& dir, const std::string& args) {
+  const std::string user =
+      ::geteuid() == 0 ? "setpriv --reuid=nobody --regid=nogroup --clear-groups " : "";
+  return runCommand("cd " + shellQuote(dir) + " && " + user +
+                    shellQuote(binDir() + "/talvoren-cli") + " " + args);
 }
 
 bool haveProgram(const std::string& name) {

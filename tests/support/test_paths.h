@@ -22,6 +22,10 @@ CommandResult runCommand(const std::string& command);
 CommandResult runCli(const std::string& args);
 CommandResult runCliIn(const std::string& dir, const std::string& args);
 
+// Runs talvoren-cli in dir as a user whom file permissions bind: the tests' own user, or nobody
+// when they run as root (whom no permission stops). dir must let that user in.
+CommandResult runCliInAsUser(const std::string& dir, const std::string& args);
+
 // Single-quotes a word for the shell.
 std::string shellQuote(const std::string& word);
 

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace talvoren {
+
+// True when the bytes are UTF-8: every sequence complete and shortest, no surrogate, nothing
+// past U+10FFFF.
+bool isUtf8(std::string_view bytes);
+
+// Windows-1252 bytes (the "ANSI" text of Windows editors, Latin-1 with the printable characters
+// of 0x80 to 0x9F, such as € and „) as UTF-8; the five bytes Windows-1252 leaves free stand for
+// the Latin-1 control characters they are there.
+std::string utf8FromWindows1252(std::string_view bytes);
+
+}  // namespace talvoren
