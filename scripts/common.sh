@@ -18,7 +18,7 @@ TALVOREN_TEST_PACKAGES=(
   netpbm time
   clang clang-tidy libclang-rt-14-dev gcovr
   xvfb xauth
-  lintian dpkg-dev fakeroot
+  lintian dpkg-dev fakeroot python3-debian
 )
 
 # install_missing_packages [program]: every package, or with "program" only the programs' own.
