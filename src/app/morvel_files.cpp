@@ -130,6 +130,7 @@ void TMorvel::openPicture(const std::string& path, const std::string& name) {
   // A picture that cannot be decoded throws before the working picture is touched.
   picture_ = readBmpFile(path);
   host_.repaintPicture();
+  host_.pictureOpened();
   if (useResolution_ && picture().resolution()) {
     takeSettingsFromResolution("geladen: " + name);
     return;
