@@ -37,7 +37,16 @@ class PictureZoomTest : public GuiTest {
     return QPoint(PictureView::kOrigin + static_cast<int>(std::floor((x + 0.5) * z)),
                   PictureView::kOrigin + static_cast<int>(std::floor((y + 0.5) * z)));
   }
-  QImage shown() { return view().grab().toImage().convertToFormat(QImage::Format_RGB32); }
+  // The view as a paint shows it once the toolpath is drawn whole, over as many paints as that
+  // takes.
+  QImage shown() {
+    QImage image;
+    do {
+      image = view().grab().toImage().convertToFormat(QImage::Format_RGB32);
+      QCoreApplication::processEvents();
+    } while (view().toolpathPending());
+    return image;
+  }
 };
 
 // What the window shows of the picture: every picture pixel from (0, 0) to the last one within
