@@ -82,23 +82,28 @@ QPoint PictureView::picturePixelAt(QPointF viewPoint) const {
 void PictureView::paintEvent(QPaintEvent* event) {
   if (image_.isNull()) return;
   const QRect exposed = event->rect();
-  // The picture pixels under the exposed part, and only those are scaled.
-  const QPoint first = picturePixelAt(exposed.topLeft());
-  const QPoint last = picturePixelAt(exposed.bottomRight());
-  const QRect pixels = QRect(first, last) & image_.rect();
-  if (pixels.isEmpty()) return;
   QPainter painter(this);
   painter.setClipRect(exposed);
-  painter.setRenderHint(QPainter::SmoothPixmapTransform, zoom_ < 1.0);
-  const QRectF target(kOrigin + pixels.left() * zoom_, kOrigin + pixels.top() * zoom_,
-                      pixels.width() * zoom_, pixels.height() * zoom_);
-  painter.drawImage(target, image_, pixels);
+  paintPicture(painter, exposed);
   toolpathPending_ = false;
   if (!toolpathShown_) return;
+  // The job reaches beyond the picture too: a drill beside it shows in the margin.
   const auto deadline = ToolpathTiles::Clock::now() + kToolpathBudget;
   const QRect rest = toolpath_.paint(painter, exposed, deadline);
   toolpathPending_ = !rest.isEmpty();
   if (toolpathPending_) paintRestLater(rest);
+}
+
+// The picture pixels under the exposed part, and only those, scaled.
+void PictureView::paintPicture(QPainter& painter, const QRect& exposed) {
+  const QPoint first = picturePixelAt(exposed.topLeft());
+  const QPoint last = picturePixelAt(exposed.bottomRight());
+  const QRect pixels = QRect(first, last) & image_.rect();
+  if (pixels.isEmpty()) return;
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, zoom_ < 1.0);
+  const QRectF target(kOrigin + pixels.left() * zoom_, kOrigin + pixels.top() * zoom_,
+                      pixels.width() * zoom_, pixels.height() * zoom_);
+  painter.drawImage(target, image_, pixels);
 }
 
 void PictureView::paintRestLater(const QRect& area) {

@@ -54,6 +54,7 @@ class PictureView : public QWidget {
  private:
   void fitSizeToZoom();
   QRect onScreen(QRect pictureRows) const;
+  void paintPicture(QPainter& painter, const QRect& exposed);
   // Asks for another paint of area once the events waiting now are done.
   void paintRestLater(const QRect& area);
 
