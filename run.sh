@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the program needs, builds the programs (no tests, no benchmarks) into build/
 # and starts the program: ./run.sh [--ini DATEI] [DATEI]
+# JOBS=N builds with N parallel jobs (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/common.sh

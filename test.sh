@@ -6,6 +6,7 @@
 #   ./test.sh              all of it
 #   ./test.sh --quick      the layering, the format, the normal build and its tests
 #   ./test.sh --fuzz-long  only the fuzz targets, 10 million executions each
+# JOBS=N limits every step to N parallel jobs (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/common.sh
@@ -34,7 +35,7 @@ run_suite() {
   local log
   log=$(mktemp)
   local status=0
-  ctest --test-dir "$1" --output-on-failure -j"$(nproc)" --timeout 600 2>&1 | tee "$log" || status=1
+  ctest --test-dir "$1" --output-on-failure -j"$JOBS" --timeout 600 2>&1 | tee "$log" || status=1
   grep -E 'tests passed, [0-9]+ tests failed out of' "$log" >>"$summary" || status=1
   rm -f "$log"
   return $status

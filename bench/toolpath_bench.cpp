@@ -1,12 +1,16 @@
 // The job drawn over the picture: the toolpath is built once per change of a 200,000-entry job,
-// and every paint of the view culls and draws it.
+// drawn into the view's tiles once per change of the job or the zoom, and copied from them by
+// every paint.
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
+#include <QPainter>
 #include <QPixmap>
 #include <string>
 
 #include "gui/picture_view.h"
+#include "gui/toolpath_tiles.h"
 #include "plot/toolpath.h"
 
 namespace talvoren {
@@ -40,8 +44,8 @@ void BM_BuildToolpath(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildToolpath)->Unit(benchmark::kMillisecond);
 
-// One full paint of a 900 x 600 window's worth of view: arg 0 the whole board fitted (every
-// line visible), arg 1 at 1:1 (most lines culled).
+// One paint of a 900 x 600 window's worth of view once its tiles are drawn: arg 0 the whole
+// board fitted (every line visible), arg 1 at 1:1.
 void BM_PaintToolpath(benchmark::State& state) {
   Picture board(3780, 2362);
   board.fill(clWhite);
@@ -50,10 +54,32 @@ void BM_PaintToolpath(benchmark::State& state) {
   view.setToolpath(buildToolpath(denseJob(), JobScale(30, 30)));
   view.setZoom(state.range(0) == 0 ? 860.0 / 3780 : 1.0);
   QPixmap target(900, 600);
+  do {
+    view.render(&target, QPoint(), QRegion(0, 0, 900, 600));
+    QCoreApplication::processEvents();
+  } while (view.toolpathPending());
   for (auto _ : state)
     view.render(&target, QPoint(), QRegion(0, 0, 900, 600));
 }
 BENCHMARK(BM_PaintToolpath)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Every tile of that view drawn from nothing, the work a change of the job or the zoom brings,
+// which the window spreads over paints of a few milliseconds: arg 0 fitted, arg 1 at 1:1.
+void BM_DrawToolpathTiles(benchmark::State& state) {
+  ToolpathTiles tiles(PictureView::kOrigin);
+  tiles.setToolpath(buildToolpath(denseJob(), JobScale(30, 30)));
+  const double zoom = state.range(0) == 0 ? 860.0 / 3780 : 1.0;
+  QImage target(900, 600, QImage::Format_RGB32);
+  bool other = false;
+  for (auto _ : state) {
+    // A zoom a hair from the last one drops the tiles.
+    tiles.setZoom(other ? zoom : zoom * (1 - 1e-9));
+    other = !other;
+    QPainter painter(&target);
+    tiles.paint(painter, target.rect(), ToolpathTiles::Clock::time_point::max());
+  }
+}
+BENCHMARK(BM_DrawToolpathTiles)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace talvoren

@@ -4,6 +4,7 @@
 #   scripts/check_coverage.sh [BUILD_DIR]   default build-asan/, as test.sh builds it
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/common.sh
 
 # The figure recorded in README.md, less a margin for the odd branch that a change removes.
 floor=96.0
@@ -13,7 +14,7 @@ dir=${1:-build-asan}
 # our own: given /dev/null, it would replace the device (as root) with a regular file.
 report=$(mktemp)
 trap 'rm -f "$report"' EXIT
-figure=$(gcovr --root . --filter 'src/' --object-directory "$dir" -j "$(nproc)" \
+figure=$(gcovr --root . --filter 'src/' --object-directory "$dir" -j "$JOBS" \
   --print-summary --output "$report" "$dir" | awk '/^lines:/ {sub("%", "", $2); print $2}')
 if [ -z "$figure" ]; then
   echo "check_coverage: gcovr found no coverage data in $dir" >&2

@@ -3,5 +3,6 @@
 # Fix with: clang-format -i FILE...
 set -euo pipefail
 cd "$(dirname "$0")/.."
-git ls-files -z '*.h' '*.cpp' | xargs -0 -P "$(nproc)" -n 20 clang-format --dry-run -Werror
+source scripts/common.sh
+git ls-files -z '*.h' '*.cpp' | xargs -0 -P "$JOBS" -n 20 clang-format --dry-run -Werror
 echo "check_format: every tracked source is formatted"

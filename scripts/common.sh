@@ -18,7 +18,7 @@ TALVOREN_TEST_PACKAGES=(
   netpbm time util-linux
   clang clang-tidy libclang-rt-14-dev gcovr
   xvfb xauth
-  lintian dpkg-dev fakeroot
+  lintian dpkg-dev fakeroot python3-debian
 )
 
 # install_missing_packages [program]: every package, or with "program" only the programs' own.
@@ -38,10 +38,20 @@ install_missing_packages() {
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${missing[@]}"
 }
 
+# How many jobs run side by side in builds, test runs, clang-tidy and fuzzing: JOBS when it is
+# set, else every core. Exported, so that the scripts started from here keep to it too.
+if [ -z "${JOBS:-}" ]; then
+  JOBS=$(nproc)
+elif ! [[ $JOBS =~ ^[1-9][0-9]*$ ]]; then
+  echo "JOBS muss eine ganze Zahl ab 1 sein, nicht „$JOBS“" >&2
+  exit 2
+fi
+export JOBS
+
 # build_into DIR [cmake options...]
 build_into() {
   local dir=$1
   shift
   cmake -S . -B "$dir" -DTALVOREN_WERROR=ON "$@" >/dev/null
-  cmake --build "$dir" -j"$(nproc)"
+  cmake --build "$dir" -j"$JOBS"
 }

@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Runs every fuzz target of build-fuzz/ on a copy of its seed corpus.
 #   scripts/run_fuzzers.sh SECONDS        each target for SECONDS
-#   scripts/run_fuzzers.sh --runs N       each target for N executions, on all cores
+#   scripts/run_fuzzers.sh --runs N       each target for N executions, in JOBS parallel jobs
+#                                         (default: every core)
 set -euo pipefail
 shopt -s nullglob
 cd "$(dirname "$0")/.."
+source scripts/common.sh
 
 limit=(-max_total_time="${1:-30}")
 parallel=()
 if [ "${1:-}" = "--runs" ]; then
-  jobs=$(nproc)
+  jobs=$JOBS
   # libFuzzer's -runs counts per job; split the total over the jobs.
   limit=(-runs=$(( (${2:?how many runs} + jobs - 1) / jobs )))
   parallel=(-jobs="$jobs" -workers="$jobs")

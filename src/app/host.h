@@ -45,6 +45,9 @@ class Host : public Progress, public Clipboard, public MachineOperator {
 
   // A file was opened and read whole; a desktop host remembers it among the recent files.
   virtual void fileOpened(const std::string& path) { (void)path; }
+  // A new picture took the working picture's place (a picture file or a layer opened, New) and
+  // was repainted: a desktop host shows it whole. Every other command keeps the zoom.
+  virtual void pictureOpened() {}
 
   virtual void showInfo(const InfoTexts& texts) = 0;
   // Shows the help document (an existing HTML file).

@@ -58,21 +58,45 @@ bool readDirection(const IniFile& ini, bool& climb, std::string& error) {
   return true;
 }
 
+// WERKZEUG=V and the bit's VWINKEL and VSPITZE_MM; without WERKZEUG the two are not read.
+bool readVBit(const IniFile& ini, std::optional<VBit>& vBit, std::string& error) {
+  const std::string tool = ini.readString(kSection, "WERKZEUG", "");
+  if (tool.empty()) return true;
+  if (upperCase(tool) != "V") {
+    error = invalid("WERKZEUG", tool, "V für einen V-Stichel; ohne den Schlüssel gilt WERKZEUG_MM");
+    return false;
+  }
+  VBit bit;
+  if (!readDecimal(
+          ini, "VWINKEL", bit.angleDegrees, [](double v) { return v > 0 && v < 180; },
+          "Grad, > 0 und < 180", error) ||
+      !readDecimal(
+          ini, "VSPITZE_MM", bit.tipMm, [](double v) { return v > 0 && v <= 1; },
+          "Millimeter, > 0 und <= 1", error))
+    return false;
+  vBit = bit;
+  return true;
+}
+
 }  // namespace
 
 IsolationSettingsResult readIsolationSettings(const IniFile& ini) {
   IsolationSettings s;
   std::string error;
-  const bool ok = readDecimal(
-                      ini, "WERKZEUG_MM", s.toolMm, [](double v) { return v > 0 && v <= 10; },
-                      "Millimeter, > 0 und <= 10", error) &&
-                  readPasses(ini, s.passes, error) &&
-                  readDecimal(
-                      ini, "UEBERLAPPUNG", s.overlap, [](double v) { return v >= 0 && v <= 0.9; },
-                      "Anteil, 0 bis 0,9", error) &&
-                  readDirection(ini, s.climb, error);
+  std::optional<VBit> vBit;
+  const bool ok =
+      readDecimal(
+          ini, "WERKZEUG_MM", s.toolMm, [](double v) { return v > 0 && v <= kMaxIsolationToolMm; },
+          "Millimeter, > 0 und <= 10", error) &&
+      readPasses(ini, s.passes, error) &&
+      readDecimal(
+          ini, "UEBERLAPPUNG", s.overlap, [](double v) { return v >= 0 && v <= 0.9; },
+          "Anteil, 0 bis 0,9", error) &&
+      readDirection(ini, s.climb, error) && readVBit(ini, vBit, error);
   if (!ok) return {std::nullopt, error};
-  return {s, {}};
+  std::optional<double> statedToolMm;
+  if (!ini.readString(kSection, "WERKZEUG_MM", "").empty()) statedToolMm = s.toolMm;
+  return {s, {}, vBit, statedToolMm};
 }
 
 }  // namespace talvoren

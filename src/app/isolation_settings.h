@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "app/v_bit.h"
 #include "platform/ini_file.h"
 #include "vector/isolation.h"
 
@@ -13,7 +14,14 @@ namespace talvoren {
 struct IsolationSettingsResult {
   std::optional<IsolationSettings> settings;
   std::string error;
+  // WERKZEUG=V: the width comes from the bit and the milling depth (see v_bit.h), and
+  // WERKZEUG_MM, when it is given as well, must agree with it.
+  std::optional<VBit> vBit = std::nullopt;
+  std::optional<double> statedToolMm = std::nullopt;
 };
 IsolationSettingsResult readIsolationSettings(const IniFile& ini);
+
+// The widest tool isolation takes, in mm.
+inline constexpr double kMaxIsolationToolMm = 10;
 
 }  // namespace talvoren

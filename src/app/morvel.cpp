@@ -167,6 +167,7 @@ void TMorvel::MenuNeuClick() {
   picture().resetToWhite(800, 600);
   picture().setResolution(std::nullopt);
   host_.repaintPicture();
+  host_.pictureOpened();
   host_.setMitteilung("Bereit");
   ShowBufferUsage(host_, buffer_, 0);
 }

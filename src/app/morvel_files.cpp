@@ -191,6 +191,7 @@ void TMorvel::openPicture(const std::string& path, const std::string& name) {
     host_.noticeBox(implausibleResolutionNotice(*picture().resolution()));
     picture().setResolution(std::nullopt);
   }
+  host_.pictureOpened();
   if (useResolution_ && picture().resolution()) {
     takeSettingsFromResolution("geladen: " + name);
     return;

@@ -44,6 +44,7 @@ bool TMorvel::openGerberLayer(const std::string& path, const std::string& name) 
   host_.setMainCaption("Talvoren - " + name);
   host_.setPictureCaption("Talvoren - " + name);
   host_.repaintPicture();
+  host_.pictureOpened();
   host_.setMitteilung("geladen: " + name + " (" + layerSummary(*reply, *settings.settings) + ")");
   host_.fileOpened(path);
   const LayerExtent& e = reply->extent;

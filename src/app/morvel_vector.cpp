@@ -3,6 +3,7 @@
 
 #include "app/isolation_settings.h"
 #include "app/morvel.h"
+#include "app/v_bit.h"
 #include "output/gcode_settings.h"
 #include "plot/true_size.h"
 #include "vector/drill_search.h"
@@ -51,11 +52,26 @@ void TMorvel::MenuBMPIsolierenClick() {
     host_.messageBox(gcode.error);
     return;
   }
+  // A V-bit's width follows from the depth the G-code mills at.
+  if (isolation.vBit) {
+    const VBitWidth width =
+        vBitWidthAt(*isolation.vBit, gcode.settings->millDepth, isolation.statedToolMm);
+    if (!width.widthMm) {
+      host_.messageBox(width.error);
+      return;
+    }
+    isolation.settings->toolMm = *width.widthMm;
+  }
   if (!squarePixels(host_, picture())) return;
   const JobScale scale = jobScale();
   if (const auto notice = scaleConflict(picture(), settings_, scale)) host_.noticeBox(*notice);
   isolation.settings->machineYUp = gcode.settings->flipY;
+  const std::uint64_t before = buffer_.revision();
   ScanIsolation(host_, buffer_, picture(), settings_, scale, *isolation.settings);
+  // A job was made: the status says which width it was made for.
+  if (isolation.vBit && buffer_.revision() != before)
+    host_.setMitteilung("Isolieren beendet, " + vBitText(*isolation.vBit, gcode.settings->millDepth,
+                                                         isolation.settings->toolMm));
 }
 
 void TMorvel::MenuBMPInLineVektClick() {

@@ -2,7 +2,10 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
+#include <chrono>
 #include <cmath>
+#include <utility>
 
 #include "gui/picture_image.h"
 
@@ -10,16 +13,9 @@ namespace talvoren {
 
 namespace {
 
-constexpr int kCutWidth = 2;
-constexpr int kTravelAlpha = 110;
-constexpr double kDrillRadius = 4.0;  // screen pixels
-
-bool overlaps(const PathLine& line, const QRectF& area) {
-  return std::max(line.from.x, line.to.x) >= area.left() &&
-         std::min(line.from.x, line.to.x) <= area.right() &&
-         std::max(line.from.y, line.to.y) >= area.top() &&
-         std::min(line.from.y, line.to.y) <= area.bottom();
-}
+// What a paint may spend on drawing the toolpath's tiles: with the picture's part it stays well
+// within a frame of 16 ms, so that the window answers at once.
+constexpr auto kToolpathBudget = std::chrono::milliseconds(6);
 
 }  // namespace
 
@@ -48,6 +44,7 @@ void PictureView::refreshWhole(Picture& picture) {
 void PictureView::setZoom(double zoom) {
   if (zoom <= 0 || zoom == zoom_) return;
   zoom_ = zoom;
+  toolpath_.setZoom(zoom);
   fitSizeToZoom();
   update();
 }
@@ -58,7 +55,7 @@ void PictureView::fitSizeToZoom() {
 }
 
 void PictureView::setToolpath(Toolpath toolpath) {
-  toolpath_ = std::move(toolpath);
+  toolpath_.setToolpath(std::move(toolpath));
   update();
 }
 
@@ -85,49 +82,38 @@ QPoint PictureView::picturePixelAt(QPointF viewPoint) const {
 void PictureView::paintEvent(QPaintEvent* event) {
   if (image_.isNull()) return;
   const QRect exposed = event->rect();
-  // The picture pixels under the exposed part, and only those are scaled.
+  QPainter painter(this);
+  painter.setClipRect(exposed);
+  paintPicture(painter, exposed);
+  toolpathPending_ = false;
+  if (!toolpathShown_) return;
+  // The job reaches beyond the picture too: a drill beside it shows in the margin.
+  const auto deadline = ToolpathTiles::Clock::now() + kToolpathBudget;
+  const QRect rest = toolpath_.paint(painter, exposed, deadline);
+  toolpathPending_ = !rest.isEmpty();
+  if (toolpathPending_) paintRestLater(rest);
+}
+
+// The picture pixels under the exposed part, and only those, scaled.
+void PictureView::paintPicture(QPainter& painter, const QRect& exposed) {
   const QPoint first = picturePixelAt(exposed.topLeft());
   const QPoint last = picturePixelAt(exposed.bottomRight());
   const QRect pixels = QRect(first, last) & image_.rect();
   if (pixels.isEmpty()) return;
-  QPainter painter(this);
-  painter.setClipRect(exposed);
   painter.setRenderHint(QPainter::SmoothPixmapTransform, zoom_ < 1.0);
   const QRectF target(kOrigin + pixels.left() * zoom_, kOrigin + pixels.top() * zoom_,
                       pixels.width() * zoom_, pixels.height() * zoom_);
   painter.drawImage(target, image_, pixels);
-  if (toolpathShown_) paintToolpath(painter, QRectF(pixels));
 }
 
-void PictureView::paintToolpath(QPainter& painter, const QRectF& visible) {
-  painter.translate(kOrigin, kOrigin);
-  painter.scale(zoom_, zoom_);
-  // Cosmetic pens keep their width in screen pixels at any zoom.
-  QPen cut(QColor(kToolpathColor), kCutWidth);
-  cut.setCosmetic(true);
-  // Travel is there to be seen when looked for, not to hide the cuts of a dense board.
-  QColor travelColor(kToolpathColor);
-  travelColor.setAlpha(kTravelAlpha);
-  QPen travel(travelColor, 1, Qt::DashLine);
-  travel.setCosmetic(true);
-  const QRectF area = visible.adjusted(-1, -1, 1, 1);
-  const auto drawVisible = [&](const std::vector<PathLine>& lines, const QPen& pen) {
-    visibleLines_.clear();
-    for (const PathLine& line : lines)
-      if (overlaps(line, area))
-        visibleLines_.emplace_back(line.from.x, line.from.y, line.to.x, line.to.y);
-    painter.setPen(pen);
-    painter.drawLines(visibleLines_.data(), static_cast<int>(visibleLines_.size()));
-  };
-  drawVisible(toolpath_.travels, travel);
-  drawVisible(toolpath_.cuts, cut);
-  painter.setPen(cut);
-  painter.setBrush(Qt::NoBrush);
-  const double radius = kDrillRadius / zoom_;
-  const QRectF drillArea = area.adjusted(-radius, -radius, radius, radius);
-  for (const PixelPosition& drill : toolpath_.drills)
-    if (drillArea.contains(drill.x, drill.y))
-      painter.drawEllipse(QPointF(drill.x, drill.y), radius, radius);
+void PictureView::paintRestLater(const QRect& area) {
+  rest_ |= area;
+  if (restScheduled_) return;
+  restScheduled_ = true;
+  QTimer::singleShot(0, this, [this] {
+    restScheduled_ = false;
+    update(std::exchange(rest_, QRect()));
+  });
 }
 
 void PictureView::mousePressEvent(QMouseEvent* event) {

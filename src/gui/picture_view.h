@@ -1,11 +1,10 @@
 #pragma once
 
 #include <QImage>
-#include <QLineF>
 #include <QWidget>
 #include <functional>
-#include <vector>
 
+#include "gui/toolpath_tiles.h"
 #include "platform/picture.h"
 #include "plot/toolpath.h"
 
@@ -14,14 +13,13 @@ namespace talvoren {
 // The picture control: shows the working picture at a zoom with its top-left pixel at
 // (kOrigin, kOrigin), the job's toolpath over it, and reports mouse presses over it in picture
 // pixels. It keeps its own copy as a QImage, converts only the rows the picture reports as
-// changed, and scales only the part that is painted.
+// changed, and scales only the part that is painted; the toolpath comes from its tiles.
 class PictureView : public QWidget {
   Q_OBJECT
 
  public:
   static constexpr int kOrigin = 40;
-  // Pen-down moves: a blue that none of the palette's colours hides, black, white, red or green.
-  static constexpr QRgb kToolpathColor = qRgb(30, 144, 255);
+  static constexpr QRgb kToolpathColor = talvoren::kToolpathColor;
 
   explicit PictureView(QWidget* parent = nullptr);
 
@@ -34,10 +32,13 @@ class PictureView : public QWidget {
   double zoom() const { return zoom_; }
   void setZoom(double zoom);
 
-  // The toolpath drawn over the picture, in the view only.
+  // The toolpath drawn over the picture, in the view only. A big job is drawn over several
+  // paints, each of which keeps to a few milliseconds.
   void setToolpath(Toolpath toolpath);
   void setToolpathShown(bool shown);
   bool toolpathShown() const { return toolpathShown_; }
+  // True while a part of the toolpath that was painted is still undrawn; later paints draw it.
+  bool toolpathPending() const { return toolpathPending_ || restScheduled_; }
 
   // The picture pixel under a point of the view; outside the picture when off it.
   QPoint picturePixelAt(QPointF viewPoint) const;
@@ -53,13 +54,17 @@ class PictureView : public QWidget {
  private:
   void fitSizeToZoom();
   QRect onScreen(QRect pictureRows) const;
-  void paintToolpath(QPainter& painter, const QRectF& visible);
+  void paintPicture(QPainter& painter, const QRect& exposed);
+  // Asks for another paint of area once the events waiting now are done.
+  void paintRestLater(const QRect& area);
 
   QImage image_;
   double zoom_ = 1.0;
-  Toolpath toolpath_;
+  ToolpathTiles toolpath_{kOrigin};
   bool toolpathShown_ = true;
-  std::vector<QLineF> visibleLines_;  // reused by every paint
+  bool toolpathPending_ = false;
+  QRect rest_;
+  bool restScheduled_ = false;
 };
 
 }  // namespace talvoren

@@ -3,12 +3,14 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "gui/button_face.h"
 #include "gui/picture_view.h"
@@ -72,13 +74,61 @@ void PictureWindow::zoomOut() {
 }
 
 void PictureWindow::zoomToFit() {
-  const QSize room =
-      scrollArea_->maximumViewportSize() - QSize(PictureView::kOrigin, PictureView::kOrigin);
+  fitInto(scrollArea_->maximumViewportSize());
+}
+
+void PictureWindow::fitInto(QSize room) {
+  room -= QSize(PictureView::kOrigin, PictureView::kOrigin);
   const QSize picture = view_->image().size();
   if (picture.isEmpty() || room.width() <= 0 || room.height() <= 0) return;
-  const double zoom = std::min(static_cast<double>(room.width()) / picture.width(),
-                               static_cast<double>(room.height()) / picture.height());
+  double zoom = std::min(static_cast<double>(room.width()) / picture.width(),
+                         static_cast<double>(room.height()) / picture.height());
+  if (zoom >= 1) zoom = std::min(std::floor(zoom), kZoomSteps.back());
+  // room / size * size may round up by a hair, and the view's size would then not fit.
+  while (std::ceil(picture.width() * zoom) > room.width() ||
+         std::ceil(picture.height() * zoom) > room.height())
+    zoom = std::nextafter(zoom, 0.0);
   zoomAround(zoom, QPoint(0, 0));
+}
+
+void PictureWindow::showWhole() {
+  const QSize picture = view_->image().size();
+  if (picture.isEmpty()) return;
+  if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
+    zoomToFit();
+    return;
+  }
+  const QSize client = sizeFor(picture);
+  resize(client);
+  keepOnScreen();
+  // The scroll area fills the window without a frame: its viewport gets the whole client area,
+  // even before the window system has confirmed the new size.
+  fitInto(client);
+}
+
+// The frame the window system puts around the client area; nothing before it was shown.
+QSize PictureWindow::frameExtra() const {
+  return frameGeometry().size() - size();
+}
+
+// The window stays where it is, beside the main window, and grows to the right and down.
+QSize PictureWindow::sizeFor(QSize picture) const {
+  const QRect free = screen()->availableGeometry();
+  const QPoint at = frameGeometry().topLeft();
+  const QPoint from(std::max(at.x(), free.left()), std::max(at.y(), free.top()));
+  const QSize room(free.right() + 1 - from.x(), free.bottom() + 1 - from.y());
+  const QSize smallest(kSmallestWidth, kSmallestHeight);
+  const QSize wanted = picture + QSize(PictureView::kOrigin, PictureView::kOrigin);
+  return wanted.expandedTo(smallest).boundedTo((room - frameExtra()).expandedTo(smallest));
+}
+
+void PictureWindow::keepOnScreen() {
+  const QRect free = screen()->availableGeometry();
+  const QSize frameSize = size() + frameExtra();
+  const QPoint at = frameGeometry().topLeft();
+  const int x = std::max(free.left(), std::min(at.x(), free.right() + 1 - frameSize.width()));
+  const int y = std::max(free.top(), std::min(at.y(), free.bottom() + 1 - frameSize.height()));
+  if (QPoint(x, y) != at) move(x, y);
 }
 
 void PictureWindow::zoomToOriginal() {

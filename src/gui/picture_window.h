@@ -17,6 +17,9 @@ class PictureWindow : public QWidget {
  public:
   static constexpr int kWidth = 516;
   static constexpr int kHeight = 400;
+  // The smallest size the window takes for a newly opened picture.
+  static constexpr int kSmallestWidth = 320;
+  static constexpr int kSmallestHeight = 240;
 
   PictureWindow();
 
@@ -26,9 +29,14 @@ class PictureWindow : public QWidget {
   // One zoom step in or out, keeping the picture point under the viewport's centre in place.
   void zoomIn();
   void zoomOut();
-  // The whole picture in the window, and one screen pixel per picture pixel.
+  // The whole picture in the window ("Ganzes Bild"): as large as the window lets it be, at a
+  // whole zoom when it is enlarged, so that every picture pixel is as wide as the next.
   void zoomToFit();
+  // One screen pixel per picture pixel.
   void zoomToOriginal();
+  // A newly opened picture: the window sized for it within the screen's free area (no smaller
+  // than the smallest size; a maximised window keeps its size), the picture shown whole.
+  void showWhole();
   // The given zoom, keeping the picture point under anchor (viewport coordinates) in place.
   void zoomAround(double zoom, QPoint anchor);
 
@@ -44,6 +52,13 @@ class PictureWindow : public QWidget {
 
  private:
   QPoint viewportCentre() const;
+  // The zoom that shows the whole picture in room (the viewport's size).
+  void fitInto(QSize room);
+  QSize frameExtra() const;
+  // The window size that shows the picture at 1:1, as far as the screen's free area allows.
+  QSize sizeFor(QSize picture) const;
+  // Moves the window back onto the screen's free area where its frame reaches beyond it.
+  void keepOnScreen();
 
   QScrollArea* scrollArea_;
   PictureView* view_;

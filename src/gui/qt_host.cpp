@@ -105,6 +105,10 @@ void QtHost::fileOpened(const std::string& path) {
   main_->setRecentFiles(remembered_.recent());
 }
 
+void QtHost::pictureOpened() {
+  picture_->showWhole();
+}
+
 void QtHost::runStep(const std::function<void()>& step) {
   ++runningCommands_;
   step();

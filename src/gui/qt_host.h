@@ -60,6 +60,7 @@ class QtHost final : public Host {
   std::optional<FileChoice> runSaveDialog(const std::string& fileName, int filterIndex) override;
   std::unique_ptr<PrintJob> runPrintDialog() override;
   void fileOpened(const std::string& path) override;
+  void pictureOpened() override;
   void showInfo(const InfoTexts& texts) override;
   void showHelp(const std::string& path) override;
   void quit() override;

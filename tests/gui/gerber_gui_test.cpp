@@ -3,6 +3,8 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QScrollArea>
+#include <cmath>
 
 #include "gui/picture_view.h"
 #include "gui/picture_window.h"
@@ -47,6 +49,12 @@ TEST_F(GerberGuiTest, ALayerOpensThroughTheMenuAndIsShownInThePictureWindow) {
   const QImage& shown = host->pictureWindow().view().image();
   ASSERT_EQ(shown.size(), QSize(picture.width(), picture.height()));
   EXPECT_EQ(shown.pixel(0, 0), qRgb(255, 255, 255));  // the margin
+  // The layer, far larger than the window at 1000 dpi, is shown whole.
+  const double zoom = host->pictureWindow().view().zoom();
+  const QSize room = host->pictureWindow().scrollArea().maximumViewportSize();
+  EXPECT_LT(zoom, 1.0);
+  EXPECT_LE(PictureView::kOrigin + std::ceil(shown.width() * zoom), room.width());
+  EXPECT_LE(PictureView::kOrigin + std::ceil(shown.height() * zoom), room.height());
 }
 
 TEST_F(GerberGuiTest, ALayerThatMakesTheHelperAbortShowsTheErrorBoxAndTheProgramGoesOn) {

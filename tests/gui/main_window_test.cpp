@@ -3,6 +3,7 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <vector>
 
 #include "gui/info_box.h"
@@ -199,7 +200,10 @@ TEST_F(GuiTest, NewThroughItsMenuItemShowsAWhite800x600PictureAndTheNewTexts) {
   ASSERT_EQ(shown.size(), QSize(800, 600));
   EXPECT_EQ(shown.pixel(0, 0), qRgb(255, 255, 255));
   EXPECT_EQ(shown.pixel(799, 599), qRgb(255, 255, 255));
-  EXPECT_EQ(host->pictureWindow().view().size(), QSize(840, 640));
+  // A new picture is shown whole, as an opened one is.
+  const QSize room = host->pictureWindow().scrollArea().maximumViewportSize();
+  EXPECT_LE(host->pictureWindow().view().width(), room.width());
+  EXPECT_LE(host->pictureWindow().view().height(), room.height());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QImage>
 #include <QMessageBox>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -15,6 +16,7 @@
 #include "gui/picture_view.h"
 #include "gui/picture_window.h"
 #include "gui_fixture.h"
+#include "platform/bmp_codec.h"
 #include "support/job_entries.h"
 
 namespace talvoren::test {
@@ -35,8 +37,127 @@ class PictureZoomTest : public GuiTest {
     return QPoint(PictureView::kOrigin + static_cast<int>(std::floor((x + 0.5) * z)),
                   PictureView::kOrigin + static_cast<int>(std::floor((y + 0.5) * z)));
   }
-  QImage shown() { return view().grab().toImage().convertToFormat(QImage::Format_RGB32); }
+  // The view as a paint shows it once the toolpath is drawn whole, over as many paints as that
+  // takes.
+  QImage shown() {
+    QImage image;
+    do {
+      image = view().grab().toImage().convertToFormat(QImage::Format_RGB32);
+      QCoreApplication::processEvents();
+    } while (view().toolpathPending());
+    return image;
+  }
 };
+
+// What the window shows of the picture: every picture pixel from (0, 0) to the last one within
+// the viewport, and no scroll bar.
+void expectShownWhole(PictureWindow& window, const char* what) {
+  QCoreApplication::processEvents();
+  const QSize picture = window.view().image().size();
+  const double zoom = window.view().zoom();
+  const QSize viewport = window.scrollArea().viewport()->size();
+  EXPECT_LE(PictureView::kOrigin + std::ceil(picture.width() * zoom), viewport.width()) << what;
+  EXPECT_LE(PictureView::kOrigin + std::ceil(picture.height() * zoom), viewport.height()) << what;
+  EXPECT_FALSE(window.scrollArea().horizontalScrollBar()->isVisible()) << what;
+  EXPECT_FALSE(window.scrollArea().verticalScrollBar()->isVisible()) << what;
+  EXPECT_EQ(window.scrollArea().horizontalScrollBar()->value(), 0) << what;
+  EXPECT_EQ(window.scrollArea().verticalScrollBar()->value(), 0) << what;
+}
+
+// The window's frame within the screen's free area.
+void expectOnScreen(PictureWindow& window, const char* what) {
+  const QRect free = window.screen()->availableGeometry();
+  EXPECT_TRUE(free.contains(window.frameGeometry()))
+      << what << ": " << window.frameGeometry().x() << "," << window.frameGeometry().y() << " "
+      << window.frameGeometry().width() << "x" << window.frameGeometry().height();
+}
+
+class FitOnOpenTest : public PictureZoomTest {
+ protected:
+  std::string writeBoard(const std::string& name, int width, int height) {
+    Picture picture(width, height);
+    picture.fill(clWhite);
+    for (int x = 0; x < width; ++x) {
+      picture.setPixel(x, 0, clBlack);
+      picture.setPixel(x, height - 1, clBlack);
+    }
+    writeBmpFile(dir.file(name), picture);
+    return dir.file(name);
+  }
+  void open(const std::string& path) { host->openFile(QString::fromStdString(path)); }
+};
+
+TEST_F(FitOnOpenTest, ALargeBoardOpensWholeInAWindowAsLargeAsTheScreenLets) {
+  // 250 x 150 mm at 600 dpi.
+  open(writeBoard("gross.bmp", 5906, 3543));
+  ASSERT_EQ(view().image().size(), QSize(5906, 3543));
+  EXPECT_LT(view().zoom(), 1.0);
+  expectShownWhole(window(), "large");
+  expectOnScreen(window(), "large");
+  // The window grew from where it stands to the screen's edge, on the side that limits the zoom.
+  const QRect free = window().screen()->availableGeometry();
+  const QRect frame = window().frameGeometry();
+  EXPECT_TRUE(frame.right() == free.right() || frame.bottom() == free.bottom())
+      << frame.right() << " " << free.right() << " " << frame.bottom() << " " << free.bottom();
+  EXPECT_GE(window().width(), PictureWindow::kSmallestWidth);
+  EXPECT_GE(window().height(), PictureWindow::kSmallestHeight);
+  // The picture fills the window along that side: one zoom step less would leave room.
+  const QSize room =
+      window().scrollArea().viewport()->size() - QSize(PictureView::kOrigin, PictureView::kOrigin);
+  EXPECT_TRUE(std::abs(5906 * view().zoom() - room.width()) < 1.5 ||
+              std::abs(3543 * view().zoom() - room.height()) < 1.5)
+      << view().zoom();
+}
+
+TEST_F(FitOnOpenTest, ASmallBoardOpensAtOneToOneInAWindowOfItsSize) {
+  struct Case {
+    const char* what;
+    int width;
+    int height;
+    double zoom;
+    QSize window;
+  };
+  const Case cases[] = {
+      // The window shrinks to the picture at 1:1 and its margin.
+      {"small", 300, 220, 1.0, QSize(340, 260)},
+      // A tiny one keeps the smallest window and is enlarged by a whole zoom to fill it.
+      {"tiny", 60, 40, 4.0, QSize(PictureWindow::kSmallestWidth, PictureWindow::kSmallestHeight)},
+  };
+  for (const Case& c : cases) {
+    open(writeBoard(std::string(c.what) + ".bmp", c.width, c.height));
+    ASSERT_EQ(view().image().size(), QSize(c.width, c.height)) << c.what;
+    EXPECT_DOUBLE_EQ(view().zoom(), c.zoom) << c.what;
+    EXPECT_EQ(window().size(), c.window) << c.what;
+    expectShownWhole(window(), c.what);
+    expectOnScreen(window(), c.what);
+  }
+}
+
+// Commands on the same picture leave the zoom and the part shown where the user put them; the
+// next picture opened is shown whole again.
+TEST_F(FitOnOpenTest, TheZoomStaysForCommandsOnTheSamePicture) {
+  open(writeBoard("gross.bmp", 5906, 3543));
+  action("MenuOriginalgroesse").trigger();
+  QScrollBar& horizontal = *window().scrollArea().horizontalScrollBar();
+  QScrollBar& vertical = *window().scrollArea().verticalScrollBar();
+  horizontal.setValue(2000);
+  vertical.setValue(1200);
+  const std::string job = dir.write("bohren.plt", "PU;\r\nPA300,600;\r\nPD;\r\nPU;\r\n");
+  for (const char* item : {"MenuBMPOutLineVekt", "MenuVorschau", "MenuVorschau", "MenuSpiegeln",
+                           "MenuInvert", "open bohren.plt"}) {
+    if (std::string(item) == "open bohren.plt")
+      open(job);
+    else
+      action(item).trigger();
+    QCoreApplication::processEvents();
+    EXPECT_DOUBLE_EQ(view().zoom(), 1.0) << item;
+    EXPECT_EQ(horizontal.value(), 2000) << item;
+    EXPECT_EQ(vertical.value(), 1200) << item;
+  }
+  open(writeBoard("klein.bmp", 300, 220));
+  EXPECT_DOUBLE_EQ(view().zoom(), 1.0);
+  expectShownWhole(window(), "the next picture");
+}
 
 struct ZoomCase {
   const char* name;

@@ -69,7 +69,11 @@ TEST(ScreenshotTest, ABoardAt600DpiFitsTheWindowWithItsOutlineJobDrawnOverIt) {
   window.resize(900, 700);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   host.mainWindow().menuAction("MenuGanzesBild")->trigger();
+  // The job is drawn over a few paints, and the X server is given time to show the last one.
   QTest::qWait(300);
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return !host.pictureWindow().view().toolpathPending(); }, 30000));
+  QTest::qWait(200);
 
   PictureView& view = window.view();
   const double zoom = view.zoom();

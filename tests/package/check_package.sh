@@ -19,8 +19,8 @@ cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/out" >"$work/cpack.lo
 deb=$work/out/$name
 [ -f "$deb" ] || { ls "$work/out"; echo "FEHLER: kein $name" >&2; exit 1; }
 
-# Lintian as root warns about itself; only errors count.
-lintian --fail-on error "$deb" || fail "lintian meldet Fehler"
+# Lintian as root says so on stderr, which is no finding; its errors and warnings count.
+lintian --fail-on error,warning "$deb" || fail "lintian meldet Fehler oder Warnungen"
 
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$work/contents"
 for path in /usr/bin/talvoren /usr/bin/talvoren-cli /usr/bin/talvoren-gerber \
@@ -41,6 +41,9 @@ dpkg-deb -f "$deb" Depends | grep -q 'gerbv' || fail "Depends ohne gerbv (libger
 
 root=$work/root
 dpkg -x "$deb" "$root"
+# The licence as Debian's own parsers read the copyright file and the change log.
+/usr/bin/python3 "$(dirname "$0")/check_licence.py" "$root" "$(dpkg-deb -f "$deb" Maintainer)" \
+  "$(dirname "$0")/../.." || fail "Lizenz, Copyright oder Betreuer falsch angegeben"
 desktop=$root/usr/share/applications/talvoren.desktop
 for line in '^Name=Talvoren$' '^Comment=.*Fräs' '^Exec=talvoren %f$' '^Icon=talvoren$' \
   '^MimeType=.*image/bmp;' '^MimeType=.*excellon' '^MimeType=.*hpgl' '^MimeType=.*gerber'; do
