@@ -31,7 +31,7 @@ class MachinePanelTest : public GuiTest {
     buffer.set(n++, "PU;");
     buffer.set(n, "ENDE");
   }
-  std::size_t linesDone() const { return machine_->record().lines.size(); }
+  std::size_t linesDone() const { return jobLines(machine_->record().lines).size(); }
 
   std::unique_ptr<GrblSimulator> machine_;
 };
