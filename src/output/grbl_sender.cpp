@@ -89,6 +89,7 @@ enum class Ending {
   Reset,       // the machine reset itself (a banner)
   Silent,      // no status report and no answer for the answer wait
   Late,        // status reports, but no answer for the answer wait
+  NoRest,      // every line answered, but the machine neither moves nor comes to rest
   Unexpected,  // an answer more than lines sent, or one missing before a checkpoint
   Unreadable,  // a reply GRBL never sends, a status that cannot be shown, a line without end
 };
@@ -144,6 +145,7 @@ class GrblSession {
     streaming_ = false;
     // What the stop brings in later is no longer counted on.
     linesTaken_ = acknowledged_;
+    stateTaken_ = status_.state;
     return ending;
   }
 
@@ -196,6 +198,8 @@ class GrblSession {
   const std::vector<LineError>& errors() const { return errors_; }
   std::optional<int> alarm() const { return alarm_; }
   const std::string& fault() const { return faultReply_; }
+  // The machine's state when the stream ended.
+  const std::string& stateTaken() const { return stateTaken_; }
   // The job line whose answer did not come in time, if it was a line.
   std::optional<std::size_t> lateLine() const { return lateLine_; }
 
@@ -318,15 +322,20 @@ class GrblSession {
 
   // The oldest line in the machine went the answer wait without progress: Late when the machine
   // still reports, Silent when it does not.
+  // After the last answer of a stream the machine is waited for until it is at rest, on the same
+  // terms.
   std::optional<Ending> overdueAnswer() {
     if (machineSilent()) return Ending::Silent;
-    if (inFlight_.empty() || holding()) {
+    const bool atEnd = inFlight_.empty() && next_ == lines_.size() && !checkMode_;
+    if ((inFlight_.empty() && !atEnd) || holding() || (atEnd && machineAtRestAfterLastLine())) {
       progressMade();
       return std::nullopt;
     }
     if (elapsedMs(progressAt_) <= timing_.answerWaitMs) return std::nullopt;
+    if (statusReports_ == statusReportsAtProgress_) return Ending::Silent;
+    if (atEnd) return Ending::NoRest;
     if (inFlight_.front().kind == Sent::JobLine) lateLine_ = inFlight_.front().index;
-    return statusReports_ > statusReportsAtProgress_ ? Ending::Late : Ending::Silent;
+    return Ending::Late;
   }
 
   template <typename Done>
@@ -585,6 +594,7 @@ class GrblSession {
   std::size_t next_ = 0;
   std::size_t acknowledged_ = 0;
   std::size_t linesTaken_ = 0;
+  std::string stateTaken_;
   std::size_t answers_ = 0;  // of job lines and commands
   int lastAnswerCode_ = 0;
   std::vector<LineError> errors_;
@@ -655,6 +665,8 @@ std::string endingText(const GrblSession& session, Ending ending,
              (line ? "auf Zeile " + lineNumber(*line) + ": " + lines[*line] : after) + "\n(in " +
              secondsText(answerWaitMs) + " s, ANTWORTZEIT in [COMCNC])";
     }
+    case Ending::NoRest:
+      return "Die Maschine kommt nach der letzten Zeile nicht zur Ruhe: " + session.stateTaken();
     case Ending::Unexpected:
     case Ending::Unreadable:
       return "unerwartete Antwort der Maschine " + after + ": " + session.fault();
