@@ -18,7 +18,7 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 status=0
-for target in bmp_reader plot_reader ini_reader pipeline gerber_reply; do
+for target in bmp_reader plot_reader ini_reader pipeline gerber_reply grbl_reply grbl_sender; do
   corpus="$work/$target"
   mkdir -p "$corpus"
   seeds=fuzz/corpus/${target%_reader}
