@@ -280,19 +280,24 @@ class GrblSession {
 
   // A soft reset and its banner; a reset without a boot loader greets at once.
   bool resetAndGreet() {
-    const int before = banners_;
     link_.write(std::string(1, kGrblSoftReset));
-    return waitFor([&] { return banners_ != before; }, timing_.answerWaitMs);
+    return waitForBanner(timing_.answerWaitMs);
   }
 
-  // Asks for a status report, no sooner than the query interval allows, and waits for it.
+  // Asks for a status report, no sooner than the query interval allows, and waits for one.
   bool queryState() {
     const int sinceQuery = elapsedMs(lastQueryAt_);
     if (sinceQuery < timing_.statusIntervalMs)
       waitFor([] { return false; }, timing_.statusIntervalMs - sinceQuery);
     const int before = statusReports_;
     sendStatusQuery();
-    return waitFor([&] { return statusReports_ != before; }, timing_.answerWaitMs);
+    // A report lost on the way (noise on the line) is asked for again at the usual pace.
+    return waitFor(
+        [&] {
+          askStatusWhenDue();
+          return statusReports_ != before;
+        },
+        timing_.answerWaitMs);
   }
 
   void sendStatusQuery() {
@@ -321,9 +326,8 @@ class GrblSession {
   }
 
   // The oldest line in the machine went the answer wait without progress: Late when the machine
-  // still reports, Silent when it does not.
-  // After the last answer of a stream the machine is waited for until it is at rest, on the same
-  // terms.
+  // still reports, Silent when it does not. After the last answer of a stream the machine is
+  // waited for until it is at rest, on the same terms (NoRest).
   std::optional<Ending> overdueAnswer() {
     if (machineSilent()) return Ending::Silent;
     const bool atEnd = inFlight_.empty() && next_ == lines_.size() && !checkMode_;
@@ -710,7 +714,7 @@ void reportCheck(Progress& progress, const GrblSession& session,
   progress.messageBox(text);
 }
 
-constexpr const char* kCheckModeLeft = "GRBL verlässt den Prüfmodus ($C) nicht";
+constexpr const char* kCheckModeStays = "GRBL verlässt den Prüfmodus ($C) nicht";
 
 void runCheck(Progress& progress, GrblSession& session, const std::vector<std::string>& lines,
               int answerWaitMs) {
@@ -723,15 +727,15 @@ void runCheck(Progress& progress, GrblSession& session, const std::vector<std::s
   const Ending ending = session.stream(true);
   session.reportProgress(true);
   const bool left = session.leaveCheckMode(ending == Ending::Finished);
-  if (ending == Ending::Finished && left) {
+  if (ending == Ending::Finished) {
     reportCheck(progress, session, lines);
+    if (!left) progress.messageBox(kCheckModeStays);
     return;
   }
+  const std::string outcome = left ? "Prüflauf abgebrochen" : kCheckModeStays;
+  progress.setMitteilung(outcome);
   const std::string why = endingText(session, ending, lines, answerWaitMs);
-  progress.setMitteilung(left ? "Prüflauf abgebrochen" : kCheckModeLeft);
-  if (!why.empty() || !left)
-    progress.messageBox((why.empty() ? "" : why + "\nPrüflauf abgebrochen\n") +
-                        (left ? "" : kCheckModeLeft));
+  if (!why.empty() || !left) progress.messageBox(why.empty() ? outcome : why + "\n" + outcome);
 }
 
 class SerialGrblLink : public GrblLink {

@@ -233,7 +233,7 @@ bool SerialPort::readSome(std::string& out, int timeoutMs) {
     throw IoError::fromErrno(errno, device_);
   }
   if (ready == 0) return false;
-  char chunk[512];
+  char chunk[4096];
   const ssize_t n = ::read(fd_.get(), chunk, sizeof chunk);
   if (n > 0) {
     out.append(chunk, static_cast<std::size_t>(n));
