@@ -115,6 +115,21 @@ TEST_F(GrblSenderTest, AnErrorStopsTheStreamAtItsLine) {
   expectSafeStop(record);
 }
 
+// A board that resets itself has lost its position: what was in flight when it reset may run
+// until the feed hold, but nothing is sent after the sender saw the banner.
+TEST_F(GrblSenderTest, AResetOfTheBoardEndsTheStream) {
+  GrblSimulatorOptions options;
+  options.resetAfterLine = 2000;
+  GrblSimulator machine(options);
+  start(machine, millingJob(5000));
+  send();
+  ASSERT_EQ(host().boxes.size(), 1u);
+  EXPECT_NE(host().boxes[0].find("zurückgesetzt"), std::string::npos);
+  const GrblRecord record = machine.record();
+  // At most what fits into the receive buffer, and the stop's M5.
+  EXPECT_LT(test::jobLines(record.lines).size(), 2000u + 10u);
+}
+
 TEST_F(GrblSenderTest, AnUnpluggedPortEndsInTheErrorBox) {
   GrblSimulatorOptions options;
   options.hangUpAfterLine = 1500;
