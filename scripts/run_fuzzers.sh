@@ -20,7 +20,8 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 status=0
-for target in bmp_reader plot_reader ini_reader pipeline gerber_reply drill_reader resolution; do
+for target in bmp_reader plot_reader ini_reader pipeline gerber_reply drill_reader resolution \
+              grbl_reply grbl_sender; do
   corpus="$work/$target"
   mkdir -p "$corpus"
   seeds=fuzz/corpus/${target%_reader}

@@ -1,6 +1,7 @@
 #include "output/gcode_writer.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -192,6 +193,22 @@ std::string header(const PlotBuffer& buffer, const GcodeEmitter& g) {
 }  // namespace
 
 std::string gcodeNumber(double value) {
+  // Below this, value x 10^4 is a whole number that a double holds exactly and llround is
+  // exact. Beyond it (and for nan and inf) llround would overflow, so the library writes the
+  // four decimals itself.
+  constexpr double kExactlyScaled = 1e11;
+  if (!(std::abs(value) < kExactlyScaled)) {
+    char digits[330];
+    const auto written =
+        std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 4);
+    std::string text(digits, written.ptr);
+    if (text.find('.') != std::string::npos) {
+      while (text.back() == '0')
+        text.pop_back();
+      if (text.back() == '.') text.pop_back();
+    }
+    return text;
+  }
   long long scaled = std::llround(value * 10000.0);
   const bool negative = scaled < 0;
   scaled = std::llabs(scaled);

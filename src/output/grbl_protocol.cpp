@@ -1,6 +1,6 @@
 #include "output/grbl_protocol.h"
 
-#include <charconv>
+#include <cmath>
 
 #include "platform/decimal.h"
 
@@ -8,20 +8,44 @@ namespace talvoren {
 
 namespace {
 
+constexpr std::size_t kMostAxes = 6;  // X Y Z and A B C
+
 std::optional<std::vector<double>> parseAxes(std::string_view text) {
   std::vector<double> axes;
-  while (!text.empty()) {
+  for (;;) {
     const std::size_t comma = text.find(',');
-    const std::string_view part = text.substr(0, comma);
-    double value = 0;
-    const auto result = std::from_chars(part.data(), part.data() + part.size(), value);
-    if (result.ec != std::errc() || result.ptr != part.data() + part.size()) return std::nullopt;
-    axes.push_back(value);
+    const std::optional<double> value = parseFiniteDouble(text.substr(0, comma));
+    if (!value || std::abs(*value) > kGrblLargestPosition || axes.size() == kMostAxes)
+      return std::nullopt;
+    axes.push_back(*value);
     if (comma == std::string_view::npos) break;
     text.remove_prefix(comma + 1);
   }
   if (axes.size() < 3) return std::nullopt;
   return axes;
+}
+
+bool isLetter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// "Idle", "Hold:0", "Door:3": a word of letters, then at most a colon and one digit.
+bool isStateWord(std::string_view state) {
+  std::size_t letters = 0;
+  while (letters < state.size() && isLetter(state[letters]))
+    ++letters;
+  if (letters == 0) return false;
+  const std::string_view rest = state.substr(letters);
+  return rest.empty() || (rest.size() == 2 && rest[0] == ':' && rest[1] >= '0' && rest[1] <= '9');
+}
+
+// Reads the field into slot when it is the position of that name; one that cannot be shown is
+// named in refused.
+void readPosition(std::string_view field, std::string_view name,
+                  std::optional<std::vector<double>>& slot, std::string& refused) {
+  if (!field.starts_with(name)) return;
+  slot = parseAxes(field.substr(name.size()));
+  if (!slot && refused.empty()) refused = std::string(field);
 }
 
 }  // namespace
@@ -81,30 +105,26 @@ GrblReply classifyGrblReply(std::string_view line) {
   }
   if (line.starts_with("<") && line.back() == '>') return {GrblReplyKind::Status};
   if (line.starts_with("Grbl ")) return {GrblReplyKind::Banner};
+  if (line.starts_with("[GC:") && line.back() == ']') return {GrblReplyKind::ParserState};
+  if (line.starts_with("[") && line.back() == ']') return {GrblReplyKind::Message};
+  if (line.starts_with(">") && (line.ends_with(":ok") || line.find(":error:") != line.npos))
+    return {GrblReplyKind::Message};
   return {};
 }
 
 std::optional<GrblStatus> parseGrblStatus(std::string_view report) {
   if (report.size() < 2 || report.front() != '<' || report.back() != '>') return std::nullopt;
   std::string_view body = report.substr(1, report.size() - 2);
+  const std::size_t bar = body.find('|');
   GrblStatus status;
-  bool first = true;
-  while (!body.empty() || first) {
-    const std::size_t bar = body.find('|');
-    const std::string_view field = body.substr(0, bar);
-    if (first) {
-      if (field.empty()) return std::nullopt;
-      status.state = std::string(field);
-      first = false;
-    } else if (field.starts_with("MPos:")) {
-      status.machinePosition = parseAxes(field.substr(5));
-    } else if (field.starts_with("WPos:")) {
-      status.workPosition = parseAxes(field.substr(5));
-    } else if (field.starts_with("WCO:")) {
-      status.workOffset = parseAxes(field.substr(4));
-    }
-    if (bar == std::string_view::npos) break;
-    body.remove_prefix(bar + 1);
+  status.state = std::string(body.substr(0, bar));
+  if (!isStateWord(status.state)) return std::nullopt;
+  while (body.find('|') != std::string_view::npos) {
+    body.remove_prefix(body.find('|') + 1);
+    const std::string_view field = body.substr(0, body.find('|'));
+    readPosition(field, "MPos:", status.machinePosition, status.refusedField);
+    readPosition(field, "WPos:", status.workPosition, status.refusedField);
+    readPosition(field, "WCO:", status.workOffset, status.refusedField);
   }
   return status;
 }

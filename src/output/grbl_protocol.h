@@ -27,7 +27,11 @@ bool isGrblProgramPause(std::string_view line);
 // The text of the "(MSG, ...)" comment nearest before line index, or empty.
 std::string pauseMessageBefore(const std::vector<std::string>& lines, std::size_t index);
 
-enum class GrblReplyKind { Ok, Error, Alarm, Status, Banner, Other };
+// What a line from GRBL is. Ok and Error answer a line; the rest are pushed without being asked
+// for a line: Status (a "<...>" report), Banner (after every reset), ParserState (the "[GC:...]"
+// that "$G" prints before its ok), Message (any other "[...]", and the ">...:ok" echo of a
+// start-up line). Other is anything GRBL never sends: noise, or an answer spoilt on the way.
+enum class GrblReplyKind { Ok, Error, Alarm, Status, Banner, ParserState, Message, Other };
 struct GrblReply {
   GrblReplyKind kind = GrblReplyKind::Other;
   int code = 0;  // N of error:N and ALARM:N
@@ -35,13 +39,23 @@ struct GrblReply {
 // What a line from GRBL (without its line end) is.
 GrblReply classifyGrblReply(std::string_view line);
 
-// A status report "<State|MPos:x,y,z|WCO:...|...>"; the fields after the state may be missing.
+// The largest coordinate a status report may carry, in mm (or inches): no machine this program
+// drives travels a kilometre, and a report beyond it is noise.
+constexpr double kGrblLargestPosition = 1e6;
+
+// A status report "<State|MPos:x,y,z|WCO:...|...>"; the fields after the state may be missing or
+// in any order, and fields other than the positions are passed over.
 struct GrblStatus {
   std::string state;  // with its sub-state: "Hold:0"
   std::optional<std::vector<double>> machinePosition;
   std::optional<std::vector<double>> workPosition;
   std::optional<std::vector<double>> workOffset;
+  // The first position field that could not be shown, left out of the report; empty if none.
+  std::string refusedField;
 };
+// The report, or nullopt when it is none or its state is not a word (with an optional
+// ":digit"). A position with fewer than 3 or more than 6 axes, or one that is not a number, not
+// finite or beyond kGrblLargestPosition, is refused: left out, and named in refusedField.
 std::optional<GrblStatus> parseGrblStatus(std::string_view report);
 
 // The job as lines without their '\n'; a final line end gives no empty last line.

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <chrono>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "output/cnc_transmission.h"
 #include "platform/machine_operator.h"
@@ -12,9 +15,12 @@ namespace talvoren {
 struct GrblTiming {
   int bannerWaitMs = 2500;     // opening the port resets most boards, which then take up to 2 s
   int statusIntervalMs = 200;  // at most 5 status queries a second
-  int silenceLimitMs = 5000;   // no status report for this long: the machine no longer answers
-  int holdWaitMs = 15000;      // a feed hold's longest way to rest before the reset goes anyway
-  int answerWaitMs = 5000;     // a single command's ok
+  // How long the machine may go without a sign of progress (an answer, or a move its status
+  // shows) while a line waits for its answer, and how long without a status report; also the
+  // wait for a command's answer and for the banner after a soft reset. sendToGrbl takes it from
+  // the link ("ANTWORTZEIT").
+  int answerWaitMs = kDefaultAnswerWaitMs;
+  int holdWaitMs = 15000;  // a feed hold's longest way to rest before the reset goes anyway
 };
 
 enum class GrblMode {
@@ -22,14 +28,40 @@ enum class GrblMode {
   Check,   // the machine only parses the job ($C) and every error is collected
 };
 
-// Sends the G-code to a GRBL 1.1 machine on link.device: greets it (banner, reset if none, no
-// alarm), then streams the lines by character counting, with progress, the operator's pause,
-// resume and stop, and the drill changes (asked of the operator); an error or alarm ends the
-// stream with a message box.
-// A stop holds the feed, resets once the machine is at rest, lifts the tool to safeHeight and
-// turns the spindle off. IoError when the device fails or goes away.
+// The sender's end of the line to the machine, and the clock its waits are measured on: the
+// serial port and the steady clock in use, a scripted machine with a clock of its own in the fuzz
+// target.
+class GrblLink {
+ public:
+  using Clock = std::chrono::steady_clock;
+  virtual ~GrblLink() = default;
+  virtual void write(std::string_view bytes) = 0;
+  // Appends what arrives within timeoutMs; false when nothing came. IoError when the line is gone.
+  virtual bool readSome(std::string& out, int timeoutMs) = 0;
+  virtual Clock::time_point now() const = 0;
+};
+
+// Sends the G-code to a GRBL 1.1 machine on link.device. The port is refused when another program
+// holds it, and the stream does not begin when a line setting does not take (a box names it).
+// Then talkToGrbl does the rest. IoError when the device cannot be opened; a device that fails
+// or goes away during the conversation ends it with an error box that names the last line taken.
 void sendToGrbl(Progress& progress, MachineOperator& machineOperator, const CncLink& link,
                 const std::string& gcode, double safeHeight, GrblMode mode,
                 const GrblTiming& timing = {});
+
+// The conversation with the machine on an open line; device names the line in messages. Greets
+// it (banner, a soft reset if none comes, its state: not in alarm), then streams the lines by
+// character counting, with progress, the operator's pause, resume and stop, and the drill changes
+// (asked of the operator). Lines go in batches, each closed by a "$G" whose "[GC:...]" report
+// shows that every answer before it was counted, and the bytes of a batch count as unanswered
+// until then: so neither a surplus nor a lost answer goes unnoticed, and the machine's buffer
+// never holds more than 127 bytes. An error, an alarm, a reset, a surplus or unreadable answer,
+// a machine that falls silent or a line without its answer in time ends the stream with a box.
+// Every stop holds the feed, resets once the machine is at rest and, where its position still
+// holds, lifts the tool to safeHeight and turns the spindle off; a check run is always left by a
+// reset. False when the line failed (an IoError, reported in the error box).
+bool talkToGrbl(Progress& progress, MachineOperator& machineOperator, GrblLink& link,
+                const std::string& device, const std::vector<std::string>& lines, double safeHeight,
+                GrblMode mode, const GrblTiming& timing);
 
 }  // namespace talvoren

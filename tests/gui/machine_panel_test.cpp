@@ -33,7 +33,7 @@ class MachinePanelTest : public GuiTest {
     test::setEntry(buffer, n++, "PU;");
     test::setEntry(buffer, n, "ENDE");
   }
-  std::size_t linesDone() const { return machine_->record().lines.size(); }
+  std::size_t linesDone() const { return jobLines(machine_->record().lines).size(); }
 
   std::unique_ptr<GrblSimulator> machine_;
 };

@@ -288,6 +288,30 @@ TEST(ApplyLineSettings, SetsRateSizeNoParityOneStopBitAndRawOutput) {
   }
 }
 
+TEST(ReadCncLink, TakesTheAnswerWaitInSecondsWithinItsBounds) {
+  struct Case {
+    const char* value;  // nullptr: no key
+    int answerWaitMs;   // 0: refused
+  };
+  for (const Case& c : {Case{nullptr, 5000}, Case{"2,5", 2500}, Case{"0.1", 100},
+                        Case{"600", 600000}, Case{"0.05", 0}, Case{"0", 0}, Case{"-1", 0},
+                        Case{"601", 0}, Case{"1e300", 0}, Case{"bald", 0}}) {
+    TempDir dir;
+    const std::string ini = dir.write(
+        "Talvoren.ini", std::string("[COMCNC]\nPROTOKOLL=GRBL\n") +
+                            (c.value ? std::string("ANTWORTZEIT=") + c.value + "\n" : ""));
+    const CncLink link = readCncLink(ini, "");
+    const std::string shown = c.value ? c.value : "(none)";
+    if (c.answerWaitMs == 0) {
+      EXPECT_EQ(link.error,
+                "Ungültige Einstellung ANTWORTZEIT = " + shown + " (Sekunden, 0,1 bis 600)");
+    } else {
+      EXPECT_EQ(link.error, "") << shown;
+      EXPECT_EQ(link.answerWaitMs, c.answerWaitMs) << shown;
+    }
+  }
+}
+
 TEST(SerialDeviceForPort, MapsComNamesOntoTheSerialPorts) {
   const std::pair<const char*, const char*> cases[] = {
       {"COM1", "/dev/ttyS0"},

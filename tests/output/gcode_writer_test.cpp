@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -80,6 +82,24 @@ TEST(GcodeWriterTest, WritesNumbersWithAtMostFourDecimals) {
   EXPECT_EQ(gcodeNumber(0.76161), "0.7616");
   EXPECT_EQ(gcodeNumber(100), "100");
   EXPECT_EQ(gcodeNumber(3939 * (100.0 / 3939.0)), "100");
+}
+
+// Values no setting lets through, but a machine's report or a far coordinate may carry: written
+// whole, as the C library writes them, never by an overflowing rounding.
+TEST(GcodeWriterTest, WritesAnyDoubleWithoutOverflow) {
+  auto printed = [](double v) {
+    char text[400];
+    std::snprintf(text, sizeof text, "%.0f", v);
+    return std::string(text);
+  };
+  for (const double v :
+       {9e14, -9.2e14, 1e15, -1e300, 1e300, std::numeric_limits<double>::max(),
+        -std::numeric_limits<double>::max(), std::numeric_limits<double>::infinity(),
+        -std::numeric_limits<double>::infinity()})
+    EXPECT_EQ(gcodeNumber(v), printed(v)) << v;
+  EXPECT_EQ(gcodeNumber(std::numeric_limits<double>::quiet_NaN()), "nan");
+  EXPECT_EQ(gcodeNumber(8.99e14 + 0.5), "899000000000000.5");
+  EXPECT_EQ(gcodeNumber(-123456789.00004), "-123456789");
 }
 
 TEST(GcodeWriterTest, KeepsYWhenFlippingIsOffAndLeavesTheSpindleAloneWithoutSpeed) {

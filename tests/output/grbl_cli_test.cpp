@@ -120,8 +120,8 @@ TEST_F(GrblCliTest, StreamsTheBoardsJobWithNoLineLost) {
   EXPECT_EQ(run.status, 0) << run.err;
   const std::string gcode = savedJob();
   const GrblRecord record = machine.record();
-  EXPECT_EQ(record.received, gcode);
-  EXPECT_EQ(record.lines.size(), splitGcodeLines(gcode).size());
+  EXPECT_EQ(test::jobBytes(record.received), gcode);
+  EXPECT_EQ(test::jobLines(record.lines).size(), splitGcodeLines(gcode).size());
   EXPECT_LE(record.peakBuffered, 127u);
   EXPECT_EQ(record.dropped, 0u);
   EXPECT_GE(record.resumes, 1) << "the job's prompt held the machine, --yes went on";
@@ -203,7 +203,7 @@ TEST_F(GrblCliTest, OnATerminalTheDrillChangeWaitsForEnter) {
   EXPECT_EQ(waitExit(pid), 0) << cliStderr();
   ::close(terminal);
   EXPECT_EQ(machine.record().resumes, 1);
-  EXPECT_EQ(machine.record().received, savedJob());
+  EXPECT_EQ(test::jobBytes(machine.record().received), savedJob());
 }
 
 }  // namespace

@@ -7,17 +7,17 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <fstream>
 #include <string>
 #include <vector>
 
-#include "app/file_dialogs.h"
+#include "grbl_program.h"
 #include "output/gcode_writer.h"
 #include "output/grbl_protocol.h"
 #include "output/grbl_sender.h"
 #include "platform/serial_port.h"
 #include "support/grbl_simulator.h"
 #include "support/job_entries.h"
-#include "support/started_program.h"
 #include "support/temp_dir.h"
 
 namespace talvoren {
@@ -28,22 +28,9 @@ using test::GrblSimulator;
 using test::GrblSimulatorOptions;
 using test::RecordingHost;
 
-std::string iniFor(const GrblSimulator& machine) {
-  return "[COMCNC]\nPROTOKOLL=GRBL\nPORT=" + machine.device() + "\n[GCODE]\nSICHERE_HOEHE=3\n";
-}
-
-// A milling job of about `moves` cuts in rows, with an optional drill change half way.
-std::vector<std::string> millingJob(int moves, bool drillChange = false) {
-  std::vector<std::string> job = {"SP1;", "PU;", "PA0,0;", "PD;"};
-  for (int i = 0; i < moves; ++i) {
-    if (drillChange && i == moves / 2) {
-      job.insert(job.end(), {"PU;", "DSBohrer 0,8 mm einsetzen;", "WK;", "PA0,0;", "PD;"});
-    }
-    job.push_back("PA" + std::to_string((i * 37) % 3000) + "," + std::to_string(i / 10) + ";");
-  }
-  job.insert(job.end(), {"PU;", "SP0;"});
-  return job;
-}
+using GrblSenderTest = test::GrblProgramTest;
+using test::expectSafeStop;
+using test::millingJob;
 
 // A coordinate as the machine's status report gives it: three decimals.
 std::string reported(double mm) {
@@ -54,66 +41,6 @@ std::vector<std::string> linesOf(const std::string& text) {
   return splitGcodeLines(text);
 }
 
-// The program on an INI file naming the simulator, a job in its buffer, and the G-code file
-// that Save as writes for that job: what the machine must receive.
-class GrblSenderTest : public ::testing::Test {
- protected:
-  void start(const GrblSimulator& machine, const std::vector<std::string>& job) {
-    program_ = std::make_unique<test::StartedProgram>(iniFor(machine));
-    PlotBuffer& buffer = program_->morvel->plotBuffer();
-    for (std::size_t i = 0; i < job.size(); ++i)
-      test::setEntry(buffer, i, job[i]);
-    test::setEntry(buffer, job.size(), "ENDE");
-    const std::string path = program_->dir.file("job.nc");
-    program_->saveAs(path, kSaveGcode);
-    gcode_ = test::readFile(path);
-    program_->lines.clear();
-  }
-  RecordingHost& host() { return program_->host; }
-  void send() { program_->morvel->run(&TMorvel::MenuUbermittelnCNCClick); }
-  void check() { program_->morvel->run(&TMorvel::MenuPruflaufClick); }
-  std::vector<std::string> messages() const {
-    std::vector<std::string> out;
-    for (const std::string& line : program_->lines)
-      if (line.rfind("Mitteilung: ", 0) == 0) out.push_back(line.substr(12));
-    return out;
-  }
-  std::string lastMessage() const { return messages().empty() ? "" : messages().back(); }
-  std::string boxes() const {
-    std::string all;
-    for (const std::string& box : host().boxes)
-      all += box + "\n";
-    return all;
-  }
-  const RecordingHost& host() const { return program_->host; }
-
-  std::unique_ptr<test::StartedProgram> program_;
-  std::string gcode_;
-};
-
-// The lines the machine executed after its last soft reset.
-std::vector<std::string> linesAfterReset(const GrblRecord& record, const std::string& first) {
-  const auto at = std::find_if(record.lines.rbegin(), record.lines.rend(),
-                               [&](const std::string& l) { return l.rfind(first, 0) == 0; });
-  if (at == record.lines.rend()) return {};
-  return {at.base() - 1, record.lines.end()};
-}
-
-void expectSafeStop(const GrblRecord& record) {
-  // Feed hold before the reset, no alarm from it, then the tool up and the spindle off.
-  const std::size_t hold = record.realtime.find('!');
-  const std::size_t reset = record.realtime.find('\x18');
-  ASSERT_NE(hold, std::string::npos);
-  ASSERT_NE(reset, std::string::npos);
-  EXPECT_LT(hold, reset);
-  EXPECT_TRUE(record.alarms.empty());
-  EXPECT_EQ(record.softResets, 1);
-  const std::vector<std::string> after = linesAfterReset(record, "G90 G21 G0 Z3");
-  EXPECT_EQ(after, (std::vector<std::string>{"G90 G21 G0 Z3", "M5"}));
-  EXPECT_DOUBLE_EQ(record.z, 3);
-  EXPECT_FALSE(record.spindleOn);
-}
-
 TEST_F(GrblSenderTest, StreamsAWholeJobWithinTheReceiveBuffer) {
   GrblSimulator machine;
   start(machine, millingJob(5000));
@@ -122,8 +49,8 @@ TEST_F(GrblSenderTest, StreamsAWholeJobWithinTheReceiveBuffer) {
   send();
   const GrblRecord record = machine.record();
   EXPECT_EQ(boxes(), "");
-  EXPECT_EQ(record.received, gcode_);
-  EXPECT_EQ(record.lines.size(), lineCount);
+  EXPECT_EQ(test::jobBytes(record.received), gcode_);
+  EXPECT_EQ(test::jobLines(record.lines).size(), lineCount);
   EXPECT_TRUE(record.errors.empty());
   EXPECT_LE(record.peakBuffered, 127u);
   EXPECT_GT(record.peakBuffered, 64u) << "the buffer is used, not one line at a time";
@@ -183,27 +110,14 @@ TEST_F(GrblSenderTest, AnErrorStopsTheStreamAtItsLine) {
   for (std::size_t i = 0; i < 1234; ++i)
     upToError += lines[i].size() + 1;
   const std::size_t safeLines = std::string("G90 G21 G0 Z3\nM5\n").size();
-  EXPECT_LE(record.received.size(), upToError + 127 + safeLines);
-  EXPECT_EQ(record.received.substr(0, upToError), gcode_.substr(0, upToError));
+  const std::string job = test::jobBytes(record.received);
+  EXPECT_LE(job.size(), upToError + 127 + safeLines);
+  EXPECT_EQ(job.substr(0, upToError), gcode_.substr(0, upToError));
   expectSafeStop(record);
 }
 
-TEST_F(GrblSenderTest, AnAlarmDuringMotionEndsTheStream) {
-  GrblSimulatorOptions options;
-  options.msPerMove = 1;
-  options.alarmAfterMs = {{150, 1}};
-  GrblSimulator machine(options);
-  start(machine, millingJob(3000));
-  send();
-  ASSERT_EQ(host().boxes.size(), 1u);
-  EXPECT_EQ(host().boxes[0].rfind("MessageBox: GRBL meldet ALARM:1 Endschalter ausgelöst", 0), 0u)
-      << host().boxes[0];
-  EXPECT_NE(host().boxes[0].find("Referenzfahrt oder $X nötig"), std::string::npos);
-  const GrblRecord record = machine.record();
-  EXPECT_EQ(record.realtime.find('\x18'), std::string::npos) << "no reset, no motion after it";
-  EXPECT_LT(record.received.size(), gcode_.size());
-}
-
+// A board that resets itself has lost its position: what was in flight when it reset may run
+// until the feed hold, but nothing is sent after the sender saw the banner.
 TEST_F(GrblSenderTest, AResetOfTheBoardEndsTheStream) {
   GrblSimulatorOptions options;
   options.resetAfterLine = 2000;
@@ -213,7 +127,8 @@ TEST_F(GrblSenderTest, AResetOfTheBoardEndsTheStream) {
   ASSERT_EQ(host().boxes.size(), 1u);
   EXPECT_NE(host().boxes[0].find("zurückgesetzt"), std::string::npos);
   const GrblRecord record = machine.record();
-  EXPECT_LT(record.lines.size(), 2000u + 10u);
+  // At most what fits into the receive buffer, and the stop's M5.
+  EXPECT_LT(test::jobLines(record.lines).size(), 2000u + 10u);
 }
 
 TEST_F(GrblSenderTest, AnUnpluggedPortEndsInTheErrorBox) {
@@ -224,7 +139,17 @@ TEST_F(GrblSenderTest, AnUnpluggedPortEndsInTheErrorBox) {
   const std::string before(test::entryText(program_->morvel->plotBuffer(), 100));
   send();
   ASSERT_EQ(host().boxes.size(), 1u);
-  EXPECT_EQ(host().boxes[0].rfind("ErrorBox: E/A-Fehler", 0), 0u) << host().boxes[0];
+  const std::string& box = host().boxes[0];
+  EXPECT_EQ(box.rfind("ErrorBox: E/A-Fehler", 0), 0u) << box;
+  // The box names the last line the machine took: at most the line after which it hung up.
+  const std::string named = "Verbindung zur Maschine unterbrochen: Übermittlung nach Zeile ";
+  const std::size_t at = box.find(named);
+  ASSERT_NE(at, std::string::npos) << box;
+  const int line = std::stoi(box.substr(at + named.size()));
+  EXPECT_LE(line, 1500);
+  EXPECT_GT(line, 1400);
+  EXPECT_NE(box.find(" abgebrochen, Maschine nicht in sicheren Zustand gebracht"),
+            std::string::npos);
   EXPECT_EQ(test::entryText(program_->morvel->plotBuffer(), 100), before);
   EXPECT_FALSE(host().machineStatus);
 }
@@ -249,7 +174,7 @@ TEST_F(GrblSenderTest, ADrillChangeShowsItsTextAndGoesOnAtOk) {
   EXPECT_EQ(stateAtPrompt, (std::vector<std::string>{"Hold:0"}));
   const GrblRecord record = machine.record();
   EXPECT_EQ(record.resumes, 1);
-  EXPECT_EQ(record.received, gcode_);
+  EXPECT_EQ(test::jobBytes(record.received), gcode_);
   EXPECT_EQ(lastMessage(), "Übermittlung abgeschlosen");
 }
 
@@ -279,7 +204,7 @@ TEST_F(GrblSenderTest, ASecondTransmissionDuringOneIsRefused) {
   EXPECT_EQ(
       host().boxes,
       (std::vector<std::string>{"MessageBox: Es läuft schon eine Übermittlung an die Maschine"}));
-  EXPECT_EQ(machine.record().received, gcode_);
+  EXPECT_EQ(test::jobBytes(machine.record().received), gcode_);
 }
 
 TEST_F(GrblSenderTest, ADrillChangeNobodyCanAnswerSendsNothing) {
@@ -318,7 +243,7 @@ TEST_F(GrblSenderTest, PauseHoldsAndResumeGoesOn) {
   EXPECT_EQ(record.resumes, 1);
   EXPECT_NE(std::find(record.statesReported.begin(), record.statesReported.end(), "Hold:0"),
             record.statesReported.end());
-  EXPECT_EQ(record.received, gcode_);
+  EXPECT_EQ(test::jobBytes(record.received), gcode_);
   EXPECT_EQ(record.softResets, 0);
   EXPECT_EQ(lastMessage(), "Übermittlung abgeschlosen");
 }
@@ -371,7 +296,7 @@ TEST_F(GrblSenderTest, CheckRunReportsEveryFaultyLine) {
   EXPECT_NE(box.find("Zeile 40: " + lines[39] + "\nerror:33"), std::string::npos) << box;
   EXPECT_NE(box.find("Zeile 77: " + lines[76] + "\nerror:20"), std::string::npos) << box;
   const GrblRecord record = machine.record();
-  EXPECT_EQ(record.received, "$C\n" + gcode_ + "$C\n");
+  EXPECT_EQ(test::jobBytes(record.received), "$C\n" + gcode_ + "$C\n");
   EXPECT_EQ(std::count(record.statesReported.begin(), record.statesReported.end(), "Run"), 0);
   EXPECT_DOUBLE_EQ(record.z, 0) << "nothing moved";
   EXPECT_EQ(machine.state(), "Idle");
@@ -384,6 +309,87 @@ TEST_F(GrblSenderTest, CheckRunWithoutFaults) {
   EXPECT_EQ(boxes(), "");
   EXPECT_EQ(lastMessage(), "Prüflauf ohne Fehler");
   EXPECT_EQ(machine.record().resumes, 0) << "check mode does not hold at M0";
+}
+
+TEST_F(GrblSenderTest, ALineSettingThePortDoesNotKeepIsNamedAndNothingIsSent) {
+  struct Case {
+    const char* comcnc;
+    const char* setting;
+  };
+  // A pseudo terminal keeps 8 data bits only; 12345 baud has no terminal constant.
+  for (const Case& c : {Case{"BITS=7\n", "7 Datenbits"}, Case{"BAUD=12345\n", "Baudrate 12345"}}) {
+    GrblSimulator machine;
+    start(machine, millingJob(10), c.comcnc);
+    send();
+    EXPECT_EQ(boxes(), "MessageBox: Die Schnittstelle " + machine.device() +
+                           " nimmt die Einstellung " + c.setting + " nicht an: nichts gesendet\n");
+    EXPECT_EQ(lastMessage(), "Übermittlung nicht begonnen");
+    EXPECT_EQ(machine.record().wire, "");
+  }
+}
+
+TEST_F(GrblSenderTest, APortAnotherProgramHoldsIsRefusedBeforeAByteGoesOut) {
+  if (::access("/var/lock", W_OK) != 0) GTEST_SKIP() << "/var/lock is not writable here";
+  GrblSimulator machine;
+  start(machine, millingJob(10));
+  // Process 1 always runs: its lock says the port is in use.
+  const std::string lock = "/var/lock/LCK..pts_" + machine.device().substr(9);
+  std::ofstream(lock) << "         1\n";
+  send();
+  ::unlink(lock.c_str());
+  ASSERT_EQ(host().boxes.size(), 1u);
+  EXPECT_EQ(host().boxes[0].rfind("ErrorBox: Schnittstelle von einem anderen Programm belegt (", 0),
+            0u)
+      << host().boxes[0];
+  EXPECT_NE(host().boxes[0].find("Prozess 1, Sperrdatei " + lock + "): " + machine.device()),
+            std::string::npos)
+      << host().boxes[0];
+  EXPECT_EQ(machine.record().wire, "");
+}
+
+TEST(GrblSenderDirectTest, ADeviceThatIsNoTerminalGetsNothing) {
+  test::TempDir dir;
+  test::RecordingHost host;
+  CncLink link;
+  link.device = dir.write("port", "");
+  sendToGrbl(host, host, link, "G21\n", 3, GrblMode::Stream);
+  EXPECT_EQ(host.boxes, (std::vector<std::string>{"MessageBox: " + link.device +
+                                                  " ist keine serielle Schnittstelle: nichts "
+                                                  "gesendet"}));
+  EXPECT_EQ(test::readFile(link.device), "");
+}
+
+// A machine that never greets gets one reset; one that greets but reports no state, its queries;
+// neither gets a line.
+TEST(GrblSenderDirectTest, AMachineThatDoesNotGreetOrReportGetsNoLine) {
+  struct Case {
+    bool mute;
+    const char* box;
+  };
+  for (const Case& c : {Case{true, " (BAUD und PORT in Talvoren.ini prüfen)"},
+                        Case{false, " meldet keinen Zustand"}}) {
+    GrblSimulatorOptions options;
+    options.mute = c.mute;
+    options.noStatus = true;
+    GrblSimulator machine(options);
+    test::RecordingHost host;
+    CncLink link;
+    link.device = machine.device();
+    link.answerWaitMs = 300;
+    GrblTiming timing;
+    timing.bannerWaitMs = 200;
+    sendToGrbl(host, host, link, "G21\nG0 Z3\n", 3, GrblMode::Stream, timing);
+    const std::string opening = c.mute ? "Keine Antwort von GRBL an " : "GRBL an ";
+    EXPECT_EQ(host.boxes,
+              (std::vector<std::string>{"MessageBox: " + opening + machine.device() + c.box}));
+    EXPECT_EQ(host.mitteilung, "Übermittlung nicht begonnen");
+    const std::string wire = machine.record().wire;
+    if (c.mute) {
+      EXPECT_EQ(wire, "\x18");
+    } else {
+      EXPECT_EQ(wire, std::string(std::max<std::size_t>(wire.size(), 1), '?'));
+    }
+  }
 }
 
 TEST(GrblSenderDirectTest, ABoardThatDoesNotResetOnOpeningIsResetOnce) {
@@ -400,7 +406,7 @@ TEST(GrblSenderDirectTest, ABoardThatDoesNotResetOnOpeningIsResetOnce) {
   EXPECT_TRUE(host.boxes.empty());
   const GrblRecord record = machine.record();
   EXPECT_EQ(record.realtime.substr(0, 1), "\x18");
-  EXPECT_EQ(record.received, "G21\nG0 Z3\nM2\n");
+  EXPECT_EQ(test::jobBytes(record.received), "G21\nG0 Z3\nM2\n");
 }
 
 TEST(GrblSenderDirectTest, ALineTooLongForGrblIsRefusedBeforeSending) {
@@ -444,13 +450,53 @@ TEST(GrblProtocolTest, ReadsStatusReportsWithFieldsInAnyOrder) {
   EXPECT_FALSE(parseGrblStatus("Idle|MPos:0,0,0"));
 }
 
+// What a machine (or the noise on its line) may put into a report: a position that is not a
+// finite number within a kilometre is left out and named, and the report's state still serves.
+TEST(GrblProtocolTest, RefusesPositionsItCannotShow) {
+  struct Case {
+    const char* report;
+    const char* refused;  // "" when every position is shown
+  };
+  const Case cases[] = {
+      {"<Run|MPos:nan,0.000,0.000|FS:0,0>", "MPos:nan,0.000,0.000"},
+      {"<Run|MPos:-inf,0,0>", "MPos:-inf,0,0"},
+      {"<Run|WPos:9.2e14,0,0>", "WPos:9.2e14,0,0"},
+      {"<Run|MPos:1e300,0,0>", "MPos:1e300,0,0"},
+      {"<Run|WCO:0,0,1e999>", "WCO:0,0,1e999"},
+      {"<Run|MPos:1000000.001,0,0>", "MPos:1000000.001,0,0"},
+      {"<Run|MPos:1,2>", "MPos:1,2"},
+      {"<Run|MPos:1,2,3,4,5,6,7>", "MPos:1,2,3,4,5,6,7"},
+      {"<Run|MPos:1,,3>", "MPos:1,,3"},
+      {"<Run|MPos:+1,2,3>", "MPos:+1,2,3"},
+      {"<Run|MPos:0x1p3,2,3>", "MPos:0x1p3,2,3"},
+      {"<Run|MPos:-1000000,0,1000000|WPos:1,2,3,4,5,6>", ""},
+  };
+  for (const Case& c : cases) {
+    const std::optional<GrblStatus> status = parseGrblStatus(c.report);
+    ASSERT_TRUE(status) << c.report;
+    EXPECT_EQ(status->state, "Run");
+    EXPECT_EQ(status->refusedField, c.refused) << c.report;
+    // Each case has one position field but the last, which has two that are shown.
+    const bool shown = std::string(c.refused).empty();
+    EXPECT_EQ(status->machinePosition.has_value() || status->workPosition.has_value() ||
+                  status->workOffset.has_value(),
+              shown)
+        << c.report;
+  }
+  for (const char* state : {"Idle", "Hold:0", "Door:3", "Check"})
+    EXPECT_TRUE(parseGrblStatus("<" + std::string(state) + "|MPos:0,0,0>")) << state;
+  for (const char* broken :
+       {"<|MPos:0,0,0>", "<Id le|MPos:0,0,0>", "<Hold:12>", "<\x01\x02>", "<Run:>", "<>"})
+    EXPECT_FALSE(parseGrblStatus(broken)) << broken;
+}
+
 TEST(GrblProtocolTest, TellsAnswersFromPushMessages) {
   EXPECT_EQ(classifyGrblReply("ok").kind, GrblReplyKind::Ok);
   EXPECT_EQ(classifyGrblReply("error:22").code, 22);
   EXPECT_EQ(classifyGrblReply("ALARM:3").kind, GrblReplyKind::Alarm);
   EXPECT_EQ(classifyGrblReply("Grbl 1.1h ['$' for help]").kind, GrblReplyKind::Banner);
-  EXPECT_EQ(classifyGrblReply("[MSG:Caution: Unlocked]").kind, GrblReplyKind::Other);
-  EXPECT_EQ(classifyGrblReply(">G54:ok").kind, GrblReplyKind::Other);
+  EXPECT_EQ(classifyGrblReply("[MSG:Caution: Unlocked]").kind, GrblReplyKind::Message);
+  EXPECT_EQ(classifyGrblReply(">G54:ok").kind, GrblReplyKind::Message);
   EXPECT_EQ(classifyGrblReply("error:x").kind, GrblReplyKind::Other);
 }
 

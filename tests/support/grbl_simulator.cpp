@@ -18,6 +18,21 @@ namespace {
 constexpr std::size_t kReceiveBuffer = 128;
 constexpr std::size_t kLineBuffer = 79;
 constexpr const char* kBanner = "\r\nGrbl 1.1h ['$' for help]\r\n";
+constexpr const char* kParserState = "[GC:G0 G54 G17 G21 G90 G94 M5 M9 T0 F0 S0]\r\n";
+constexpr std::size_t kFloodBytes = 2 << 20;
+
+std::vector<std::string> splitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t begin = 0;
+  for (std::size_t end; (end = text.find('\n', begin)) != std::string::npos; begin = end + 1)
+    lines.push_back(text.substr(begin, end - begin));
+  if (begin < text.size()) lines.push_back(text.substr(begin));
+  return lines;
+}
+
+bool isRealtime(char c) {
+  return c == '?' || c == '!' || c == '~' || c == 0x18;
+}
 
 // Without blanks and comments, in capitals: what GRBL's parser sees.
 std::string parsedForm(const std::string& line) {
@@ -61,11 +76,28 @@ bool hasWord(const std::string& parsed, const std::string& w) {
 
 }  // namespace
 
+std::string jobBytes(const std::string& received) {
+  std::string job;
+  for (const std::string& line : jobLines(splitLines(received)))
+    job += line + '\n';
+  return job;
+}
+
+std::vector<std::string> jobLines(const std::vector<std::string>& lines) {
+  std::vector<std::string> job;
+  for (const std::string& line : lines)
+    if (line != "$G") job.push_back(line);
+  return job;
+}
+
 GrblSimulator::GrblSimulator(GrblSimulatorOptions options) : options_(std::move(options)) {
   master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
   if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0)
     throw std::runtime_error("no pseudo terminal");
   device_ = ::ptsname(master_);
+  // Never blocked by a program that stops reading: a write waits a little, then gives up.
+  ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
+  muted_ = hung_ = options_.mute;
   // A raw line from the start; with the far end closed, the master reports a hang-up until the
   // program opens it, which is the board's reset.
   const int slave = ::open(device_.c_str(), O_RDWR | O_NOCTTY);
@@ -129,8 +161,10 @@ void GrblSimulator::loop() {
     if ((p.revents & POLLIN) != 0) {
       char chunk[512];
       const ssize_t n = ::read(master_, chunk, sizeof chunk);
-      for (ssize_t i = 0; i < n; ++i)
+      for (ssize_t i = 0; i < n; ++i) {
+        record_.wire += chunk[i];
         takeByte(chunk[i]);
+      }
     }
     const Clock::time_point now = Clock::now();
     if (bootAt_ && now >= *bootAt_) {
@@ -141,6 +175,7 @@ void GrblSimulator::loop() {
     advance(now);
     executeLines();
     flushDueReplies(now);
+    flood();
   }
 }
 
@@ -159,14 +194,27 @@ void GrblSimulator::connect() {
 
 void GrblSimulator::takeByte(char c) {
   if (bootAt_) return;  // the boot loader eats what comes before the banner
+  if (isRealtime(c)) {
+    record_.realtime += c;
+    if (!hung_) actOn(c);
+    return;
+  }
+  if (buffer_.size() >= kReceiveBuffer) {
+    ++record_.dropped;
+    return;
+  }
+  buffer_ += c;
+  record_.received += c;
+  if (buffer_.size() > record_.peakBuffered) record_.peakBuffered = buffer_.size();
+}
+
+void GrblSimulator::actOn(char c) {
   switch (c) {
     case '?':
-      record_.realtime += c;
       record_.statusQueries.push_back(Clock::now());
       statusReport();
       return;
     case '!':
-      record_.realtime += c;
       if (state_ == State::Run) {
         state_ = State::Hold1;
         holdRestsAt_ = Clock::now() + std::chrono::milliseconds(options_.holdDecelerationMs);
@@ -177,7 +225,6 @@ void GrblSimulator::takeByte(char c) {
       }
       return;
     case '~':
-      record_.realtime += c;
       if (state_ == State::Hold1) {
         resumeAfterHold_ = true;
       } else if (state_ == State::Hold0) {
@@ -187,24 +234,14 @@ void GrblSimulator::takeByte(char c) {
           inProgramPause_ = false;
           current_.reset();
           record_.lines.push_back("M0");
-          send("ok\r\n");
+          answerLine("ok\r\n", pauseLine_);
         }
       }
       return;
-    case 0x18:
-      record_.realtime += c;
+    default:  // 0x18
       softReset(false);
       return;
-    default:
-      break;
   }
-  if (buffer_.size() >= kReceiveBuffer) {
-    ++record_.dropped;
-    return;
-  }
-  buffer_ += c;
-  record_.received += c;
-  if (buffer_.size() > record_.peakBuffered) record_.peakBuffered = buffer_.size();
 }
 
 void GrblSimulator::softReset(bool boardReset) {
@@ -243,6 +280,7 @@ void GrblSimulator::advance(Clock::time_point now) {
     alarmFired_ = true;
     const int code = options_.alarmAfterMs->second;
     record_.alarms.push_back(code);
+    fault();
     send("ALARM:" + std::to_string(code) + "\r\n[MSG:Reset to continue]\r\n");
     state_ = State::Alarm;
     planner_.clear();
@@ -269,6 +307,7 @@ void GrblSimulator::advance(Clock::time_point now) {
 }
 
 void GrblSimulator::executeLines() {
+  if (hung_) return;
   for (;;) {
     if (!current_) {
       std::size_t end = buffer_.find_first_of("\r\n");
@@ -285,14 +324,11 @@ void GrblSimulator::executeLines() {
 bool GrblSimulator::executeLine(const std::string& line) {
   const std::string parsed = parsedForm(line);
   const bool system = !parsed.empty() && parsed[0] == '$';
-  auto answer = [&](int error) {
+  std::size_t number = 0;  // of a job line; a $ line has none
+  auto answer = [&](int error, const std::string& before = "") {
     record_.lines.push_back(line);
-    if (error == 0) {
-      send("ok\r\n");
-    } else {
-      record_.errors.push_back(error);
-      send("error:" + std::to_string(error) + "\r\n");
-    }
+    if (error != 0) record_.errors.push_back(error);
+    answerLine(before + (error == 0 ? "ok" : "error:" + std::to_string(error)) + "\r\n", number);
     return true;
   };
   if (inProgramPause_) return false;
@@ -309,6 +345,7 @@ bool GrblSimulator::executeLine(const std::string& line) {
       send("[MSG:Enabled]\r\n");
       return answer(0);
     }
+    if (parsed == "$G") return answer(0, kParserState);
     if (parsed == "$X") {
       if (state_ == State::Alarm) {
         state_ = State::Idle;
@@ -318,7 +355,7 @@ bool GrblSimulator::executeLine(const std::string& line) {
     }
     return answer(0);
   }
-  const std::size_t number = ++jobLines_;
+  number = ++jobLines_;
   const bool check = state_ == State::Check;
   int error = 0;
   if (parsed.size() >= kLineBuffer)
@@ -353,17 +390,72 @@ bool GrblSimulator::executeLine(const std::string& line) {
     if (pause) {
       // The answer comes once cycle start ends the pause.
       inProgramPause_ = true;
+      pauseLine_ = number;
       state_ = State::Hold0;
       return false;
     }
   }
   answer(error);
-  if (options_.resetAfterLine != 0 && number == options_.resetAfterLine) softReset(true);
+  if (options_.resetAfterLine != 0 && number == options_.resetAfterLine) {
+    fault();
+    softReset(true);
+  }
   if (options_.hangUpAfterLine != 0 && number == options_.hangUpAfterLine) closeMaster();
   return true;
 }
 
+void GrblSimulator::answerLine(const std::string& reply, std::size_t number) {
+  if (unacknowledged_) return;
+  auto strikes = [&](std::size_t at) { return at != 0 && number == at; };
+  std::string text = reply;
+  if (const auto it = options_.spoiltAnswerAtLine.find(number);
+      number != 0 && it != options_.spoiltAnswerAtLine.end()) {
+    text = it->second + "\r\n";
+    fault();
+  }
+  if (options_.answerTwiceFromLine != 0 && number >= options_.answerTwiceFromLine) {
+    text += text;
+    fault();
+  }
+  send(text);
+  if (strikes(options_.surplusOkAfterLine)) {
+    fault();
+    send("ok\r\n");
+  }
+  if (strikes(options_.endlessLineAfterLine)) {
+    fault();
+    floodLeft_ = kFloodBytes;
+  }
+  if (strikes(options_.badPositionFromLine)) {
+    fault();
+    badPosition_ = true;
+  }
+  if (strikes(options_.silentAfterLine)) {
+    fault();
+    muted_ = hung_ = true;
+  }
+  if (strikes(options_.unacknowledgedAfterLine)) {
+    fault();
+    unacknowledged_ = true;
+  }
+}
+
+void GrblSimulator::fault() {
+  if (record_.faultAt == std::string::npos) record_.faultAt = record_.wire.size();
+}
+
+void GrblSimulator::flood() {
+  // As much of the endless line as the terminal takes now.
+  while (floodLeft_ > 0 && master_ >= 0) {
+    const std::string chunk(std::min<std::size_t>(floodLeft_, 4096), 'x');
+    const ssize_t n = ::write(master_, chunk.data(), chunk.size());
+    if (n <= 0) return;
+    floodLeft_ -= static_cast<std::size_t>(n);
+  }
+}
+
 void GrblSimulator::send(const std::string& text) {
+  if (muted_) return;
   if (options_.replyDelayUs <= 0) {
     writeNow(text);
     return;
@@ -384,6 +476,11 @@ void GrblSimulator::writeNow(const std::string& text) {
   while (done < text.size()) {
     const ssize_t n = ::write(master_, text.data() + done, text.size() - done);
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) {
+      // The program reads slowly; one that stopped reading loses the rest.
+      pollfd p{master_, POLLOUT, 0};
+      if (::poll(&p, 1, 100) > 0) continue;
+    }
     if (n <= 0) return;
     done += static_cast<std::size_t>(n);
   }
@@ -408,12 +505,12 @@ std::string GrblSimulator::stateName() const {
 }
 
 void GrblSimulator::statusReport() {
+  if (options_.noStatus || muted_) return;
   const std::string name = stateName();
   record_.statesReported.push_back(name);
   char position[96];
-  std::snprintf(position, sizeof position, "MPos:%.3f,%.3f,%.3f", position_.x, position_.y,
-                position_.z);
-  send("<" + name + "|" + position + "|FS:0,0>\r\n");
+  std::snprintf(position, sizeof position, "%.3f,%.3f,%.3f", position_.x, position_.y, position_.z);
+  send("<" + name + "|MPos:" + (badPosition_ ? options_.badPosition : position) + "|FS:0,0>\r\n");
 }
 
 }  // namespace talvoren::test

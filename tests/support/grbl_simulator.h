@@ -26,12 +26,27 @@ struct GrblSimulatorOptions {
   std::size_t resetAfterLine = 0;   // the board resets itself after this job line (0: never)
   std::size_t hangUpAfterLine = 0;  // the line goes dead after this job line (0: never)
   int replyDelayUs = 0;  // every answer reaches the program this late (a USB adapter's latency)
+
+  // Faults on cue (job line numbers as above; 0: never). The first one that strikes sets
+  // GrblRecord::faultAt.
+  bool mute = false;                    // says nothing at all: no banner, answer or report
+  bool noStatus = false;                // greets and answers lines, never reports its status
+  std::size_t surplusOkAfterLine = 0;   // one "ok" more after the answer of this line
+  std::size_t answerTwiceFromLine = 0;  // every answer from this line on comes twice
+  std::map<std::size_t, std::string> spoiltAnswerAtLine;  // line -> text sent for its answer
+  std::size_t endlessLineAfterLine = 0;                   // then 2 MB without a line end
+  std::size_t badPositionFromLine = 0;                    // then every report's MPos is badPosition
+  std::string badPosition = "nan,0.000,0.000";
+  std::size_t silentAfterLine = 0;  // then it hangs: takes bytes into its buffer, nothing else
+  std::size_t unacknowledgedAfterLine = 0;  // then lines run and reports come, but no answers
 };
 
 // What the machine saw and did.
 struct GrblRecord {
-  std::string received;            // every byte taken into the receive buffer, in order
-  std::string realtime;            // the real-time bytes, in order
+  std::string wire;                         // every byte the program wrote, real-time ones too
+  std::size_t faultAt = std::string::npos;  // the size of wire when a fault on cue struck
+  std::string received;                     // every byte taken into the receive buffer, in order
+  std::string realtime;                     // the real-time bytes, in order
   std::vector<std::string> lines;  // the lines it executed (or answered), without line ends
   std::size_t peakBuffered = 0;    // most bytes ever waiting in the receive buffer
   std::size_t dropped = 0;         // bytes lost because the buffer was full
@@ -45,6 +60,12 @@ struct GrblRecord {
   int holds = 0;               // '!' taken while moving or idle
   int resumes = 0;             // '~' taken in a hold
 };
+
+// What the machine received of the job: the bytes without the lines "$G" with which the sender
+// checks that it counted every answer.
+std::string jobBytes(const std::string& received);
+// The lines executed, without those checks.
+std::vector<std::string> jobLines(const std::vector<std::string>& lines);
 
 // A GRBL 1.1 machine on a pseudo terminal, written from GRBL's documented serial protocol: it
 // runs in a thread of its own from construction until the object goes.
@@ -73,11 +94,15 @@ class GrblSimulator {
   void loop();
   void connect();
   void takeByte(char c);
+  void actOn(char realtime);
   void advance(Clock::time_point now);
   void executeLines();
   bool executeLine(const std::string& line);  // false while the line must wait
   void softReset(bool boardReset);
   void send(const std::string& text);
+  void answerLine(const std::string& reply, std::size_t number);  // number 0: a $ line
+  void fault();
+  void flood();
   void writeNow(const std::string& text);
   void flushDueReplies(Clock::time_point now);
   void statusReport();
@@ -106,10 +131,16 @@ class GrblSimulator {
   std::optional<Clock::time_point> firstMotionAt_;
   bool alarmFired_ = false;
   bool inProgramPause_ = false;
+  std::size_t pauseLine_ = 0;  // the job line of the M0 held at
   bool resumeAfterHold_ = false;
   std::size_t jobLines_ = 0;
-  Move target_{0, 0, 0};    // where the lines so far lead
-  Move position_{0, 0, 0};  // where the machine is
+  bool muted_ = false;           // nothing goes out any more
+  bool hung_ = false;            // nothing is executed, no real-time byte acted on
+  bool unacknowledged_ = false;  // no answer goes out any more
+  bool badPosition_ = false;     // reports carry options_.badPosition
+  std::size_t floodLeft_ = 0;    // bytes without a line end still to send
+  Move target_{0, 0, 0};         // where the lines so far lead
+  Move position_{0, 0, 0};       // where the machine is
 };
 
 }  // namespace talvoren::test

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/grbl_simulator.h"
+#include "support/started_program.h"
+
+namespace talvoren::test {
+
+// A milling job of about `moves` cuts in rows, with an optional drill change half way.
+std::vector<std::string> millingJob(int moves, bool drillChange = false);
+
+// The program on an INI file naming the simulator (and holding the extra lines given for
+// [COMCNC]), a job in its buffer, and the G-code file that Save as writes for that job: what the
+// machine must receive.
+class GrblProgramTest : public ::testing::Test {
+ protected:
+  void start(const GrblSimulator& machine, const std::vector<std::string>& job,
+             const std::string& comcnc = "");
+  RecordingHost& host() { return program_->host; }
+  const RecordingHost& host() const { return program_->host; }
+  void send();
+  void check();
+  std::vector<std::string> messages() const;
+  std::string lastMessage() const;
+  // Every box, one a line.
+  std::string boxes() const;
+
+  std::unique_ptr<StartedProgram> program_;
+  std::string gcode_;
+};
+
+// The lines the machine executed from the last one that starts with `first` on.
+std::vector<std::string> linesFrom(const GrblRecord& record, const std::string& first);
+
+// Feed hold before the reset, no alarm from it, then the tool up to Z3 and the spindle off.
+void expectSafeStop(const GrblRecord& record);
+
+}  // namespace talvoren::test
