@@ -112,25 +112,22 @@ void TMorvel::restoreWorkState(WorkState state) {
 }
 
 void TMorvel::MenuRueckgaengigClick() {
-  std::optional<WorkState> back = undo_.undo(workState({}));
-  if (!back) {
-    host_.setMitteilung("Nichts rückgängig zu machen");
-    return;
-  }
-  const std::string label = back->label;
-  restoreWorkState(std::move(*back));
-  host_.setMitteilung("Rückgängig: " + label);
+  goTo(undo_.undo(workState({})), "Rückgängig: ", "Nichts rückgängig zu machen");
 }
 
 void TMorvel::MenuWiederholenClick() {
-  std::optional<WorkState> forward = undo_.redo(workState({}));
-  if (!forward) {
-    host_.setMitteilung("Nichts zu wiederholen");
+  goTo(undo_.redo(workState({})), "Wiederholt: ", "Nichts zu wiederholen");
+}
+
+void TMorvel::goTo(std::optional<WorkState> state, const std::string& done,
+                   const std::string& none) {
+  if (!state) {
+    host_.setMitteilung(none);
     return;
   }
-  const std::string label = forward->label;
-  restoreWorkState(std::move(*forward));
-  host_.setMitteilung("Wiederholt: " + label);
+  const std::string label = state->label;
+  restoreWorkState(std::move(*state));
+  host_.setMitteilung(done + label);
 }
 
 void TMorvel::Init() {

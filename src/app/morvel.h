@@ -162,6 +162,8 @@ class TMorvel {
   // The state a command may change, and back to it.
   WorkState workState(const std::string& label) const;
   void restoreWorkState(WorkState state);
+  // Undo's or Redo's step: the state, and the message saying so, or that there is none.
+  void goTo(std::optional<WorkState> state, const std::string& done, const std::string& none);
   // The state before a step, when Undo can keep it; else nullopt, after a notice.
   std::optional<WorkState> stateToKeep(const std::string& label);
 

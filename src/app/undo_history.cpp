@@ -71,28 +71,25 @@ void UndoHistory::record(WorkState before) {
 }
 
 std::optional<WorkState> UndoHistory::undo(WorkState present) {
-  if (undo_.empty()) return std::nullopt;
-  WorkState back = std::move(undo_.back());
-  undo_.pop_back();
-  kept_ += present.bytes();
-  kept_ -= back.bytes();
-  // The present state keeps the label of the step it goes back over, for Redo's message.
-  present.label = back.label;
-  redo_.push_back(std::move(present));
-  keepWithinBound();
-  return back;
+  return step(undo_, redo_, std::move(present));
 }
 
 std::optional<WorkState> UndoHistory::redo(WorkState present) {
-  if (redo_.empty()) return std::nullopt;
-  WorkState forward = std::move(redo_.back());
-  redo_.pop_back();
+  return step(redo_, undo_, std::move(present));
+}
+
+std::optional<WorkState> UndoHistory::step(std::deque<WorkState>& from, std::deque<WorkState>& to,
+                                           WorkState present) {
+  if (from.empty()) return std::nullopt;
+  WorkState target = std::move(from.back());
+  from.pop_back();
   kept_ += present.bytes();
-  kept_ -= forward.bytes();
-  present.label = forward.label;
-  undo_.push_back(std::move(present));
+  kept_ -= target.bytes();
+  // The present state keeps the label of the step it goes over, for the way back's message.
+  present.label = target.label;
+  to.push_back(std::move(present));
   keepWithinBound();
-  return forward;
+  return target;
 }
 
 void UndoHistory::clear() {

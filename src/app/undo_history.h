@@ -62,6 +62,9 @@ class UndoHistory {
 
  private:
   void keepWithinBound();
+  // The newest state of from, the present one going onto to.
+  std::optional<WorkState> step(std::deque<WorkState>& from, std::deque<WorkState>& to,
+                                WorkState present);
 
   std::size_t bound_;
   std::deque<WorkState> undo_;

@@ -60,14 +60,6 @@ std::vector<Segment> cutsOf(const std::vector<std::string>& lines) {
   return cuts;
 }
 
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);)
-    lines.push_back(line);
-  return lines;
-}
-
 std::size_t count(const std::string& text, const std::string& part) {
   std::size_t n = 0;
   for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
@@ -92,7 +84,7 @@ TEST_F(GarbledJobTest, TheGcodeLiftsTheToolAcrossTheEntryAndEachStepSaysSoOnce) 
   EXPECT_EQ(count(r.err, kJobNotice), 1u) << r.err;
   const std::string program = test::readFile(dir_.file("job.nc"));
   EXPECT_TRUE(test::checkGcode(program).problems.empty());
-  EXPECT_EQ(cutsOf(linesOf(program)), kExpectedCuts);
+  EXPECT_EQ(cutsOf(test::linesOf(program)), kExpectedCuts);
   // The path goes on where the next move is: the tool travels there at the safe height.
   EXPECT_NE(program.find("(Eintrag nicht lesbar: PA12a,3000;)\nG0 Z3\nG0 X0 Y0\nG1 Z-0.1"),
             std::string::npos)
