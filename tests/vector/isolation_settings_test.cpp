@@ -63,7 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<RefusalCase>& p) { return std::string(p.param.name); });
 
 // The settings are read at each run: a wider tool written with a decimal comma no longer fits
-// between the pads, and the notice says how wide it is.
+// between the pads, and the notice says where the short stays: at the middle of the gap
+// (columns 60 to 71, rows 35 to 64), 50 pixels a mm.
 TEST(IsolationSettingsTest, AreReadAtEachRunWithADecimalComma) {
   test::StartedProgram program("[BMPCONVERT]\nPIXPROMM=50\n");
   program.morvel->picture() = twoPads();
@@ -76,7 +77,8 @@ TEST(IsolationSettingsTest, AreReadAtEachRunWithADecimalComma) {
   program.morvel->run(&TMorvel::MenuBMPIsolierenClick);
   EXPECT_EQ(
       program.host.notices,
-      std::vector<std::string>{"MessageBox: Isolation unvollständig: 1 Stelle enger als 0,30 mm"});
+      std::vector<std::string>{"MessageBox: Kurzschluss bleibt: 1 Stelle (Abstand kleiner als "
+                               "das Werkzeug)\nbei x = 1,30 mm, y = 0,98 mm"});
   EXPECT_EQ(program.host.boxes, std::vector<std::string>{});
   EXPECT_EQ(program.host.mitteilung, "Isolieren beendet");
 }

@@ -103,9 +103,11 @@ TEST_P(IsolationBoardTest, CutsNoCopperAndIsolatesEveryAreaOrMarksWhereItCannot)
     EXPECT_EQ(run.notices, std::vector<std::string>{});
   } else if (b.narrowPlaces > 0) {
     EXPECT_FALSE(marked.empty());
-    EXPECT_EQ(run.notices,
-              std::vector<std::string>{"MessageBox: " +
-                                       incompleteIsolationText(std::size_t(b.narrowPlaces), 0.2)});
+    ASSERT_EQ(run.notices.size(), 1u);
+    EXPECT_TRUE(run.notices[0].starts_with(
+        "MessageBox: Kurzschluss bleibt: " + placesText(std::size_t(b.narrowPlaces)) +
+        " (Abstand kleiner als das Werkzeug)\n"))
+        << run.notices[0];
   }
 
   // The copper stays, and every pixel that is no copper now is no copper before.
