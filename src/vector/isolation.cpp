@@ -212,8 +212,7 @@ void ScanIsolation(Progress& progress, PlotBuffer& buffer, Picture& picture,
   // Phase two: the passes, the first one first, so that a cut job still isolates; after it the
   // cuts through the narrow places that the first pass cannot pass.
   PassWorkspace work(field.width, field.height);
-  const PathSide side{isolation.climb, isolation.machineYUp,
-                      static_cast<int>(std::ceil(passDistance(isolation, 0)))};
+  const PathSide side{isolation.climb, isolation.machineYUp};
   for (int k = 0; k < isolation.passes && !writer.cut(); ++k) {
     traceIsolationPass(progress, writer, work, field, borders.of(k), settings, side,
                        "Bahn " + std::to_string(k + 1) + " ");

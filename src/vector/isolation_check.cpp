@@ -317,22 +317,24 @@ void joinsOfRegions(ShortRegions& found, const RowIndexed& pieces, int height,
   std::vector<int> steps(ground.size(), 0);
   std::vector<Meeting> meetings;
   std::deque<std::size_t> queue;
+  std::vector<std::int32_t> areas;  // those a run touches, each once
   for (std::size_t i = 0; i < ground.size(); ++i) {
     const RegionRun& run = ground[i];
+    areas.clear();
     for (int dy = -1; dy <= 1; ++dy)
       pieces.touching(run.y + dy, run.x0, run.x1, [&](std::size_t p) {
         const std::int32_t area = pieces.runs[p].region;
-        if (label[i] == 0) {
-          label[i] = area;
-          queue.push_back(i);
-        } else if (label[i] != area) {
-          meetings.push_back({run.region,
-                              std::min(label[i], area),
-                              std::max(label[i], area),
-                              0,
-                              {(run.x0 + run.x1 - 1) / 2, run.y}});
-        }
+        if (std::find(areas.begin(), areas.end(), area) == areas.end()) areas.push_back(area);
       });
+    if (areas.empty()) continue;
+    label[i] = areas[0];
+    queue.push_back(i);
+    for (std::size_t k = 1; k < areas.size(); ++k)
+      meetings.push_back({run.region,
+                          std::min(areas[0], areas[k]),
+                          std::max(areas[0], areas[k]),
+                          0,
+                          {(run.x0 + run.x1 - 1) / 2, run.y}});
   }
   while (!queue.empty()) {
     const std::size_t i = queue.front();

@@ -201,15 +201,6 @@ bool traceRing(Progress& progress, PlotWriter& writer, Picture& scratch,
   return true;
 }
 
-// True when every point lies within a box of size pixels.
-bool smallerThan(const std::vector<Point>& points, int size) {
-  const auto [left, right] =
-      std::minmax_element(points.begin(), points.end(), [](Point a, Point b) { return a.x < b.x; });
-  const auto [top, bottom] =
-      std::minmax_element(points.begin(), points.end(), [](Point a, Point b) { return a.y < b.y; });
-  return right->x - left->x < size && bottom->y - top->y < size;
-}
-
 // True when the ring ends beside its start, or two pixels off it with a traced pixel between.
 bool comesBack(const Picture& scratch, Point end, Point start) {
   if (beside(end, start)) return true;
@@ -226,9 +217,6 @@ void writeRing(PlotWriter& writer, std::size_t begin, const Picture& scratch,
   if (copperOnRight(points, field, side.machineYUp) != side.copperOnRight)
     std::reverse(points.begin(), points.end());
   writer.rewind(begin);
-  if (points.size() > 2 && points.front() == points.back() &&
-      smallerThan(points, side.smallestRing))
-    return;
   // The ring takes no more entries than the follower wrote for it, but the closing point.
   if (!writer.putAll({"PU;", MoveEntry(points[0].x, points[0].y, settings).text(), "PD;"})) return;
   std::size_t written = 1;

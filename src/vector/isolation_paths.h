@@ -22,9 +22,6 @@ inline constexpr double kRingDeviation = 0.5;
 struct PathSide {
   bool copperOnRight = true;  // true: climb milling with a clockwise spindle
   bool machineYUp = true;     // true when the machine's Y is the picture's y turned upwards
-  // A closed ring smaller than this (pixels, both ways) encloses only a pocket far from the
-  // copper, where no tool is needed (such as a corner of the picture): it is left out.
-  int smallestRing = 0;
 };
 
 // What the passes share: a white picture of the working picture's size to trace on (of the 16
