@@ -83,7 +83,7 @@ TEST(CliTest, HelpListsEveryStep) {
        {"new", "open", "save", "dump", "info", "drill", "outline", "inline", "scan", "scan-neg",
         "grey", "mono", "invert", "mirror", "smooth", "scale", "optimise"})
     EXPECT_NE(r.out.find(std::string("  ") + step + " "), std::string::npos) << step;
-  EXPECT_NE(r.out.find("  talvoren-cli open platine.gtl outline optimise save nc kupfer.nc"),
+  EXPECT_NE(r.out.find("  talvoren-cli open platine.gtl isolate optimise save nc kupfer.nc"),
             std::string::npos)
       << r.out;
 }

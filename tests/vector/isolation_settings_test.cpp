@@ -54,6 +54,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "Ungültige Einstellung UEBERLAPPUNG = 0,95 (Anteil, 0 bis 0,9)"},
         RefusalCase{"UnknownDirection", "[BMPCONVERT]\nPIXPROMM=50\n[ISOLATION]\nRICHTUNG=links\n",
                     "Ungültige Einstellung RICHTUNG = links (GLEICHLAUF oder GEGENLAUF)"},
+        RefusalCase{"UnknownNarrowPlaces",
+                    "[BMPCONVERT]\nPIXPROMM=50\n[ISOLATION]\nENGSTELLEN=schneiden\n",
+                    "Ungültige Einstellung ENGSTELLEN = schneiden (TRENNEN oder MELDEN)"},
         RefusalCase{"NoScale", "[BMPCONVERT]\nPIXPROMM=0\n", "Ungültige Einstellung PIXPROMM = 0"},
         RefusalCase{"NoFactor", "[BMPCONVERT]\nPIXPROMM=50\nBMPYFAKTOR=0\n",
                     "Ungültige Einstellung BMPYFAKTOR = 0"},
@@ -81,6 +84,22 @@ TEST(IsolationSettingsTest, AreReadAtEachRunWithADecimalComma) {
                                "das Werkzeug)\nbei x = 1,30 mm, y = 0,98 mm"});
   EXPECT_EQ(program.host.boxes, std::vector<std::string>{});
   EXPECT_EQ(program.host.mitteilung, "Isolieren beendet");
+}
+
+// With ENGSTELLEN=TRENNEN (in any case) the same pads are cut apart along the middle of the gap:
+// no short stays, and the notice names the place with what the cut takes off either pad at most:
+// the tool's radius (7.5 px) and the cut's stray (0.1 px), less the 5.5 px from the middle line's
+// pixel (column 65 of the gap 60 to 71) to the nearer pad's edge, at 50 pixels a mm.
+TEST(IsolationSettingsTest, TrennenCutsThePadsApartAndSaysHowMuchCopperGoes) {
+  test::StartedProgram program(
+      "[BMPCONVERT]\nPIXPROMM=50\n[ISOLATION]\nWERKZEUG_MM=0,3\nENGSTELLEN=trennen\n");
+  program.morvel->picture() = twoPads();
+  program.morvel->run(&TMorvel::MenuBMPIsolierenClick);
+  EXPECT_EQ(program.host.notices,
+            std::vector<std::string>{"MessageBox: Getrennt: 1 Stelle (Abstand kleiner als das "
+                                     "Werkzeug), Kupfer je Seite abgetragen bis\nbei x = 1,30 "
+                                     "mm, y = 0,70 mm: 0,04 mm"});
+  EXPECT_EQ(program.host.boxes, std::vector<std::string>{});
 }
 
 }  // namespace
