@@ -306,12 +306,9 @@ int meetingX(const RegionRun& run, const RegionRun& other) {
 }
 
 // Phase three: in the regions that join areas, a search from every area's edge at once, run by
-// run; where two areas' searches meet, their territories touch. Per region the meetings of
-// fewest steps that join its areas without a cycle are its shorts (the order of fewest steps
-// makes each the narrowest join left).
-void joinsOfRegions(ShortRegions& found, const RowIndexed& pieces, int height,
-                    std::size_t areaCount) {
-  const std::vector<RegionRun>& ground = found.ground;
+// run; where two areas' searches meet, their territories touch.
+std::vector<Meeting> territoryMeetings(const std::vector<RegionRun>& ground,
+                                       const RowIndexed& pieces, int height) {
   const RowIndexed rows(ground, height);
   std::vector<std::int32_t> label(ground.size(), 0);
   std::vector<int> steps(ground.size(), 0);
@@ -355,6 +352,12 @@ void joinsOfRegions(ShortRegions& found, const RowIndexed& pieces, int height,
         }
       });
   }
+  return meetings;
+}
+
+// Per region, the meetings of fewest steps that join its areas without a cycle are its shorts
+// (the order of fewest steps makes each the narrowest join left).
+void joinsOfRegions(ShortRegions& found, std::vector<Meeting> meetings, std::size_t areaCount) {
   // Of the meetings of one pair of areas with the fewest steps, the middle one: where two pads
   // lie side by side, every row of the gap between them meets with none.
   std::stable_sort(meetings.begin(), meetings.end(), [](const Meeting& m, const Meeting& n) {
@@ -425,7 +428,8 @@ ShortRegions findShorts(const std::vector<RegionRun>& copper, const MilledPixels
   for (const RegionRun& run : ground)
     if (joins[static_cast<std::size_t>(run.region)] != 0) found.ground.push_back(run);
 
-  joinsOfRegions(found, pieceRows, h, static_cast<std::size_t>(areaCount));
+  joinsOfRegions(found, territoryMeetings(found.ground, pieceRows, h),
+                 static_cast<std::size_t>(areaCount));
   return found;
 }
 
