@@ -46,15 +46,17 @@ bool readPasses(const IniFile& ini, int& passes, std::string& error) {
   return true;
 }
 
-bool readDirection(const IniFile& ini, bool& climb, std::string& error) {
-  const std::string text = ini.readString(kSection, "RICHTUNG", "");
+// One of two words, in any case: first sets value, second clears it; a missing key keeps it.
+bool readChoice(const IniFile& ini, const std::string& key, const std::string& first,
+                const std::string& second, bool& value, std::string& error) {
+  const std::string text = ini.readString(kSection, key, "");
   if (text.empty()) return true;
   const std::string word = upperCase(text);
-  if (word != "GLEICHLAUF" && word != "GEGENLAUF") {
-    error = invalid("RICHTUNG", text, "GLEICHLAUF oder GEGENLAUF");
+  if (word != first && word != second) {
+    error = invalid(key, text, first + " oder " + second);
     return false;
   }
-  climb = word == "GLEICHLAUF";
+  value = word == first;
   return true;
 }
 
@@ -92,7 +94,9 @@ IsolationSettingsResult readIsolationSettings(const IniFile& ini) {
       readDecimal(
           ini, "UEBERLAPPUNG", s.overlap, [](double v) { return v >= 0 && v <= 0.9; },
           "Anteil, 0 bis 0,9", error) &&
-      readDirection(ini, s.climb, error) && readVBit(ini, vBit, error);
+      readChoice(ini, "RICHTUNG", "GLEICHLAUF", "GEGENLAUF", s.climb, error) &&
+      readChoice(ini, "ENGSTELLEN", "TRENNEN", "MELDEN", s.separateNarrow, error) &&
+      readVBit(ini, vBit, error);
   if (!ok) return {std::nullopt, error};
   std::optional<double> statedToolMm;
   if (!ini.readString(kSection, "WERKZEUG_MM", "").empty()) statedToolMm = s.toolMm;

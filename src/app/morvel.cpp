@@ -160,6 +160,7 @@ void TMorvel::MenuNeuClick() {
   host_.setMainCaption("Talvoren - [Namenlos]");
   host_.setPictureCaption("Talvoren - [Namenlos]");
   designFrame_.reset();
+  pictureIsLayer_ = false;
   picture().resetDrawingTools();
   picture().resetToWhite(800, 600);
   picture().setResolution(std::nullopt);

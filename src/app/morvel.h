@@ -184,6 +184,8 @@ class TMorvel {
   int saveFilterIndex_ = 1;
   bool previewChecked_ = true;
   std::optional<DesignFrame> designFrame_;
+  // The working picture is a Gerber layer as drawn when it was opened: its dark areas are copper.
+  bool pictureIsLayer_ = false;
   std::string serialDevice_;
   bool machineBusy_ = false;
   UndoHistory undo_;

@@ -100,6 +100,7 @@ void TMorvel::MenuKopierenClick() {
 
 void TMorvel::MenuEinfgenClick() {
   pastePictureFromClipboard(host_, host_, picture());
+  pictureIsLayer_ = false;
 }
 
 }  // namespace talvoren

@@ -186,6 +186,7 @@ void TMorvel::openPicture(const std::string& path, const std::string& name) {
   host_.setPictureCaption(captionFor(name));
   // A picture that cannot be decoded throws before the working picture is touched.
   picture_ = readBmpFile(path);
+  pictureIsLayer_ = false;
   host_.repaintPicture();
   if (picture().resolution() && !isPlausible(*picture().resolution())) {
     host_.noticeBox(implausibleResolutionNotice(*picture().resolution()));

@@ -37,6 +37,7 @@ bool TMorvel::openGerberLayer(const std::string& path, const std::string& name) 
 
   const double pixelsPerMm = settings.settings->pixelsPerMm();
   picture_ = std::move(reply->picture);
+  pictureIsLayer_ = true;
   picture().setResolution(Resolution{pixelsPerMm, pixelsPerMm});
   designFrameFor(DesignFrame{reply->placement.corner.x, reply->placement.corner.y});
   settings_.BmpXFaktor = settings_.BmpYFaktor =

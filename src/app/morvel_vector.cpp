@@ -32,8 +32,15 @@ void TMorvel::MenuBMPBohrsuchenClick() {
   ScanImg(host_, buffer_, picture(), settings_, jobScale());
 }
 
+// Out-Line runs the tool's centre along the edge of the dark areas; on a copper layer that takes
+// half the tool's width off every track, so the user is pointed to the isolation.
 void TMorvel::MenuBMPOutLineVektClick() {
   ScanOutLine(host_, buffer_, picture(), settings_, jobScale());
+  if (pictureIsLayer_)
+    host_.noticeBox(
+        "Out-Line fährt die Mitte des Werkzeugs auf der Kante des Kupfers, ohne seinen Radius: "
+        "es nimmt von jeder Leiterbahn und jedem Lötauge die halbe Werkzeugbreite weg. Für "
+        "Kupferlagen Konvert > Isolieren verwenden.");
 }
 
 // The settings are read at each run, so that a changed tool needs no restart. The passes turn

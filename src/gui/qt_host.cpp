@@ -170,8 +170,17 @@ void QtHost::messageBox(const std::string& text) {
   execDialog(box);
 }
 
+// A notice that lists many places (an isolation's shorts) would be taller than the screen: its
+// first lines are shown, all of them under "Show Details...".
 void QtHost::noticeBox(const std::string& text) {
-  QMessageBox box(QMessageBox::Information, "Talvoren", qt(text), QMessageBox::Ok, main_.get());
+  constexpr int kShownLines = 12;
+  const QString all = qt(text);
+  const QStringList lines = all.split('\n');
+  QMessageBox box(QMessageBox::Information, "Talvoren", all, QMessageBox::Ok, main_.get());
+  if (lines.size() > kShownLines) {
+    box.setText(lines.mid(0, kShownLines).join('\n') + "\n…");
+    box.setDetailedText(all);
+  }
   execDialog(box);
 }
 

@@ -10,6 +10,7 @@
 #include "plot/setting_check.h"
 #include "vector/connected_regions.h"
 #include "vector/distance_field.h"
+#include "vector/isolation_check.h"
 #include "vector/isolation_paths.h"
 #include "vector/narrow_places.h"
 #include "vector/pixel_tone.h"
@@ -29,6 +30,11 @@ constexpr double kTraceMargin = kRingDeviation + 0.21;
 // How far beyond a border the pixels lie whose distances decide which side of a path the copper
 // is on.
 constexpr double kSideSamples = 1.5;
+
+// How far from the copper the centre of a cut along the middle of a narrow place must stay, beyond
+// the tool's radius, for the tool to fit there: as far as the passes' lines stay, the seam's own
+// stray added.
+constexpr double kSeamClearance = kTraceMargin - kRingDeviation + kSeamDeviation;
 
 // The first x from x on, below end, whose pixel is dark, or light when dark is false. Eight
 // pixels at a time through stretches of one index: copper and the gaps between are long.
@@ -85,13 +91,99 @@ double passDistance(const IsolationSettings& s, const JobScale& scale, int k) {
   return d / 2 + k * d * (1 - s.overlap);
 }
 
-std::string incompleteIsolationText(std::size_t places, double toolMm) {
-  // Two decimals, three where the tool's width needs them (0,125 mm).
-  const bool fine = std::fabs(toolMm * 100 - std::round(toolMm * 100)) > 1e-6;
-  return "Isolation unvollständig: " + std::to_string(places) +
-         (places == 1 ? " Stelle" : " Stellen") + " enger als " +
-         germanDecimal(toolMm, fine ? 3 : 2) + " mm";
+std::string placesText(std::size_t places) {
+  return std::to_string(places) + (places == 1 ? " Stelle" : " Stellen");
 }
+
+std::string placeText(PixelPoint at, const JobScale& scale) {
+  const MmPoint mm = scale.mmOf(scale.plotOf(at));
+  return "bei x = " + germanDecimal(mm.x, 2) + " mm, y = " + germanDecimal(mm.y, 2) + " mm";
+}
+
+namespace {
+
+// The middle lines to cut: of every narrow place where the tool fits, and where it does not too
+// when asked to separate.
+std::vector<RegionRun> seamsToCut(const NarrowPlaces& narrow, bool separateNarrow) {
+  std::vector<RegionRun> cut;
+  for (const RegionRun& run : narrow.middle)
+    if (separateNarrow || !narrow.places[static_cast<std::size_t>(run.region - 1)].tight)
+      cut.push_back(run);
+  return cut;
+}
+
+// Per region of the shorts (by its number, 0 unused): whether it reaches into a place where the
+// tool does not fit. Both run lists are in row order.
+std::vector<bool> regionsAtTightPlaces(const ShortRegions& shorts, const NarrowPlaces& narrow) {
+  std::int32_t last = 0;
+  for (const RegionRun& run : shorts.ground)
+    last = std::max(last, run.region);
+  std::vector<bool> tight(static_cast<std::size_t>(last) + 1, false);
+  std::size_t n = 0;
+  for (const RegionRun& run : shorts.ground) {
+    while (n < narrow.pixels.size() &&
+           (narrow.pixels[n].y < run.y ||
+            (narrow.pixels[n].y == run.y && narrow.pixels[n].x1 <= run.x0)))
+      ++n;
+    for (std::size_t m = n;
+         m < narrow.pixels.size() && narrow.pixels[m].y == run.y && narrow.pixels[m].x0 < run.x1;
+         ++m)
+      if (narrow.places[static_cast<std::size_t>(narrow.pixels[m].region - 1)].tight)
+        tight[static_cast<std::size_t>(run.region)] = true;
+  }
+  return tight;
+}
+
+// "Kurzschluss bleibt: ..." with every place, those where the tool does not fit first.
+std::string shortsText(const ShortRegions& shorts, const NarrowPlaces& narrow,
+                       const JobScale& scale) {
+  const std::vector<bool> tight = regionsAtTightPlaces(shorts, narrow);
+  std::string text;
+  for (const bool narrower : {true, false}) {
+    std::vector<PixelPoint> at;
+    for (std::size_t s = 0; s < shorts.shorts.size(); ++s)
+      if (tight[static_cast<std::size_t>(shorts.regionOfShort[s])] == narrower)
+        at.push_back(shorts.shorts[s].at);
+    if (at.empty()) continue;
+    if (!text.empty()) text += "\n";
+    text += "Kurzschluss bleibt: " + placesText(at.size()) +
+            (narrower ? " (Abstand kleiner als das Werkzeug)" : " (Bahnen unvollständig)");
+    for (const PixelPoint p : at)
+      text += "\n" + placeText(p, scale);
+  }
+  return text;
+}
+
+// "Getrennt: ..." with every place where the cut along the middle goes into the copper, and how
+// far it goes into either side at most: the tool's radius and the seam's stray, less the distance
+// from the middle line's nearest pixel to the edge of its nearest copper pixel.
+std::string separatedText(const NarrowPlaces& narrow, double toolPixels, const JobScale& scale) {
+  std::string lines;
+  std::size_t count = 0;
+  for (const NarrowPlace& place : narrow.places) {
+    if (!place.tight) continue;
+    ++count;
+    const double into = toolPixels / 2 + kSeamDeviation + 0.5 - std::sqrt(double(place.squared));
+    lines += "\n" + placeText(place.at, scale) + ": " +
+             germanDecimal(into / scale.pixelsPerMmX(), 2) + " mm";
+  }
+  if (count == 0) return {};
+  return "Getrennt: " + placesText(count) +
+         " (Abstand kleiner als das Werkzeug), Kupfer je Seite abgetragen bis" + lines;
+}
+
+std::string isolationNotice(const ShortRegions& shorts, const NarrowPlaces& narrow,
+                            const IsolationSettings& isolation, const JobScale& scale,
+                            double toolPixels) {
+  std::string text = shortsText(shorts, narrow, scale);
+  if (isolation.separateNarrow) {
+    const std::string separated = separatedText(narrow, toolPixels, scale);
+    if (!separated.empty()) text += (text.empty() ? "" : "\n") + separated;
+  }
+  return text;
+}
+
+}  // namespace
 
 void ScanIsolation(Progress& progress, PlotBuffer& buffer, Picture& picture,
                    const ConvertSettings& settings, const JobScale& scale,
@@ -123,22 +215,36 @@ void ScanIsolation(Progress& progress, PlotBuffer& buffer, Picture& picture,
                        narrow.addRow(row);
                        borders.addRow(row);
                      });
-  const std::vector<NarrowPlace> places = narrow.places();
+  const double toolPixels = scale.pixelsOf(Millimetres{isolation.toolMm});
+  const NarrowPlaces narrowPlaces = narrow.places(field, toolPixels / 2 + kSeamClearance);
 
-  // Phase two: the passes, the first one first, so that a cut job still isolates.
+  // Phase two: the passes, the first one first, so that a cut job still isolates; after it the
+  // cuts through the narrow places that the first pass cannot pass.
   PassWorkspace work(field.width, field.height);
-  const PathSide side{isolation.climb, isolation.machineYUp,
-                      static_cast<int>(std::ceil(passDistance(isolation, scale, 0)))};
-  for (int k = 0; k < isolation.passes && !writer.cut(); ++k)
+  const PathSide side{isolation.climb, isolation.machineYUp};
+  for (int k = 0; k < isolation.passes && !writer.cut(); ++k) {
     traceIsolationPass(progress, writer, work, field, borders.of(k), settings, side,
                        "Bahn " + std::to_string(k + 1) + " ");
+    if (k == 0 && !writer.cut())
+      traceSeams(progress, writer, work, seamsToCut(narrowPlaces, isolation.separateNarrow),
+                 settings, "Engstellen ");
+  }
   finishJob(writer, progress, " Leiterplatte Fraesen ist beendet");
 
-  // The copper stays; the narrow places and the job are drawn over it.
-  markNarrowPlaces(picture, field, places, firstReach);
+  // Phase three: the job against the copper.
+  progress.setMitteilung("Isolation prüfen");
+  progress.pump();
+  MilledPixels milled(field.width, field.height);
+  for (const CutPath& cut : work.cuts)
+    milled.sweep(cut, toolPixels / 2);
+  const ShortRegions shorts = findShorts(copper, milled);
+
+  // The copper stays; the shorts and the job are drawn over it.
+  markShorts(picture, shorts, toolPixels, kNarrowPlaceColor);
   DrawImg(progress, buffer, picture, scale);
   progress.setMitteilung("Isolieren beendet");
-  if (!places.empty()) progress.noticeBox(incompleteIsolationText(places.size(), isolation.toolMm));
+  const std::string notice = isolationNotice(shorts, narrowPlaces, isolation, scale, toolPixels);
+  if (!notice.empty()) progress.noticeBox(notice);
 }
 
 }  // namespace talvoren

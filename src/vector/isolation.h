@@ -12,10 +12,13 @@ namespace talvoren {
 // How to isolate: the tool and its passes from section "ISOLATION", and the machine's Y
 // direction, which the caller knows.
 struct IsolationSettings {
-  double toolMm = 0.2;     // "WERKZEUG_MM": cutting width at the milling depth
-  int passes = 2;          // "DURCHGAENGE"
-  double overlap = 0.25;   // "UEBERLAPPUNG": of neighbouring passes, a fraction
-  bool climb = true;       // "RICHTUNG": GLEICHLAUF (climb) or GEGENLAUF (conventional)
+  double toolMm = 0.2;    // "WERKZEUG_MM": cutting width at the milling depth
+  int passes = 2;         // "DURCHGAENGE"
+  double overlap = 0.25;  // "UEBERLAPPUNG": of neighbouring passes, a fraction
+  bool climb = true;      // "RICHTUNG": GLEICHLAUF (climb) or GEGENLAUF (conventional)
+  // "ENGSTELLEN": where two copper areas lie closer than the tool, TRENNEN (true) cuts along the
+  // middle between them, into both; MELDEN leaves the copper whole and reports the place.
+  bool separateNarrow = false;
   bool machineYUp = true;  // the G-code writes Y = -y
 };
 
@@ -23,15 +26,19 @@ struct IsolationSettings {
 // (1 - overlap), d the tool's diameter.
 double passDistance(const IsolationSettings& settings, const JobScale& scale, int k);
 
-// The message for places where the tool does not fit between two copper areas.
-std::string incompleteIsolationText(std::size_t places, double toolMm);
+// "1 Stelle", "2 Stellen".
+std::string placesText(std::size_t places);
+// Where a place lies in the picture, in mm from its top-left corner.
+std::string placeText(PixelPoint at, const JobScale& scale);
 
 // Isolation milling: passes around the dark areas (the copper) at the tool's distances, from an
-// exact distance transform, traced by the contour follower; a job that replaces the buffer's,
-// drawn over the picture, whose copper stays. Places where two copper areas are closer than the
-// tool are marked in the picture and reported in a message box after the job. The tool's
-// millimetres become pixels at the job's scale, the one its G-code is written at; the pixels
-// must be square there.
+// exact distance transform, traced by the contour follower, and cuts along the middle of the
+// places where the first pass cannot run between two areas (where the tool does not fit, only
+// with separateNarrow); a job that replaces the buffer's, drawn over the picture, whose copper
+// stays. Then the tool is swept along the job: every place where unmilled board still joins two
+// copper areas is marked in the picture and reported in a notice after the job, with the places
+// cut into copper. The tool's millimetres become pixels at the job's scale, the one its G-code is
+// written at; the pixels must be square there.
 void ScanIsolation(Progress& progress, PlotBuffer& buffer, Picture& picture,
                    const ConvertSettings& settings, const JobScale& scale,
                    const IsolationSettings& isolation);

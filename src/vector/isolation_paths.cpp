@@ -41,6 +41,36 @@ void paintBorder(Progress& progress, PlotWriter& writer, PassWorkspace& work,
   }
 }
 
+// Whether red pixel x of rows[1] can go without changing how the red pixels around it hang
+// together (8-connected) or the white ones (4-connected): its Yokoi connectivity number is 1.
+// rows holds the rows above, of and below the pixel, nullptr outside the picture.
+bool simplePoint(const std::uint8_t* const rows[3], int x, int w, std::uint8_t red) {
+  // East, north-east, north, ... anticlockwise.
+  constexpr int kAround[8][2] = {{1, 0},  {1, -1}, {0, -1}, {-1, -1},
+                                 {-1, 0}, {-1, 1}, {0, 1},  {1, 1}};
+  int white[8];
+  for (int k = 0; k < 8; ++k) {
+    const int nx = x + kAround[k][0];
+    const std::uint8_t* row = rows[kAround[k][1] + 1];
+    white[k] = row != nullptr && nx >= 0 && nx < w && row[nx] == red ? 0 : 1;
+  }
+  int number = 0;
+  for (int k = 0; k < 8; k += 2)
+    number += white[k] - white[k] * white[(k + 1) % 8] * white[(k + 2) % 8];
+  return number == 1;
+}
+
+// True when the red pixel x of rows[1] is a corner of a square of four red pixels.
+bool inRedSquare(const std::uint8_t* const rows[3], int x, int w, std::uint8_t red) {
+  for (const int dy : {0, 2}) {
+    if (rows[dy] == nullptr || rows[dy][x] != red) continue;
+    for (const int dx : {-1, 1})
+      if (x + dx >= 0 && x + dx < w && rows[1][x + dx] == red && rows[dy][x + dx] == red)
+        return true;
+  }
+  return false;
+}
+
 // The row of the border pixels met one after the other, divided out only where a new row
 // begins: a border runs in row order.
 class BorderRow {
@@ -173,15 +203,6 @@ bool traceRing(Progress& progress, PlotWriter& writer, Picture& scratch,
   return true;
 }
 
-// True when every point lies within a box of size pixels.
-bool smallerThan(const std::vector<PixelPoint>& points, int size) {
-  const auto [left, right] = std::minmax_element(
-      points.begin(), points.end(), [](PixelPoint a, PixelPoint b) { return a.x < b.x; });
-  const auto [top, bottom] = std::minmax_element(
-      points.begin(), points.end(), [](PixelPoint a, PixelPoint b) { return a.y < b.y; });
-  return right->x - left->x < size && bottom->y - top->y < size;
-}
-
 // True when the ring ends beside its start, or two pixels off it with a traced pixel between.
 bool comesBack(const Picture& scratch, PixelPoint end, PixelPoint start) {
   if (beside(end, start)) return true;
@@ -190,26 +211,26 @@ bool comesBack(const Picture& scratch, PixelPoint end, PixelPoint start) {
 }
 
 // Writes the traced ring anew from begin: closed when it came back to its start, and turned
-// round when the copper lies on the wrong side.
+// round when the copper lies on the wrong side. The points written go into cuts.
 void writeRing(PlotWriter& writer, std::size_t begin, const Picture& scratch, PathSide side,
-               const DistanceField& field, std::vector<PixelPoint>& points) {
+               const DistanceField& field, std::vector<PixelPoint>& points,
+               std::vector<CutPath>& cuts) {
   if (comesBack(scratch, points.back(), points.front())) points.push_back(points.front());
   if (copperOnRight(points, field, side.machineYUp) != side.copperOnRight)
     std::reverse(points.begin(), points.end());
   writer.rewind(begin);
-  if (points.size() > 2 && points.front() == points.back() &&
-      smallerThan(points, side.smallestRing))
-    return;
   // The ring takes no more entries than the follower wrote for it, but the closing point.
   if (!writer.putAll(
           {JobEntry::penUp(), writer.moveTo(points[0].x, points[0].y), JobEntry::penDown()}))
     return;
-  for (std::size_t i = 1; i < points.size(); ++i)
-    if (writer.full(2) || !writer.put(writer.moveTo(points[i].x, points[i].y))) {
+  std::size_t written = 1;
+  for (; written < points.size(); ++written)
+    if (writer.full(2) || !writer.put(writer.moveTo(points[written].x, points[written].y))) {
       writer.markCut();
       break;
     }
   writer.put(JobEntry::penUp());
+  cuts.emplace_back(points.begin(), points.begin() + static_cast<long>(written));
 }
 
 }  // namespace
@@ -254,30 +275,84 @@ const BorderPixels& PassBorders::of(int k) const {
   return borders_[static_cast<std::size_t>(k)];
 }
 
+namespace {
+
+// Where a pass's border is two pixels thick, the follower, which takes each neighbour relative
+// to where it got, turns back into the pixels it came from and stops, and the rest of the band
+// comes out as rings of four pixels. So every red square loses pixels, in row order, as long as
+// that keeps the border's shape; all of them are at least as far from the copper as the border.
+void thinSquares(Picture& scratch, const BorderPixels& border) {
+  const int w = scratch.width();
+  const int h = scratch.height();
+  const std::uint8_t red = scratch.matchedIndex(clRed);
+  const std::uint8_t white = scratch.matchedIndex(clWhite);
+  BorderRow row(w);
+  const std::uint8_t* rows[3] = {nullptr, nullptr, nullptr};
+  for (const std::uint32_t i : border) {
+    if (row.enter(i)) {
+      const int y = row.y();
+      rows[0] = y > 0 ? scratch.indexRow(y - 1) : nullptr;
+      rows[1] = scratch.indexRow(y);
+      rows[2] = y + 1 < h ? scratch.indexRow(y + 1) : nullptr;
+    }
+    const int x = row.x(i);
+    if (rows[1][x] == red && inRedSquare(rows, x, w, red) && simplePoint(rows, x, w, red))
+      scratch.mutableIndexRow(row.y())[x] = white;
+  }
+}
+
+// Paints the pixels red, then starts a path at every one still red in row order (pixels entered
+// by an earlier path are green), and makes the scratch picture white again for the next pass.
+template <typename TraceFrom>
+void traceEvery(Progress& progress, PlotWriter& writer, PassWorkspace& work, int height,
+                const BorderPixels& pixels, const std::string& phase, const TraceFrom& traceFrom) {
+  paintBorder(progress, writer, work, pixels, phase + "suchen ");
+  thinSquares(work.scratch, pixels);
+  BorderRow row(work.scratch.width());
+  for (const std::uint32_t i : pixels) {
+    if (writer.cut()) break;
+    if (row.enter(i)) progressStep(progress, writer, phase + "bilden ", row.y(), height);
+    const int x = row.x(i);
+    if (work.scratch.pixel(x, row.y()) == clRed) traceFrom(PixelPoint{x, row.y()});
+  }
+  BorderRow clearing(work.scratch.width());
+  const std::uint8_t white = work.scratch.matchedIndex(clWhite);
+  std::uint8_t* paint = nullptr;
+  for (const std::uint32_t i : pixels) {
+    if (clearing.enter(i)) paint = work.scratch.mutableIndexRow(clearing.y());
+    paint[clearing.x(i)] = white;
+  }
+}
+
+}  // namespace
+
 void traceIsolationPass(Progress& progress, PlotWriter& writer, PassWorkspace& work,
                         const DistanceField& field, const BorderPixels& border,
                         const ConvertSettings& settings, PathSide side, const std::string& phase) {
-  paintBorder(progress, writer, work, border, phase + "suchen ");
-  BorderRow row(field.width);
-  for (const std::uint32_t i : border) {
-    if (writer.cut()) break;
-    if (row.enter(i)) progressStep(progress, writer, phase + "bilden ", row.y(), field.height);
-    const int x = row.x(i);
-    // Pixels entered by an earlier path are green now; a red one starts a path of its own.
-    if (work.scratch.pixel(x, row.y()) != clRed) continue;
+  traceEvery(progress, writer, work, field.height, border, phase, [&](PixelPoint start) {
     const std::size_t begin = writer.next();
-    if (traceRing(progress, writer, work.scratch, settings, {x, row.y()}, work.points) &&
+    if (traceRing(progress, writer, work.scratch, settings, start, work.points) &&
         work.points.size() >= 2)
-      writeRing(writer, begin, work.scratch, side, field, work.points);
-  }
-  // The scratch picture is white again for the next pass.
-  BorderRow clearing(field.width);
-  const std::uint8_t white = work.scratch.matchedIndex(clWhite);
-  std::uint8_t* pixels = nullptr;
-  for (const std::uint32_t i : border) {
-    if (clearing.enter(i)) pixels = work.scratch.mutableIndexRow(clearing.y());
-    pixels[clearing.x(i)] = white;
-  }
+      writeRing(writer, begin, work.scratch, side, field, work.points, work.cuts);
+  });
+}
+
+void traceSeams(Progress& progress, PlotWriter& writer, PassWorkspace& work,
+                const std::vector<RegionRun>& middle, const ConvertSettings& settings,
+                const std::string& phase) {
+  BorderPixels pixels;
+  const auto w = static_cast<std::uint32_t>(work.scratch.width());
+  for (const RegionRun& run : middle)
+    for (int x = run.x0; x < run.x1; ++x)
+      pixels.push_back(static_cast<std::uint32_t>(run.y) * w + static_cast<std::uint32_t>(x));
+  traceEvery(progress, writer, work, work.scratch.height(), pixels, phase, [&](PixelPoint start) {
+    const std::size_t begin = writer.next();
+    ScanWurm(progress, writer, work.scratch, settings, start.x, start.y, kSeamDeviation);
+    work.points.clear();
+    if (writer.next() > begin &&
+        readPath(writer.buffer(), begin, writer.next(), writer.scale(), work.points))
+      work.cuts.push_back(work.points);
+  });
 }
 
 }  // namespace talvoren

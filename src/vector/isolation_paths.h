@@ -10,6 +10,7 @@
 #include "plot/convert_settings.h"
 #include "plot/plot_writer.h"
 #include "vector/distance_field.h"
+#include "vector/isolation_check.h"
 
 namespace talvoren {
 
@@ -21,18 +22,16 @@ inline constexpr double kRingDeviation = 0.5;
 struct PathSide {
   bool copperOnRight = true;  // true: climb milling with a clockwise spindle
   bool machineYUp = true;     // true when the machine's Y is the picture's y turned upwards
-  // A closed ring smaller than this (pixels, both ways) encloses only a pocket far from the
-  // copper, where no tool is needed (such as a corner of the picture): it is left out.
-  int smallestRing = 0;
 };
 
 // What the passes share: a white picture of the working picture's size to trace on (of the 16
-// colours, a byte a pixel, as it holds white, red and green only), and the list the tracing
-// reuses.
+// colours, a byte a pixel, as it holds white, red and green only), the list the tracing reuses,
+// and every cut as it went into the job, for the check of the finished job.
 struct PassWorkspace {
   explicit PassWorkspace(int width, int height) : scratch(width, height, PixelFormat::Bits4) {}
   Picture scratch;
   std::vector<PixelPoint> points;
+  std::vector<CutPath> cuts;
 };
 
 // The pixels of a pass's border as indexes y * width + x, in row order: a picture has fewer
@@ -60,11 +59,22 @@ class PassBorders {
   std::vector<BorderPixels> borders_;
 };
 
+// How far a cut along the middle of a narrow place may stray from the pixels it follows: those
+// leave the tool little room on either side.
+inline constexpr double kSeamDeviation = 0.1;
+
 // One pass: traces its border with the contour follower, closes every path that comes back
-// beside its start, and turns each path so that the copper lies on the given side.
+// beside its start, and turns each path so that the copper lies on the given side; each path
+// written goes into work.cuts too.
 // After each row: pump, buffer usage and phase followed by the percentage and "%".
 void traceIsolationPass(Progress& progress, PlotWriter& writer, PassWorkspace& work,
                         const DistanceField& field, const BorderPixels& border,
                         const ConvertSettings& settings, PathSide side, const std::string& phase);
+
+// The cuts along the middle lines of narrow places, given as runs in row order: each path as
+// the follower traced it, into work.cuts too. Progress as for a pass.
+void traceSeams(Progress& progress, PlotWriter& writer, PassWorkspace& work,
+                const std::vector<RegionRun>& middle, const ConvertSettings& settings,
+                const std::string& phase);
 
 }  // namespace talvoren

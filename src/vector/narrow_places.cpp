@@ -5,6 +5,18 @@
 
 namespace talvoren {
 
+namespace {
+
+// Appends pixel x of row y to the runs, extending the last one where it ends at x.
+void addPixel(std::vector<RegionRun>& runs, int y, int x) {
+  if (!runs.empty() && runs.back().y == y && runs.back().x1 == x)
+    runs.back().x1 = x + 1;
+  else
+    runs.push_back({y, x, x + 1, 0});
+}
+
+}  // namespace
+
 NarrowPlaceSearch::NarrowPlaceSearch(const std::vector<RegionRun>& copper, double reach)
     : limit_(squaredLimit(reach)) {
   areaOfRun_.reserve(copper.size());
@@ -13,68 +25,80 @@ NarrowPlaceSearch::NarrowPlaceSearch(const std::vector<RegionRun>& copper, doubl
 }
 
 // A pixel of the channel between two areas: no copper, within reach of its nearest area, and
-// beside a pixel within reach of another one. The rows above and below are final, so the row's
-// narrow pixels go out as runs.
+// beside a pixel within reach of another one. Of two such neighbours the one farther from its
+// copper lies on the middle line (both when they are as far): where the line between the two
+// areas' territories runs on, its next pair of pixels lies in a square of four with the last, so
+// the middle line hangs together as the territories' line does, and where a pair's farther
+// pixel is near the copper, the tool cannot pass there. The rows above and below are final, so
+// the row's narrow pixels go out as runs.
 void NarrowPlaceSearch::addRow(const FinishedRow& row) {
   const int w = row.field.width;
   const std::uint32_t* here = row.squared[1];
-  const std::uint32_t* up = row.squared[0];
-  const std::uint32_t* down = row.squared[2];
   const std::int32_t* run = row.nearestRun[1];
   auto area = [this](std::int32_t r) { return areaOfRun_[static_cast<std::size_t>(r)]; };
-  // Whether a neighbour, at its distance and with its nearest run, lies within reach of
-  // another area than mine.
-  auto other = [&](std::uint32_t d, std::int32_t r, std::int32_t mine) {
-    return d < limit_ && area(r) != mine;
-  };
-  RegionRun going{row.y, 0, 0, 0};  // the run of narrow pixels going on, empty for none
   for (const Stretch& stretch : row.withinReach)
     for (int x = stretch.x0; x < stretch.x1; ++x) {
       // Copper and pixels beyond reach in one test.
       if (here[x] - 1 >= limit_ - 1) continue;
       const std::int32_t mine = area(run[x]);
-      const bool narrow = (x + 1 < w && other(here[x + 1], run[x + 1], mine)) ||
-                          (down != nullptr && other(down[x], row.nearestRun[2][x], mine)) ||
-                          (x > 0 && other(here[x - 1], run[x - 1], mine)) ||
-                          (up != nullptr && other(up[x], row.nearestRun[0][x], mine));
-      if (!narrow) continue;
-      if (going.x1 != x) {
-        if (going.x1 > going.x0) narrow_.push_back(going);
-        going.x0 = x;
-      }
-      going.x1 = x + 1;
+      bool middle = false;
+      std::uint32_t narrowest = DistanceField::kFar;  // of the pairs, the farther pixel's
+      // A neighbour within reach of another area than mine makes a pair with me.
+      auto across = [&](std::uint32_t d, std::int32_t r) {
+        if (d >= limit_ || area(r) == mine) return;
+        middle = middle || d <= here[x];
+        narrowest = std::min(narrowest, std::max(d, here[x]));
+      };
+      if (x + 1 < w) across(here[x + 1], run[x + 1]);
+      if (row.squared[2] != nullptr) across(row.squared[2][x], row.nearestRun[2][x]);
+      if (x > 0) across(here[x - 1], run[x - 1]);
+      if (row.squared[0] != nullptr) across(row.squared[0][x], row.nearestRun[0][x]);
+      if (narrowest == DistanceField::kFar) continue;
+      addPixel(narrow_, row.y, x);
+      narrowest_.push_back(narrowest);
+      if (middle) addPixel(middle_, row.y, x);
     }
-  if (going.x1 > going.x0) narrow_.push_back(going);
 }
 
-std::vector<NarrowPlace> NarrowPlaceSearch::places() {
+NarrowPlaces NarrowPlaceSearch::places(const DistanceField& field, double clearance) {
+  NarrowPlaces found;
   // The rows came in row order, so the runs are ready to be numbered.
   const int count = numberRegions(narrow_);
-  std::vector<NarrowPlace> places(static_cast<std::size_t>(count),
-                                  NarrowPlace{INT32_MAX, INT32_MAX, -1, -1});
-  for (const RegionRun& run : narrow_) {
-    NarrowPlace& p = places[static_cast<std::size_t>(run.region - 1)];
-    p.left = std::min(p.left, run.x0);
-    p.top = std::min(p.top, run.y);
-    p.right = std::max(p.right, run.x1 - 1);
-    p.bottom = std::max(p.bottom, run.y);
-  }
-  return places;
-}
-
-void markNarrowPlaces(Picture& picture, const DistanceField& field,
-                      const std::vector<NarrowPlace>& places, double reach) {
-  const std::uint32_t limit = squaredLimit(reach);
-  const int margin = static_cast<int>(std::ceil(reach));
-  // The field was measured on the picture as it was; a nested command may have changed its size.
-  const int w = std::min(field.width, picture.width());
-  const int h = std::min(field.height, picture.height());
-  for (const NarrowPlace& p : places)
-    for (int y = std::max(p.top - margin, 0); y <= std::min(p.bottom + margin, h - 1); ++y)
-      for (int x = std::max(p.left - margin, 0); x <= std::min(p.right + margin, w - 1); ++x) {
-        const std::uint32_t d = field.at(x, y);
-        if (d > 0 && d < limit) picture.setPixel(x, y, kNarrowPlaceColor);
+  found.places.assign(static_cast<std::size_t>(count), NarrowPlace{{}, DistanceField::kFar, false});
+  std::size_t pixel = 0;
+  for (const RegionRun& run : narrow_)
+    for (int x = run.x0; x < run.x1; ++x, ++pixel) {
+      NarrowPlace& place = found.places[static_cast<std::size_t>(run.region - 1)];
+      if (narrowest_[pixel] < place.squared) {
+        place.squared = narrowest_[pixel];
+        place.at = {x, run.y};
       }
+    }
+  const std::uint32_t clear = squaredLimit(clearance);
+  for (NarrowPlace& place : found.places)
+    place.tight = place.squared < clear;
+  // Every middle run lies in a narrow run of its row and takes its place; where the tool fits,
+  // only the pixels that keep the clearance are the line.
+  std::size_t n = 0;
+  for (RegionRun m : middle_) {
+    while (narrow_[n].y < m.y || narrow_[n].x1 <= m.x0)
+      ++n;
+    m.region = narrow_[n].region;
+    if (found.places[static_cast<std::size_t>(m.region - 1)].tight) {
+      found.middle.push_back(m);
+      continue;
+    }
+    for (int x = m.x0; x < m.x1; ++x) {
+      if (field.at(x, m.y) < clear) continue;
+      RegionRun* last = found.middle.empty() ? nullptr : &found.middle.back();
+      if (last != nullptr && last->y == m.y && last->x1 == x)
+        last->x1 = x + 1;
+      else
+        found.middle.push_back({m.y, x, x + 1, m.region});
+    }
+  }
+  found.pixels = std::move(narrow_);
+  return found;
 }
 
 }  // namespace talvoren

@@ -146,7 +146,7 @@ TEST(CliTest, HelpListsEveryStepOfTheCommandTableAndNothingElse) {
   EXPECT_TRUE(
       listsStep(steps, "  dump", "Plot-Puffer bis einschließlich ENDE auf die Standardausgabe"));
   EXPECT_EQ(steps.size(), tableSteps + 1) << r.out;
-  EXPECT_NE(r.out.find("  talvoren-cli open platine.gtl outline optimise save nc kupfer.nc"),
+  EXPECT_NE(r.out.find("  talvoren-cli open platine.gtl isolate optimise save nc kupfer.nc"),
             std::string::npos)
       << r.out;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gerbv_peer.h"
+#include "platform/bmp_codec.h"
 #include "support/job_entries.h"
 #include "support/started_program.h"
 #include "support/test_paths.h"
@@ -105,6 +106,28 @@ std::vector<PlotPoint> holesOf(const PlotBuffer& buffer) {
 
 // Copper and drill file of one board, in either order, share the frame: every hole of the drill
 // job lies on copper of the layer's picture (at 39.39 px/mm a plot unit is a pixel).
+// Out-Line on a copper layer would take half the tool off every track: it says so and points to
+// the isolation; on a picture opened as such it says nothing, as before.
+TEST(MorvelGerberTest, OutlineOnALayerSaysItIgnoresTheToolAndPointsToTheIsolation) {
+  const std::string notice =
+      "MessageBox: Out-Line fährt die Mitte des Werkzeugs auf der Kante des Kupfers, ohne seinen "
+      "Radius: es nimmt von jeder Leiterbahn und jedem Lötauge die halbe Werkzeugbreite weg. Für "
+      "Kupferlagen Konvert > Isolieren verwenden.";
+  GerberProgram p;
+  p.open(gerbvExample("hellboard/hellboard.front.gbr"));
+  p.lines.clear();
+  p.morvel->run(&TMorvel::MenuBMPOutLineVektClick);
+  EXPECT_EQ(std::count(p.lines.begin(), p.lines.end(), notice), 1);
+  EXPECT_EQ(p.lines.back(), notice);
+
+  const std::string bmp = p.dir.file("layer.bmp");
+  writeBmpFile(bmp, p.morvel->picture());
+  p.open(bmp);
+  p.lines.clear();
+  p.morvel->run(&TMorvel::MenuBMPOutLineVektClick);
+  EXPECT_EQ(std::count(p.lines.begin(), p.lines.end(), notice), 0);
+}
+
 TEST(MorvelGerberTest, TheLayerAndTheDrillFileOfOneBoardLineUpWhicheverComesFirst) {
   const std::string layer = gerbvExample("hellboard/hellboard.front.gbr");
   const std::string drill = gerbvExample("hellboard/hellboard.plated-drill.cnc");

@@ -89,6 +89,37 @@ TEST_F(GuiTest, HelpWithoutItsFileSaysSoInAMessageBoxWithGermanButtons) {
   EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Abbrechen");
 }
 
+// A notice listing many places shows its first twelve lines and all of them under the details;
+// a short one shows itself whole.
+TEST_F(GuiTest, ALongNoticeShowsItsFirstLinesAndTheWholeTextUnderTheDetails) {
+  QString text;
+  QString details;
+  host->dialogHook = [&](QDialog& dialog) {
+    auto& box = dynamic_cast<QMessageBox&>(dialog);
+    text = box.text();
+    details = box.detailedText();
+    box.accept();
+  };
+  std::string longNotice = "Kurzschluss bleibt: 20 Stellen (Abstand kleiner als das Werkzeug)";
+  std::string firstLines = longNotice;
+  for (int i = 1; i <= 20; ++i) {
+    const std::string line = "\nbei x = " + std::to_string(i) + ",00 mm, y = 1,00 mm";
+    longNotice += line;
+    if (i < 12) firstLines += line;
+  }
+  host->noticeBox(longNotice);
+  EXPECT_EQ(text.toStdString(), firstLines + "\n…");
+  EXPECT_EQ(details.toStdString(), longNotice);
+
+  host->noticeBox(
+      "Kurzschluss bleibt: 1 Stelle (Abstand kleiner als das Werkzeug)\nbei x = 1,00 "
+      "mm, y = 1,00 mm");
+  EXPECT_EQ(text.toStdString(),
+            "Kurzschluss bleibt: 1 Stelle (Abstand kleiner als das Werkzeug)\nbei x = 1,00 mm, y "
+            "= 1,00 mm");
+  EXPECT_EQ(details.toStdString(), "");
+}
+
 TEST_F(GuiTest, HelpOpensTheDocumentInTheHelpWindow) {
   std::ofstream(dir.file("Talvoren.html")) << readFile(sourceDir() + "/data/Talvoren.html");
   action("MenuHilfeThemen").trigger();

@@ -5,14 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "milling_simulation.h"
 #include "platform/bmp_codec.h"
+#include "support/board_render.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
 #include "vector/narrow_places.h"
@@ -121,6 +124,13 @@ TEST_F(IsolationBoardTest, TheGcodeMillsInTheDirectionSet) {
     for (const test::Cut& cut : cutsOfGcode(program)) {
       if (cut.size() < 4 || cut.front().x != cut.back().x || cut.front().y != cut.back().y)
         continue;
+      // A loop the tool's disc covers whole (a few pixels of a border where rings meet) mills a
+      // spot, not an edge: it has no side to keep.
+      const auto [left, right] = std::minmax_element(
+          cut.begin(), cut.end(), [](test::Spot a, test::Spot b) { return a.x < b.x; });
+      const auto [top, bottom] = std::minmax_element(
+          cut.begin(), cut.end(), [](test::Spot a, test::Spot b) { return a.y < b.y; });
+      if (std::max(right->x - left->x, bottom->y - top->y) < kToolPx * kMmPerPixel) continue;
       ++closed;
       // The copper pixel nearest to the cut's first point, in machine millimetres.
       const test::Spot first{cut[0].x / kMmPerPixel, -cut[0].y / kMmPerPixel};
@@ -145,6 +155,103 @@ TEST_F(IsolationBoardTest, TheGcodeMillsInTheDirectionSet) {
                         << (climb ? "climb" : "conventional");
   }
 }
+
+// Real boards, each layer opened as a user opens it (drawn by libgerbv at 1000 dpi): gerbv's own
+// examples, and boards of KiCad's demos plotted by KiCad itself. The job is judged by a sweep of
+// the tool over the pixels and the regions of board it leaves, counted here: with
+// ENGSTELLEN=MELDEN the notice reports exactly the joins counted, and each region that joins
+// copper is marked; with TRENNEN none is left.
+struct RealLayer {
+  const char* name;
+  const char* file;   // a Gerber layer, or a KiCad board
+  const char* layer;  // for a KiCad board: "front" or "back"
+  double toolMm;
+};
+
+void PrintTo(const RealLayer& l, std::ostream* os) {
+  *os << l.name;
+}
+
+// The joins the notice reports: the counts of its "Kurzschluss bleibt: N ..." lines.
+int reportedShorts(const std::string& trace) {
+  int count = 0;
+  const std::string head = "Kurzschluss bleibt: ";
+  for (std::size_t at = trace.find(head); at != std::string::npos; at = trace.find(head, at + 1))
+    count += std::stoi(trace.substr(at + head.size()));
+  return count;
+}
+
+class RealBoardShortTest : public testing::TestWithParam<RealLayer> {};
+
+TEST_P(RealBoardShortTest, ReportsEveryJoinItLeavesAndSeparatesThemWhenAsked) {
+  const RealLayer& l = GetParam();
+  test::TempDir dir;
+  // The layer under a name the Open command takes for Gerber.
+  std::string layer = dir.file("layer.gbr");
+  if (*l.layer != 0) {
+    const auto plotted = test::runCommand(
+        "/usr/bin/python3 " + test::shellQuote(test::sourceDir() + "/tests/peers/kicad_copper.py") +
+        " " + test::shellQuote(l.file) + " " + test::shellQuote(dir.path()) + " 2>&1");
+    ASSERT_EQ(plotted.status, 0) << plotted.out;
+    layer = dir.file(std::string(l.layer) + ".gbr");
+  } else {
+    ASSERT_EQ(
+        test::runCommand("zcat -f " + test::shellQuote(l.file) + " > " + test::shellQuote(layer))
+            .status,
+        0);
+  }
+  for (const char* mode : {"MELDEN", "TRENNEN"}) {
+    dir.write("iso.ini", "[TALVOREN]\nPUFFERGROESSE=2000000\n[ISOLATION]\nWERKZEUG_MM=" +
+                             std::to_string(l.toolMm) + "\nENGSTELLEN=" + mode + "\n");
+    const auto r =
+        test::runCliIn(dir.path(), "--ini iso.ini --trace open " + test::shellQuote(layer) +
+                                       " save bmp board.bmp isolate save bmp "
+                                       "marked.bmp dump");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Picture board = readBmpFile(dir.file("board.bmp"));
+    ASSERT_TRUE(board.resolution());
+    const test::CopperAreas copper = test::copperAreasOf(board);
+    // A layer's job has the board's size: a pixel is one plot unit.
+    test::MilledGrid pixels(board.width(), board.height(), 1);
+    pixels.mill(test::cutsOfJob(test::linesOf(r.out), 1, 1),
+                l.toolMm * board.resolution()->xPerMm / 2);
+    const test::UnmilledBoard left(copper, pixels);
+    EXPECT_EQ(reportedShorts(r.err), left.joins()) << mode;
+    if (std::string(mode) == "TRENNEN") {
+      EXPECT_EQ(left.joins(), 0);
+      continue;
+    }
+    // Every region that joins copper is marked somewhere in it.
+    const Picture marked = readBmpFile(dir.file("marked.bmp"));
+    std::set<std::uint32_t> markedRegions;
+    for (int y = 0; y < board.height(); ++y)
+      for (int x = 0; x < board.width(); ++x)
+        if (marked.pixel(x, y) == kNarrowPlaceColor && left.joining(x, y))
+          markedRegions.insert(left.region(x, y));
+    for (const auto& [x, y] : left.joiningRegions())
+      EXPECT_TRUE(markedRegions.count(left.region(x, y)))
+          << "the region at (" << x << ", " << y << ") joins copper unmarked";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layers, RealBoardShortTest,
+    testing::Values(
+        RealLayer{"Eaglecad1Top", test::kEagleTopCopper, "", 0.2},
+        RealLayer{"Ekf2Layer1", test::kEkf2Layer1, "", 0.2},
+        RealLayer{"ProtelPnpTop", "/usr/share/doc/gerbv/examples/protel-pnp/SE_SG_IF_V2.GTL", "",
+                  0.2},
+        RealLayer{"HellboardFront", "/usr/share/doc/gerbv/examples/hellboard/hellboard.front.gbr",
+                  "", 0.2},
+        RealLayer{"PicProgrammerFront",
+                  "/usr/share/kicad/demos/pic_programmer/pic_programmer.kicad_pcb", "front", 0.2},
+        RealLayer{"PicProgrammerBack",
+                  "/usr/share/kicad/demos/pic_programmer/pic_programmer.kicad_pcb", "back", 0.2},
+        RealLayer{"StickHubFront", "/usr/share/kicad/demos/stickhub/StickHub.kicad_pcb", "front",
+                  0.2},
+        RealLayer{"StickHubFrontFineTool", "/usr/share/kicad/demos/stickhub/StickHub.kicad_pcb",
+                  "front", 0.1}),
+    [](const testing::TestParamInfo<RealLayer>& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace talvoren

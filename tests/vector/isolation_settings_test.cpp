@@ -59,6 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "Ungültige Einstellung RICHTUNG = links (GLEICHLAUF oder GEGENLAUF)"},
         RefusalCase{"PixelsNotSquare", "[BMPCONVERT]\nPIXPROMM=39\nBMPXFAKTOR=1\nBMPYFAKTOR=2\n",
                     "Isolieren braucht quadratische Bildpunkte: BMPXFAKTOR = 1, BMPYFAKTOR = 2"},
+        RefusalCase{"UnknownNarrowPlaces", FIFTY_PER_MM "[ISOLATION]\nENGSTELLEN=schneiden\n",
+                    "Ungültige Einstellung ENGSTELLEN = schneiden (TRENNEN oder MELDEN)"},
         RefusalCase{"NoFactor", "[BMPCONVERT]\nPIXPROMM=50\nBMPYFAKTOR=0\n",
                     "Ungültige Einstellung BMPYFAKTOR = 0"},
         // Factor 30: 1,3 pixels a millimetre, as PIXPROMM 1 says within its rounding.
@@ -68,7 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<RefusalCase>& p) { return std::string(p.param.name); });
 
 // The settings are read at each run: a wider tool written with a decimal comma no longer fits
-// between the pads, and the notice says how wide it is.
+// between the pads, and the notice says where the short stays: at the middle of the gap
+// (columns 60 to 71, rows 35 to 64), 50 pixels a mm.
 TEST(IsolationSettingsTest, AreReadAtEachRunWithADecimalComma) {
   test::StartedProgram program(FIFTY_PER_MM);
   program.morvel->picture() = twoPads();
@@ -81,9 +84,25 @@ TEST(IsolationSettingsTest, AreReadAtEachRunWithADecimalComma) {
   program.morvel->run(&TMorvel::MenuBMPIsolierenClick);
   EXPECT_EQ(
       program.host.notices,
-      std::vector<std::string>{"MessageBox: Isolation unvollständig: 1 Stelle enger als 0,30 mm"});
+      std::vector<std::string>{"MessageBox: Kurzschluss bleibt: 1 Stelle (Abstand kleiner als "
+                               "das Werkzeug)\nbei x = 1,30 mm, y = 0,98 mm"});
   EXPECT_EQ(program.host.boxes, std::vector<std::string>{});
   EXPECT_EQ(program.host.mitteilung, "Isolieren beendet");
+}
+
+// With ENGSTELLEN=TRENNEN (in any case) the same pads are cut apart along the middle of the gap:
+// no short stays, and the notice names the place with what the cut takes off either pad at most:
+// the tool's radius (7.5 px) and the cut's stray (0.1 px), less the 5.5 px from the middle line's
+// pixel (column 65 of the gap 60 to 71) to the nearer pad's edge, at 50 pixels a mm.
+TEST(IsolationSettingsTest, TrennenCutsThePadsApartAndSaysHowMuchCopperGoes) {
+  test::StartedProgram program(FIFTY_PER_MM "[ISOLATION]\nWERKZEUG_MM=0,3\nENGSTELLEN=trennen\n");
+  program.morvel->picture() = twoPads();
+  program.morvel->run(&TMorvel::MenuBMPIsolierenClick);
+  EXPECT_EQ(program.host.notices,
+            std::vector<std::string>{"MessageBox: Getrennt: 1 Stelle (Abstand kleiner als das "
+                                     "Werkzeug), Kupfer je Seite abgetragen bis\nbei x = 1,30 "
+                                     "mm, y = 0,70 mm: 0,04 mm"});
+  EXPECT_EQ(program.host.boxes, std::vector<std::string>{});
 }
 
 }  // namespace

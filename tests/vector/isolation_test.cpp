@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <sstream>
 
 #include "job_lines.h"
 #include "milling_simulation.h"
@@ -65,12 +66,13 @@ struct Isolated {
   std::vector<test::Cut> cuts;
 };
 
-Isolated isolate(const Picture& board, const IsolationSettings& settings) {
+Isolated isolate(const Picture& board, const IsolationSettings& settings,
+                 const JobScale& scale = kScale) {
   Isolated run{board, PlotBuffer(), {}, {}, {}};
   test::RecordingHost host;
   host.keepLines = false;
   const ConvertSettings convert;
-  ScanIsolation(host, run.buffer, run.picture, convert, kScale, settings);
+  ScanIsolation(host, run.buffer, run.picture, convert, scale, settings);
   run.boxes = host.boxes;
   run.notices = host.notices;
   run.cuts = test::cutsOfJob(test::jobEntries(run.buffer), convert.BmpXFaktor, convert.BmpYFaktor);
@@ -103,9 +105,11 @@ TEST_P(IsolationBoardTest, CutsNoCopperAndIsolatesEveryAreaOrMarksWhereItCannot)
     EXPECT_EQ(run.notices, std::vector<std::string>{});
   } else if (b.narrowPlaces > 0) {
     EXPECT_FALSE(marked.empty());
-    EXPECT_EQ(run.notices,
-              std::vector<std::string>{"MessageBox: " +
-                                       incompleteIsolationText(std::size_t(b.narrowPlaces), 0.2)});
+    ASSERT_EQ(run.notices.size(), 1u);
+    EXPECT_TRUE(run.notices[0].starts_with(
+        "MessageBox: Kurzschluss bleibt: " + placesText(std::size_t(b.narrowPlaces)) +
+        " (Abstand kleiner als das Werkzeug)\n"))
+        << run.notices[0];
   }
 
   // The copper stays, and every pixel that is no copper now is no copper before.
@@ -237,6 +241,171 @@ INSTANTIATE_TEST_SUITE_P(Settings, IsolationDirectionTest,
                                          DirectionCase{"ConventionalMirrored", false, false}),
                          [](const testing::TestParamInfo<DirectionCase>& p) {
                            return std::string(p.param.name);
+                         });
+
+// A track between two stadium pads, the shape whose passes used to stop short: at 1000 dpi, a
+// 9-pixel track through the middle of the picture at an angle, a pad either side at a gap, with
+// its long axis along the track (a straight channel) or across it (its round end towards the
+// track). Copper is every pixel whose centre lies within a shape. The job is judged by a sweep
+// of the tool over the pixels and the regions of board it leaves, counted here: every join the
+// notice reports, and no other; none where the tool fits with a pixel to spare, none at all
+// with TRENNEN; the copper cut only as far as the gap makes necessary.
+struct GapCase {
+  double toolMm;
+  int angle;
+  bool across;
+};
+
+void PrintTo(const GapCase& c, std::ostream* os) {
+  *os << c.toolMm << " mm, " << c.angle << "°, " << (c.across ? "across" : "along");
+}
+
+constexpr double kThousandDpi = 1000 / 25.4;
+const JobScale kThousandDpiScale(30, 30, 1.0 / (kThousandDpi * 30));
+constexpr int kGapPicture = 170;
+
+// The distance from p to the line from a to b.
+double toSegment(double px, double py, double ax, double ay, double bx, double by) {
+  const double dx = bx - ax;
+  const double dy = by - ay;
+  const double t = std::clamp(((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+  return std::hypot(ax + t * dx - px, ay + t * dy - py);
+}
+
+Picture trackBetweenPads(const GapCase& c, double gap) {
+  const double a = c.angle * std::acos(-1.0) / 180;
+  const double ux = std::cos(a);
+  const double uy = std::sin(a);
+  const double nx = -uy;
+  const double ny = ux;
+  const double centre = kGapPicture / 2.0;
+  const double trackHalf = 4.5;
+  const double padRadius = 20;
+  const double padHalfLength = 18;
+  struct Shape {
+    double ax, ay, bx, by, r;
+  };
+  std::vector<Shape> shapes{
+      {centre - 200 * ux, centre - 200 * uy, centre + 200 * ux, centre + 200 * uy, trackHalf}};
+  for (const int side : {-1, 1}) {
+    const double off = trackHalf + gap + padRadius + (c.across ? padHalfLength : 0);
+    const double px = centre + side * off * nx;
+    const double py = centre + side * off * ny;
+    const double ax = c.across ? nx : ux;
+    const double ay = c.across ? ny : uy;
+    shapes.push_back({px - padHalfLength * ax, py - padHalfLength * ay, px + padHalfLength * ax,
+                      py + padHalfLength * ay, padRadius});
+  }
+  Picture picture(kGapPicture, kGapPicture);
+  for (int y = 0; y < kGapPicture; ++y)
+    for (int x = 0; x < kGapPicture; ++x)
+      for (const Shape& s : shapes)
+        if (toSegment(x, y, s.ax, s.ay, s.bx, s.by) <= s.r) picture.setPixel(x, y, clBlack);
+  return picture;
+}
+
+// The copper gap in pixels between the area of one pixel and another area: of the pairs of
+// their pixels, the smallest distance between centres, less one.
+double gapBetween(const test::CopperAreas& copper, int area, int other) {
+  std::vector<std::pair<int, int>> a;
+  std::vector<std::pair<int, int>> b;
+  for (int y = 0; y < copper.height; ++y)
+    for (int x = 0; x < copper.width; ++x) {
+      // Only the pixels at an edge can be nearest.
+      const int here = copper.at(x, y);
+      if (here != area && here != other) continue;
+      const bool edge = x == 0 || y == 0 || x + 1 == copper.width || y + 1 == copper.height ||
+                        copper.at(x - 1, y) != here || copper.at(x + 1, y) != here ||
+                        copper.at(x, y - 1) != here || copper.at(x, y + 1) != here;
+      if (edge) (here == area ? a : b).push_back({x, y});
+    }
+  double nearest = 1e9;
+  for (const auto& p : a)
+    for (const auto& q : b)
+      nearest = std::min(nearest, std::hypot(p.first - q.first, p.second - q.second));
+  return nearest - 1;
+}
+
+// The count of a "Kurzschluss bleibt: N Stelle(n) ..." line, summed over the notice's lines.
+int reportedShorts(const std::vector<std::string>& notices) {
+  int count = 0;
+  for (const std::string& notice : notices) {
+    std::istringstream lines(notice.substr(notice.find(':') + 2));
+    std::string line;
+    while (std::getline(lines, line))
+      if (line.starts_with("Kurzschluss bleibt: ")) count += std::stoi(line.substr(20));
+  }
+  return count;
+}
+
+class IsolationGapTest : public testing::TestWithParam<GapCase> {};
+
+TEST_P(IsolationGapTest, SeparatesWhereTheToolFitsAndReportsOrSeparatesWhereItDoesNot) {
+  const GapCase& c = GetParam();
+  IsolationSettings settings;
+  settings.toolMm = c.toolMm;
+  const double d = c.toolMm * kThousandDpi;
+  for (int g = static_cast<int>(std::round(d)) - 2; g <= static_cast<int>(std::round(d)) + 5; ++g) {
+    const Picture board = trackBetweenPads(c, g);
+    const test::CopperAreas copper = test::copperAreasOf(board);
+    ASSERT_EQ(copper.count, 3);
+    // Areas in row order: one pad, the track, the other pad at 0° and 45°; at 90° the track
+    // runs down the whole picture and comes first.
+    const int track = copper.at(kGapPicture / 2, kGapPicture / 2);
+    std::vector<double> gaps;
+    for (int area = 1; area <= 3; ++area)
+      if (area != track) gaps.push_back(gapBetween(copper, track, area));
+    const double narrowest = std::min(gaps[0], gaps[1]);
+    for (const bool separate : {false, true}) {
+      settings.separateNarrow = separate;
+      const Isolated run = isolate(board, settings, kThousandDpiScale);
+      test::MilledGrid pixels(kGapPicture, kGapPicture, 1);
+      pixels.mill(run.cuts, d / 2);
+      const test::UnmilledBoard left(copper, pixels);
+      test::MilledGrid fine(kGapPicture, kGapPicture, 4);
+      fine.mill(run.cuts, d / 2);
+      const double deepest = fine.deepestCopperCut(copper);
+      const std::string where = "gap " + std::to_string(g) + " (pixels " + std::to_string(gaps[0]) +
+                                ", " + std::to_string(gaps[1]) + "), " +
+                                (separate ? "TRENNEN" : "MELDEN");
+      EXPECT_EQ(reportedShorts(run.notices), left.joins()) << where;
+      if (separate) {
+        EXPECT_EQ(left.joins(), 0) << where;
+        EXPECT_LE(deepest, std::max((d - narrowest) / 2, 0.5) + 1) << where;
+      } else {
+        // Where the gap is narrower than the tool the copper stays (to the half pixel the passes
+        // may touch) and the track stays joined to the pad; from a pixel wider than the tool on
+        // the tool goes between them. Along a diagonal the pixels' squares come up to half a
+        // pixel nearer or farther than their centres less one, so a gap narrower than the tool
+        // by less than that may be passed within the half pixel too.
+        EXPECT_LE(deepest, 0.5) << where;
+        const auto count = [&gaps](double below) {
+          return static_cast<int>(
+              std::count_if(gaps.begin(), gaps.end(), [below](double gap) { return gap < below; }));
+        };
+        EXPECT_GE(left.joins(), count(d - 0.5)) << where;
+        EXPECT_LE(left.joins(), count(d + 1)) << where;
+      }
+    }
+  }
+}
+
+std::vector<GapCase> gapCases() {
+  std::vector<GapCase> cases;
+  for (const double tool : {0.1, 0.2, 0.3})
+    for (const int angle : {0, 45, 90})
+      for (const bool across : {false, true})
+        cases.push_back({tool, angle, across});
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(TracksBetweenPads, IsolationGapTest, testing::ValuesIn(gapCases()),
+                         [](const testing::TestParamInfo<GapCase>& p) {
+                           return "Tool" +
+                                  std::to_string(
+                                      static_cast<int>(std::round(p.param.toolMm * 10))) +
+                                  "Angle" + std::to_string(p.param.angle) +
+                                  (p.param.across ? "Across" : "Along");
                          });
 
 }  // namespace

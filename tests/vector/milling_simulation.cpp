@@ -165,6 +165,92 @@ std::vector<std::pair<int, int>> MilledGrid::copperCutTooDeep(const CopperAreas&
   return found;
 }
 
+double MilledGrid::deepestCopperCut(const CopperAreas& copper) const {
+  constexpr int kWindow = 12;
+  double deepest = 0;
+  const double s = scale_;
+  for (int cy = 0; cy < h_; ++cy)
+    for (int cx = 0; cx < w_; ++cx) {
+      if (!milled(cx, cy) || copper.at(cx / scale_, cy / scale_) == 0) continue;
+      const double px = (cx + 0.5) / s - 0.5;
+      const double py = (cy + 0.5) / s - 0.5;
+      const int x = cx / scale_;
+      const int y = cy / scale_;
+      double nearest = kWindow;
+      for (int qy = std::max(y - kWindow, 0); qy <= std::min(y + kWindow, copper.height - 1); ++qy)
+        for (int qx = std::max(x - kWindow, 0); qx <= std::min(x + kWindow, copper.width - 1);
+             ++qx) {
+          if (copper.at(qx, qy) != 0) continue;
+          const double gx = std::max(std::fabs(px - qx) - 0.5, 0.0);
+          const double gy = std::max(std::fabs(py - qy) - 0.5, 0.0);
+          nearest = std::min(nearest, std::hypot(gx, gy));
+        }
+      deepest = std::max(deepest, nearest);
+    }
+  return deepest;
+}
+
+UnmilledBoard::UnmilledBoard(const CopperAreas& copper, const MilledGrid& pixels)
+    : width_(copper.width),
+      root_(static_cast<std::size_t>(copper.width) * static_cast<std::size_t>(copper.height),
+            UINT32_MAX) {
+  const int w = copper.width;
+  const int h = copper.height;
+  auto index = [w](int x, int y) {
+    return static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x);
+  };
+  auto board = [&](int x, int y) {
+    return x >= 0 && y >= 0 && x < w && y < h && copper.at(x, y) == 0 && !pixels.milled(x, y);
+  };
+  Sets sets(root_.size());
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      if (!board(x, y)) continue;
+      const int before[4][2] = {{-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
+      for (const auto& b : before)
+        if (board(x + b[0], y + b[1])) sets.join(index(x, y), index(x + b[0], y + b[1]));
+    }
+  // Every region beside an unmilled copper pixel, with its area.
+  std::vector<std::pair<std::uint32_t, int>> touches;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      if (copper.at(x, y) == 0 || pixels.milled(x, y)) continue;
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+          if (board(x + dx, y + dy))
+            touches.push_back({sets.find(index(x + dx, y + dy)), copper.at(x, y)});
+    }
+  std::sort(touches.begin(), touches.end());
+  touches.erase(std::unique(touches.begin(), touches.end()), touches.end());
+  joinsAreas_.assign(root_.size(), 0);
+  for (std::size_t i = 0; i < touches.size();) {
+    std::size_t j = i;
+    while (j < touches.size() && touches[j].first == touches[i].first)
+      ++j;
+    if (j - i > 1) {
+      joins_ += static_cast<int>(j - i) - 1;
+      joinsAreas_[touches[i].first] = 1;
+      const std::uint32_t r = touches[i].first;
+      joiningPixels_.push_back({static_cast<int>(r % static_cast<std::uint32_t>(w)),
+                                static_cast<int>(r / static_cast<std::uint32_t>(w))});
+    }
+    i = j;
+  }
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (board(x, y)) root_[index(x, y)] = sets.find(index(x, y));
+}
+
+bool UnmilledBoard::joining(int x, int y) const {
+  const std::uint32_t r = region(x, y);
+  return r != UINT32_MAX && joinsAreas_[r] != 0;
+}
+
+std::uint32_t UnmilledBoard::region(int x, int y) const {
+  return root_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+               static_cast<std::size_t>(x)];
+}
+
 std::set<std::pair<int, int>> MilledGrid::connectedPairs(const CopperAreas& copper) const {
   // One set for every unmilled cell and one for the world outside the picture.
   const std::size_t outside = milled_.size();

@@ -46,6 +46,10 @@ class MilledGrid {
   // than 0.5 px inside the copper, measured to the nearest pixel without copper.
   std::vector<std::pair<int, int>> copperCutTooDeep(const CopperAreas& copper) const;
 
+  // How deep the tool went into the copper: of the milled cells on copper pixels, the largest
+  // distance to the nearest pixel without copper (its square), in pixels; 0 for none.
+  double deepestCopperCut(const CopperAreas& copper) const;
+
   // The pairs of copper areas (a < b) that unmilled ground still connects (cells joined side by
   // side; the ground outside the picture counts as unmilled and connected).
   std::set<std::pair<int, int>> connectedPairs(const CopperAreas& copper) const;
@@ -59,6 +63,31 @@ class MilledGrid {
   int h_;
   int scale_;
   std::vector<std::uint8_t> milled_;
+};
+
+// The board the tool leaves, judged pixel by pixel (from a grid of scale 1, whose cells are the
+// pixels): the unmilled pixels that are no copper, in 8-connected regions, each touching the
+// copper areas of which an unmilled pixel lies beside one of its pixels, at a side or a corner.
+// The picture's outside joins nothing.
+class UnmilledBoard {
+ public:
+  UnmilledBoard(const CopperAreas& copper, const MilledGrid& pixels);
+
+  // What the regions join: a region that touches n areas joins them at n - 1 places.
+  int joins() const { return joins_; }
+  // Whether the pixel is unmilled board of a region that joins areas.
+  bool joining(int x, int y) const;
+  // The region of a pixel of unmilled board, UINT32_MAX for none.
+  std::uint32_t region(int x, int y) const;
+  // The regions that join areas, each by one of its pixels.
+  const std::vector<std::pair<int, int>>& joiningRegions() const { return joiningPixels_; }
+
+ private:
+  int width_;
+  std::vector<std::uint32_t> root_;       // per pixel: its region's root, or UINT32_MAX
+  std::vector<std::uint8_t> joinsAreas_;  // per root: 1 when the region joins areas
+  std::vector<std::pair<int, int>> joiningPixels_;
+  int joins_ = 0;
 };
 
 // The pairs of copper areas (a < b) of which both have a pixel within reach of a pixel of the

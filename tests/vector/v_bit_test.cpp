@@ -71,14 +71,16 @@ TEST(VBitTest, IsolatesAsAToolOfTheWidthItCutsAtTheMillingDepth) {
     double tip;
     double depth;
     const char* status;
-    const char* notice;  // none when the tool fits between the pads
+    // None when the tool fits into the gap between the pads (0.24 mm); else the short in its
+    // middle.
+    const char* notice;
   };
   const Case cases[] = {
       {30, 0.1, 0.1, "V-Stichel 30° mit 0,1 mm Spitze, 0,1 mm tief: 0,154 mm breit", nullptr},
-      {60, 0.1, 0.1, "V-Stichel 60° mit 0,1 mm Spitze, 0,1 mm tief: 0,215 mm breit",
-       "MessageBox: Isolation unvollständig: 1 Stelle enger als 0,215 mm"},
+      {60, 0.1, 0.1, "V-Stichel 60° mit 0,1 mm Spitze, 0,1 mm tief: 0,215 mm breit", nullptr},
       {60, 0.1, 0.2, "V-Stichel 60° mit 0,1 mm Spitze, 0,2 mm tief: 0,331 mm breit",
-       "MessageBox: Isolation unvollständig: 1 Stelle enger als 0,331 mm"},
+       "MessageBox: Kurzschluss bleibt: 1 Stelle (Abstand kleiner als das Werkzeug)\n"
+       "bei x = 1,30 mm, y = 0,98 mm"},
       {20, 0.05, 0.3, "V-Stichel 20° mit 0,05 mm Spitze, 0,3 mm tief: 0,156 mm breit", nullptr},
   };
   for (const Case& c : cases) {

@@ -141,7 +141,8 @@ TEST(VectorCliTest, AnOutlineLargerThanTheBufferEndsWithTheBufferFullMessage) {
 }
 
 // Two pads 5 pixels apart in a 1270-dpi picture (50 pixels a mm): a 0.2 mm tool does not fit
-// between them. The notice is traced, and the run goes on to save the job.
+// between them. The notice, with the short's place in the middle of the gap (columns 60 to 64,
+// rows 35 to 64), is traced, and the run goes on to save the job.
 TEST(VectorCliTest, IsolateTellsOfTheNarrowPlaceAndTheRunGoesOnToSaveTheJob) {
   test::TempDir dir;
   const std::string pads = dir.file("pads.bmp");
@@ -151,11 +152,15 @@ TEST(VectorCliTest, IsolateTellsOfTheNarrowPlaceAndTheRunGoesOnToSaveTheJob) {
                              test::shellQuote(pads))
                 .status,
             0);
-  const auto r = cli("--trace open " + test::shellQuote(pads) + " isolate save nc " +
-                     test::shellQuote(dir.file("pads.nc")));
+  // The job at the picture's scale: a pixel of 0.02 mm.
+  const std::string ini = dir.write(
+      "fifty.ini", "[BMPCONVERT]\nBMPXFAKTOR=1\nBMPYFAKTOR=1\n[GCODE]\nMM_PRO_EINHEIT=0.02\n");
+  const auto r = cli("--trace --ini " + test::shellQuote(ini) + " open " + test::shellQuote(pads) +
+                     " isolate save nc " + test::shellQuote(dir.file("pads.nc")));
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.err.find("Mitteilung: Isolieren beendet\n"
-                       "MessageBox: Isolation unvollständig: 1 Stelle enger als 0,20 mm\n"),
+                       "MessageBox: Kurzschluss bleibt: 1 Stelle (Abstand kleiner als das "
+                       "Werkzeug)\nbei x = 1,24 mm, y = 0,98 mm\n"),
             std::string::npos)
       << r.err;
   EXPECT_TRUE(r.err.ends_with("Mitteilung: gespeichert: pads.nc\n")) << r.err;
