@@ -33,6 +33,16 @@ struct GerberSettingsResult {
 };
 GerberSettingsResult readGerberSettings(const IniFile& ini);
 
+// A layer's picture starts half a pixel left of and above its frame: a pixel's plot point is
+// its centre, so the frame's corner, plot point (0, 0), is the centre of the top-left pixel, and
+// the passes traced through pixel centres land where the copper is.
+inline DesignPoint pictureCornerOf(const DesignFrame& frame, double pixelsPerMm) {
+  return {frame.x0 - 0.5 / pixelsPerMm, frame.y0 + 0.5 / pixelsPerMm};
+}
+inline DesignFrame frameOfPicture(const DesignPoint& corner, double pixelsPerMm) {
+  return {corner.x + 0.5 / pixelsPerMm, corner.y - 0.5 / pixelsPerMm};
+}
+
 // The helper's command line for one layer, rendered from corner when a frame is set.
 std::vector<std::string> gerberHelperCommand(const std::string& helper, const std::string& file,
                                              const GerberSettings& settings,

@@ -29,17 +29,17 @@ bool TMorvel::openGerberLayer(const std::string& path, const std::string& name) 
     return true;
   }
   settings.settings->mmPerUnit = mmPerUnit_;
+  const double pixelsPerMm = settings.settings->pixelsPerMm();
   std::optional<DesignPoint> corner;
-  if (designFrame_) corner = DesignPoint{designFrame_->x0, designFrame_->y0};
+  if (designFrame_) corner = pictureCornerOf(*designFrame_, pixelsPerMm);
   std::optional<GerberReply> reply = renderGerberLayer(path, name, *settings.settings, corner);
   if (!reply) return true;
   if (reply->kind == GerberReply::Kind::DrillFile) return false;
 
-  const double pixelsPerMm = settings.settings->pixelsPerMm();
   picture_ = std::move(reply->picture);
   pictureIsLayer_ = true;
   picture().setResolution(Resolution{pixelsPerMm, pixelsPerMm});
-  designFrameFor(DesignFrame{reply->placement.corner.x, reply->placement.corner.y});
+  designFrameFor(frameOfPicture(reply->placement.corner, pixelsPerMm));
   settings_.BmpXFaktor = settings_.BmpYFaktor =
       static_cast<std::uint16_t>(settings.settings->factor);
   host_.setMainCaption("Talvoren - " + name);

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <regex>
 #include <sstream>
 
 #include "gerbv_peer.h"
@@ -83,6 +85,80 @@ TEST(GerberCliTest, EveryPlungeOfTheBoardsDrillFileLiesOnAPadOfItsCopperLayer) {
   for (const auto& [x, y] : plunges)
     offPad += copper.pixel(static_cast<int>(x * 39.39), static_cast<int>(-y * 39.39)) != clBlack;
   EXPECT_EQ(offPad, 0);
+}
+
+// Where the tool's centre cut below the surface, as LinuxCNC's interpreter reads the program.
+std::vector<std::pair<double, double>> feedsBelowSurface(const std::string& gcodePath) {
+  requireProgram("rs274", "linuxcnc-uspace");
+  const CommandResult r =
+      runCommand("timeout 20 rs274 -g " + shellQuote(gcodePath) + " </dev/null");
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::regex feed(R"(STRAIGHT_FEED\((-?[\d.]+), (-?[\d.]+), (-?[\d.]+),)");
+  std::vector<std::pair<double, double>> points;
+  std::istringstream in(r.out);
+  std::smatch m;
+  for (std::string line; std::getline(in, line);)
+    if (std::regex_search(line, m, feed) && std::stod(m[3]) < 0)
+      points.emplace_back(std::stod(m[1]), std::stod(m[2]));
+  return points;
+}
+
+// A calibration layer: 1 mm square pads at known places, on a grid of 40 pixels a mm (FAKTOR 2
+// of plot units of 0.0125 mm), so that every pad is a square of whole pixels, and a drill file
+// with a hole in the middle of each pad. Around every hole the first pass runs at one distance
+// from all four sides of its pad: the pixel's centre the passes go through is where the G-code
+// puts the tool, on the frame the drill job shares. The distance is the tool's radius, 0.1 mm, up
+// to the pixel the pass border is rounded to and the quarter pixel the passes keep beyond it.
+TEST(GerberCliTest, ThePassesAroundAPadLieAtOneDistanceFromAllItsSidesOnTheDrillFilesFrame) {
+  TempDir dir;
+  const std::vector<std::pair<double, double>> pads = {{5, 5}, {11, 5}, {5, 12.5}, {13.25, 11}};
+  std::string layer = "%FSLAX46Y46*%\n%MOMM*%\n%ADD10R,1X1*%\nD10*\n";
+  std::string drill = "M48\nMETRIC\nT1C0.8\n%\nT1\n";
+  char line[80];
+  for (const auto& [x, y] : pads) {
+    std::snprintf(line, sizeof line, "X%lldY%lldD03*\n", std::llround(x * 1e6),
+                  std::llround(y * 1e6));
+    layer += line;
+    std::snprintf(line, sizeof line, "X%.3fY%.3f\n", x, y);
+    drill += line;
+  }
+  dir.write("cal.gbr", layer + "M02*\n");
+  dir.write("cal.drl", drill + "M30\n");
+  dir.write("cal.ini",
+            "[GERBER]\nFAKTOR=2\n[GCODE]\nMM_PRO_EINHEIT=0.0125\n[ISOLATION]\nWERKZEUG_MM=0.2\n"
+            "DURCHGAENGE=2\nUEBERLAPPUNG=0.25\n");
+  const CommandResult r =
+      runCliIn(dir.path(),
+               "--ini cal.ini open cal.gbr isolate save nc iso.nc open cal.drl save nc drill.nc");
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<std::pair<double, double>> holes = feedsBelowSurface(dir.file("drill.nc"));
+  std::sort(holes.begin(), holes.end());
+  holes.erase(std::unique(holes.begin(), holes.end()), holes.end());
+  ASSERT_EQ(holes.size(), pads.size());
+  const std::vector<std::pair<double, double>> cuts = feedsBelowSurface(dir.file("iso.nc"));
+
+  const double pixel = 0.025;
+  const double half = 0.5;  // of a pad
+  for (const auto& [hx, hy] : holes) {
+    // The first pass's points: within 0.18 mm of the pad, the second pass lying 0.15 mm farther.
+    double left = 1e9, right = 1e9, below = 1e9, above = 1e9;
+    for (const auto& [x, y] : cuts) {
+      const double off = std::max(std::abs(x - hx), std::abs(y - hy)) - half;
+      if (off <= 0 || off > 0.18) continue;
+      left = std::min(left, x - (hx - half));
+      right = std::min(right, (hx + half) - x);
+      below = std::min(below, y - (hy - half));
+      above = std::min(above, (hy + half) - y);
+    }
+    // From each side of the pad to the pass beyond it.
+    const double sides[] = {-left, -right, -below, -above};
+    const std::string where = "hole at " + std::to_string(hx) + ", " + std::to_string(hy);
+    for (const double side : sides) {
+      EXPECT_NEAR(side, sides[0], pixel / 4) << where;
+      EXPECT_GE(side, 0.1) << where;
+      EXPECT_LE(side, 0.1 + 1.25 * pixel) << where;
+    }
+  }
 }
 
 TEST(GerberCliTest, ALayerThatMakesTheHelperAbortEndsTheRunWithTheErrorBox) {

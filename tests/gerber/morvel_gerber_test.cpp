@@ -76,10 +76,11 @@ TEST(MorvelGerberTest, ALayerBecomesTheBlackAndWhitePictureAtItsFactorAndLeavesT
   EXPECT_EQ(p.morvel->settings().BmpXFaktor, 3);
   EXPECT_EQ(p.morvel->settings().BmpYFaktor, 3);
   EXPECT_EQ(picture.resolution(), (Resolution{pixelsPerMm, pixelsPerMm}));
-  // The frame's corner is the picture's: the board's outline starts at x = -0.01 inch, 20 pixels
-  // in from the left edge.
+  // The frame's corner is the centre of the picture's top-left pixel: the board's outline
+  // starts at x = -0.01 inch, 20 pixels in from the left edge, and the frame half a pixel after
+  // the picture's edge.
   ASSERT_TRUE(p.morvel->designFrame().has_value());
-  EXPECT_NEAR(p.morvel->designFrame()->x0, -0.254 - margin / pixelsPerMm, 1e-9);
+  EXPECT_NEAR(p.morvel->designFrame()->x0, -0.254 - (margin - 0.5) / pixelsPerMm, 1e-9);
   EXPECT_EQ(test::entryText(p.morvel->plotBuffer(), 0), "SP1;");
   EXPECT_EQ(p.morvel->documentName(), layer);
   EXPECT_EQ(p.host.mainCaption, "Talvoren - hellboard.front.gbr");
@@ -104,8 +105,6 @@ std::vector<PlotPoint> holesOf(const PlotBuffer& buffer) {
   return holes;
 }
 
-// Copper and drill file of one board, in either order, share the frame: every hole of the drill
-// job lies on copper of the layer's picture (at 39.39 px/mm a plot unit is a pixel).
 // Out-Line on a copper layer would take half the tool off every track: it says so and points to
 // the isolation; on a picture opened as such it says nothing, as before.
 TEST(MorvelGerberTest, OutlineOnALayerSaysItIgnoresTheToolAndPointsToTheIsolation) {
@@ -128,6 +127,8 @@ TEST(MorvelGerberTest, OutlineOnALayerSaysItIgnoresTheToolAndPointsToTheIsolatio
   EXPECT_EQ(std::count(p.lines.begin(), p.lines.end(), notice), 0);
 }
 
+// Copper and drill file of one board, in either order, share the frame: every hole of the drill
+// job lies on copper of the layer's picture (at 39.39 px/mm a plot unit is a pixel).
 TEST(MorvelGerberTest, TheLayerAndTheDrillFileOfOneBoardLineUpWhicheverComesFirst) {
   const std::string layer = gerbvExample("hellboard/hellboard.front.gbr");
   const std::string drill = gerbvExample("hellboard/hellboard.plated-drill.cnc");
