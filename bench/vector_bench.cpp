@@ -99,7 +99,10 @@ BENCHMARK(BM_DrillSearch)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Two passes of a 0.2 mm tool with 25 % overlap, at the board's 600 dpi (a tool of 4.7 pixels).
 void BM_Isolation(benchmark::State& state) {
-  const IsolationSettings isolation;
+  // The shipped G-code settings' costs of a step: 200 mm/min cut, 1000 in the air, a plunge of
+  // 3.1 mm at 60 mm/min and back up.
+  IsolationSettings isolation;
+  isolation.steps = StepCosts{60.0 / 200, 60.0 / 1000, 60 * (3.1 / 60 + 3.1 / 1000)};
   // A plot unit a pixel, at the board's own millimetres.
   const JobScale scale(1, 1, 1.0 / board().resolution()->xPerMm);
   runConverter(state, [&](Progress& progress, PlotBuffer& buffer, Picture& picture,

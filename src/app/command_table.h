@@ -100,7 +100,8 @@ inline constexpr Command kKonvert[] = {
 inline constexpr Command kHilfe[] = {
     {"MenuHilfeThemen", "&Hilfe Themen", "Ctrl+F1", &M::MenuHilfeThemenClick},
     {"MenuLeer3", "-", "", nullptr},
-    {"MenuInfo", "&Info", "", &M::MenuInfoClick, "info", "", "Die Texte der Info-Box"},
+    {"MenuInfo", "&Info", "", &M::MenuInfoClick, "info", "",
+     "Die Texte der Info-Box; mit einem Auftrag seine Maschinenzeit"},
 };
 
 }  // namespace command_table

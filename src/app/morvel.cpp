@@ -8,6 +8,7 @@
 #include "app/data_files.h"
 #include "app/start_settings.h"
 #include "output/gcode_settings.h"
+#include "output/gcode_writer.h"
 #include "platform/file_io.h"
 #include "platform/ini_file.h"
 #include "platform/io_error.h"
@@ -199,6 +200,11 @@ void TMorvel::MenuInfoClick() {
                  withThousandsSeparator(static_cast<std::uint64_t>(std::llround(kilobytes))) +
                  " KB";
   host_.showInfo(texts);
+  // The job beside it: how long the machine takes for it, by the G-code settings of now.
+  const GcodeSettingsResult gcode = readGcodeSettings(IniFile::load(iniPath_));
+  if (gcode.settings && !buffer_.isEnd(0))
+    host_.setMitteilung("Auftrag: " + withThousandsSeparator(buffer_.endIndex()) + " Einträge, " +
+                        machiningText(estimateMachining(buffer_, *gcode.settings)));
 }
 
 void TMorvel::MenuVorschauClick() {

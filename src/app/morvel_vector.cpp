@@ -5,6 +5,7 @@
 #include "app/morvel.h"
 #include "app/v_bit.h"
 #include "output/gcode_settings.h"
+#include "output/gcode_writer.h"
 #include "plot/true_size.h"
 #include "vector/drill_search.h"
 #include "vector/inline_vectorizer.h"
@@ -73,12 +74,22 @@ void TMorvel::MenuBMPIsolierenClick() {
   const JobScale scale = jobScale();
   if (const auto notice = scaleConflict(picture(), settings_, scale)) host_.noticeBox(*notice);
   isolation.settings->machineYUp = gcode.settings->flipY;
+  const GcodeSettings& g = *gcode.settings;
+  isolation.settings->steps =
+      StepCosts{60 / g.feed, 60 / g.rapidFeed, plungeSeconds(g, g.millDepth)};
   const std::uint64_t before = buffer_.revision();
-  ScanIsolation(host_, buffer_, picture(), settings_, scale, *isolation.settings);
-  // A job was made: the status says which width it was made for.
-  if (isolation.vBit && buffer_.revision() != before)
-    host_.setMitteilung("Isolieren beendet, " + vBitText(*isolation.vBit, gcode.settings->millDepth,
-                                                         isolation.settings->toolMm));
+  const std::string notice =
+      ScanIsolation(host_, buffer_, picture(), settings_, scale, *isolation.settings);
+  if (buffer_.revision() == before) return;
+  // A job was made: the status says how long the machine takes for it, and with a V-bit which
+  // width it was made for; a notice of the shorts adds the figures of the time.
+  const MachiningEstimate estimate = estimateMachining(buffer_, *gcode.settings);
+  std::string status = "Isolieren beendet, Maschinenzeit " + machiningTimeText(estimate.seconds);
+  if (isolation.vBit)
+    status +=
+        ", " + vBitText(*isolation.vBit, gcode.settings->millDepth, isolation.settings->toolMm);
+  host_.setMitteilung(status);
+  if (!notice.empty()) host_.noticeBox(notice + "\n" + machiningText(estimate));
 }
 
 void TMorvel::MenuBMPInLineVektClick() {

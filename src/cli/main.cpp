@@ -30,7 +30,7 @@ void printUsage(std::ostream& out) {
   out << "\nVom Platinenprogramm zur Maschine: Kupferlage (Gerber) und Bohrdatei (Excellon) in "
          "einen\n"
          "Auftragsordner ausgeben, dann die Lage zuerst, sie setzt den Rahmen der Platine:\n"
-         "  talvoren-cli open platine.gtl isolate optimise save nc kupfer.nc \\\n"
+         "  talvoren-cli open platine.gtl isolate save nc kupfer.nc \\\n"
          "               open platine.drl save nc bohren.nc\n";
 }
 

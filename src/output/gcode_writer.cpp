@@ -7,6 +7,8 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/system_info.h"
+
 namespace talvoren {
 
 namespace {
@@ -76,8 +78,7 @@ class GcodeEmitter {
   void plunge(double depth) {
     line("G1 Z" + gcodeNumber(depth) + " F" + gcodeNumber(s_.plungeFeed));
     ++estimate_.plunges;
-    const double stroke = s_.safeHeight - depth;
-    estimate_.seconds += 60 * (stroke / s_.plungeFeed + stroke / s_.rapidFeed);
+    estimate_.seconds += plungeSeconds(s_, depth);
   }
   void spindleOn() {
     if (s_.spindleSpeed > 0) line("M3 S" + gcodeNumber(s_.spindleSpeed));
@@ -285,12 +286,26 @@ MachiningEstimate estimateMachining(const PlotBuffer& buffer, const GcodeSetting
   return g.estimate();
 }
 
+double plungeSeconds(const GcodeSettings& s, double depth) {
+  const double stroke = s.safeHeight - depth;
+  return 60 * (stroke / s.plungeFeed + stroke / s.rapidFeed);
+}
+
 std::string machiningTimeText(double seconds) {
   const long long total = std::llround(std::min(seconds, 1e9));
   if (total < 60) return "etwa " + std::to_string(total) + " s";
   const long long minutes = (total + 30) / 60;
   if (minutes < 60) return "etwa " + std::to_string(minutes) + " min";
   return "etwa " + std::to_string(minutes / 60) + " h " + std::to_string(minutes % 60) + " min";
+}
+
+std::string machiningText(const MachiningEstimate& estimate) {
+  auto mm = [](double length) {
+    return withThousandsSeparator(static_cast<std::uint64_t>(std::llround(length))) + " mm";
+  };
+  return "Maschinenzeit " + machiningTimeText(estimate.seconds) + " (Fräsweg " +
+         mm(estimate.cutMm) + ", Leerweg " + mm(estimate.travelMm) + ", " +
+         std::to_string(estimate.plunges) + "-mal eintauchen)";
 }
 
 }  // namespace talvoren

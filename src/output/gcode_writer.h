@@ -30,7 +30,13 @@ struct MachiningEstimate {
 };
 MachiningEstimate estimateMachining(const PlotBuffer& buffer, const GcodeSettings& settings);
 
+// The estimate's seconds for a plunge from SICHERE_HOEHE to depth at EINTAUCHVORSCHUB and the
+// way back up at EILGANG.
+double plungeSeconds(const GcodeSettings& settings, double depth);
+
 // "etwa 45 s", "etwa 12 min", "etwa 1 h 5 min".
 std::string machiningTimeText(double seconds);
+// "Maschinenzeit etwa 12 min (Fräsweg 41.097 mm, Leerweg 3.013 mm, 980-mal eintauchen)".
+std::string machiningText(const MachiningEstimate& estimate);
 
 }  // namespace talvoren

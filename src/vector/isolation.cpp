@@ -11,6 +11,7 @@
 #include "vector/connected_regions.h"
 #include "vector/distance_field.h"
 #include "vector/isolation_check.h"
+#include "vector/isolation_order.h"
 #include "vector/isolation_paths.h"
 #include "vector/narrow_places.h"
 #include "vector/pixel_tone.h"
@@ -183,15 +184,33 @@ std::string isolationNotice(const ShortRegions& shorts, const NarrowPlaces& narr
   return text;
 }
 
+// Each path as "PU;", its start, "PD;", its points, "PU;".
+void writePaths(PlotWriter& writer, const std::vector<CutPath>& paths) {
+  for (const CutPath& path : paths) {
+    if (!writer.putAll(
+            {JobEntry::penUp(), writer.moveTo(path[0].x, path[0].y), JobEntry::penDown()})) {
+      writer.markCut();
+      return;
+    }
+    for (std::size_t i = 1; i < path.size(); ++i)
+      if (!writer.put(writer.moveTo(path[i].x, path[i].y))) {
+        writer.markCut();
+        return;
+      }
+    writer.put(JobEntry::penUp());
+  }
+}
+
 }  // namespace
 
-void ScanIsolation(Progress& progress, PlotBuffer& buffer, Picture& picture,
-                   const ConvertSettings& settings, const JobScale& scale,
-                   const IsolationSettings& isolation) {
-  if (!usable(progress, scale, isolation)) return;
+std::string ScanIsolation(Progress& progress, PlotBuffer& buffer, Picture& picture,
+                          const ConvertSettings& settings, const JobScale& scale,
+                          const IsolationSettings& isolation) {
+  if (!usable(progress, scale, isolation)) return {};
   picture.convertTo4Bit();
   PlotWriter writer(buffer, scale, kJobClosingEntries);
   writeJobHeader(writer, " Leiterplatte Montieren Referenz 0,0");
+  const std::size_t bodyStart = writer.next();
 
   // Phase one: how far every pixel is from the copper; on the way, where the first pass cannot
   // run between two areas, and the borders of the passes.
@@ -229,22 +248,33 @@ void ScanIsolation(Progress& progress, PlotBuffer& buffer, Picture& picture,
       traceSeams(progress, writer, work, seamsToCut(narrowPlaces, isolation.separateNarrow),
                  settings, "Engstellen ");
   }
+
+  // Phase three: the cuts as they are milled, from the job's origin on, written anew over the
+  // paths as traced, which took as many entries or more.
+  progress.setMitteilung("Bahnen ordnen");
+  progress.pump();
+  std::optional<StepRule> steps;
+  if (isolation.steps)
+    steps.emplace(
+        StepRule{field, squaredLimit(firstReach), *isolation.steps, scale.pixelsPerMmX()});
+  const std::vector<CutPath> paths =
+      millingOrder(std::move(work.cuts), {0, 0}, field.width, field.height, steps);
+  writer.rewind(bodyStart);
+  writePaths(writer, paths);
   finishJob(writer, progress, " Leiterplatte Fraesen ist beendet");
 
-  // Phase three: the job against the copper.
+  // Phase four: the job against the copper.
   progress.setMitteilung("Isolation prüfen");
   progress.pump();
   MilledPixels milled(field.width, field.height);
-  for (const CutPath& cut : work.cuts)
-    milled.sweep(cut, toolPixels / 2);
+  for (const CutPath& path : paths)
+    milled.sweep(path, toolPixels / 2);
   const ShortRegions shorts = findShorts(copper, milled);
 
   // The copper stays; the shorts and the job are drawn over it.
   markShorts(picture, shorts, toolPixels, kNarrowPlaceColor);
   DrawImg(progress, buffer, picture, scale);
-  progress.setMitteilung("Isolieren beendet");
-  const std::string notice = isolationNotice(shorts, narrowPlaces, isolation, scale, toolPixels);
-  if (!notice.empty()) progress.noticeBox(notice);
+  return isolationNotice(shorts, narrowPlaces, isolation, scale, toolPixels);
 }
 
 }  // namespace talvoren

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/picture.h"
 #include "platform/progress.h"
 #include "plot/convert_settings.h"
+#include "plot/job_scale.h"
 #include "plot/plot_buffer.h"
+#include "vector/isolation_order.h"
 
 namespace talvoren {
 
@@ -20,6 +23,9 @@ struct IsolationSettings {
   // middle between them, into both; MELDEN leaves the copper whole and reports the place.
   bool separateNarrow = false;
   bool machineYUp = true;  // the G-code writes Y = -y
+  // What steps between cuts take on the machine: with them, the cuts are joined where the tool
+  // can stay down, off the copper, and that is quicker; without, every cut is milled on its own.
+  std::optional<StepCosts> steps;
 };
 
 // The distance of pass k from the copper in pixels of the job's scale: d / 2 + k * d *
@@ -34,13 +40,15 @@ std::string placeText(PixelPoint at, const JobScale& scale);
 // Isolation milling: passes around the dark areas (the copper) at the tool's distances, from an
 // exact distance transform, traced by the contour follower, and cuts along the middle of the
 // places where the first pass cannot run between two areas (where the tool does not fit, only
-// with separateNarrow); a job that replaces the buffer's, drawn over the picture, whose copper
-// stays. Then the tool is swept along the job: every place where unmilled board still joins two
-// copper areas is marked in the picture and reported in a notice after the job, with the places
-// cut into copper. The tool's millimetres become pixels at the job's scale, the one its G-code is
-// written at; the pixels must be square there.
-void ScanIsolation(Progress& progress, PlotBuffer& buffer, Picture& picture,
-                   const ConvertSettings& settings, const JobScale& scale,
-                   const IsolationSettings& isolation);
+// with separateNarrow). The cuts are ordered for short travel and joined where the tool can stay
+// down; the job replaces the buffer's and is drawn over the picture, whose copper stays. Then
+// the tool is swept along the job: every place where unmilled board still joins two copper
+// areas is marked in the picture. The tool's millimetres become pixels at the job's scale, the
+// one its G-code is written at; the pixels must be square there.
+// Returns the notice of the shorts left and of the places cut into copper; empty when there
+// are none, or when no job was made.
+std::string ScanIsolation(Progress& progress, PlotBuffer& buffer, Picture& picture,
+                          const ConvertSettings& settings, const JobScale& scale,
+                          const IsolationSettings& isolation);
 
 }  // namespace talvoren

@@ -81,6 +81,22 @@ TEST(CliTest, InfoPrintsTheInfoBoxTexts) {
   EXPECT_NE(r.out.find("Arbeitsspeicher gesamt:  "), std::string::npos);
 }
 
+// With a job, info tells how long the machine takes for it: a square of 100 mm sides (3,939 plot
+// units) is 400 mm cut at the shipped 200 mm/min, one plunge of 3.1 mm down at 60 and up at 1000
+// mm/min: 123.3 s; no travel, as the job starts at the origin.
+TEST(CliTest, InfoTellsTheMachiningTimeOfTheJob) {
+  test::TempDir dir;
+  const std::string job = dir.write(
+      "square.plt", "SP1;\nPU;\nPA0,0;\nPD;\nPA3939,0;\nPA3939,3939;\nPA0,3939;\nPA0,0;\nPU;\n");
+  const auto r = test::runCliIn(dir.path(), "open square.plt info");
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::string last = r.err.substr(r.err.rfind('\n', r.err.size() - 2) + 1);
+  EXPECT_TRUE(last.starts_with("Auftrag: ") &&
+              last.ends_with(" Einträge, Maschinenzeit etwa 2 min (Fräsweg 400 mm, Leerweg 0 mm, "
+                             "1-mal eintauchen)\n"))
+      << r.err;
+}
+
 struct UsageCase {
   const char* args;
   int status;
@@ -146,7 +162,7 @@ TEST(CliTest, HelpListsEveryStepOfTheCommandTableAndNothingElse) {
   EXPECT_TRUE(
       listsStep(steps, "  dump", "Plot-Puffer bis einschließlich ENDE auf die Standardausgabe"));
   EXPECT_EQ(steps.size(), tableSteps + 1) << r.out;
-  EXPECT_NE(r.out.find("  talvoren-cli open platine.gtl isolate optimise save nc kupfer.nc"),
+  EXPECT_NE(r.out.find("  talvoren-cli open platine.gtl isolate save nc kupfer.nc"),
             std::string::npos)
       << r.out;
 }

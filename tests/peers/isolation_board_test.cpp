@@ -59,6 +59,24 @@ std::vector<test::Cut> cutsOfGcode(const std::string& program) {
   return cuts;
 }
 
+// The loops of a cut: wherever it comes back to a point it passed, the stretch from there. The
+// job joins rings into longer cuts, each ring coming back to where it was entered.
+std::vector<test::Cut> loopsOf(const std::vector<test::Cut>& cuts) {
+  std::vector<test::Cut> loops;
+  for (const test::Cut& cut : cuts) {
+    std::size_t from = 0;
+    for (std::size_t j = 1; j < cut.size(); ++j)
+      for (std::size_t i = from; i + 2 < j; ++i)
+        if (cut[i].x == cut[j].x && cut[i].y == cut[j].y) {
+          loops.emplace_back(cut.begin() + static_cast<long>(i),
+                             cut.begin() + static_cast<long>(j) + 1);
+          from = j;
+          break;
+        }
+  }
+  return loops;
+}
+
 class IsolationBoardTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -87,7 +105,10 @@ TEST_F(IsolationBoardTest, TheToolTouchesNoCopperAndEveryNetIsIsolatedOrMarked) 
   const auto r = cli("", "open board.bmp isolate save bmp marked.bmp dump");
   ASSERT_EQ(r.status, 0) << r.err;
   const std::vector<test::Cut> cuts = test::cutsOfJob(test::linesOf(r.out), 1, 1);
-  ASSERT_GT(cuts.size(), 100u);
+  std::size_t points = 0;
+  for (const test::Cut& cut : cuts)
+    points += cut.size();
+  ASSERT_GT(points, 1000u);  // the rings round the board's 86 copper areas
 
   const test::CopperAreas copper = test::copperAreasOf(board_);
   test::MilledGrid grid(board_.width(), board_.height(), 2);
@@ -121,7 +142,7 @@ TEST_F(IsolationBoardTest, TheGcodeMillsInTheDirectionSet) {
     const std::string program((std::istreambuf_iterator<char>(in)), {});
     int closed = 0;
     int wrong = 0;
-    for (const test::Cut& cut : cutsOfGcode(program)) {
+    for (const test::Cut& cut : loopsOf(cutsOfGcode(program))) {
       if (cut.size() < 4 || cut.front().x != cut.back().x || cut.front().y != cut.back().y)
         continue;
       // A loop the tool's disc covers whole (a few pixels of a border where rings meet) mills a

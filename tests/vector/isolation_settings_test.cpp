@@ -82,12 +82,14 @@ TEST(IsolationSettingsTest, AreReadAtEachRunWithADecimalComma) {
   program.dir.write("Talvoren.ini", FIFTY_PER_MM "[ISOLATION]\nWERKZEUG_MM=0,3\n");
   program.morvel->picture() = twoPads();
   program.morvel->run(&TMorvel::MenuBMPIsolierenClick);
-  EXPECT_EQ(
-      program.host.notices,
-      std::vector<std::string>{"MessageBox: Kurzschluss bleibt: 1 Stelle (Abstand kleiner als "
-                               "das Werkzeug)\nbei x = 1,30 mm, y = 0,98 mm"});
+  ASSERT_EQ(program.host.notices.size(), 1u);
+  EXPECT_TRUE(program.host.notices[0].starts_with(
+      "MessageBox: Kurzschluss bleibt: 1 Stelle (Abstand kleiner als das Werkzeug)\nbei x = 1,30 "
+      "mm, y = 0,98 mm\nMaschinenzeit etwa "))
+      << program.host.notices[0];
   EXPECT_EQ(program.host.boxes, std::vector<std::string>{});
-  EXPECT_EQ(program.host.mitteilung, "Isolieren beendet");
+  EXPECT_TRUE(program.host.mitteilung.starts_with("Isolieren beendet, Maschinenzeit etwa "))
+      << program.host.mitteilung;
 }
 
 // With ENGSTELLEN=TRENNEN (in any case) the same pads are cut apart along the middle of the gap:
@@ -98,10 +100,11 @@ TEST(IsolationSettingsTest, TrennenCutsThePadsApartAndSaysHowMuchCopperGoes) {
   test::StartedProgram program(FIFTY_PER_MM "[ISOLATION]\nWERKZEUG_MM=0,3\nENGSTELLEN=trennen\n");
   program.morvel->picture() = twoPads();
   program.morvel->run(&TMorvel::MenuBMPIsolierenClick);
-  EXPECT_EQ(program.host.notices,
-            std::vector<std::string>{"MessageBox: Getrennt: 1 Stelle (Abstand kleiner als das "
-                                     "Werkzeug), Kupfer je Seite abgetragen bis\nbei x = 1,30 "
-                                     "mm, y = 0,70 mm: 0,04 mm"});
+  ASSERT_EQ(program.host.notices.size(), 1u);
+  EXPECT_TRUE(program.host.notices[0].starts_with(
+      "MessageBox: Getrennt: 1 Stelle (Abstand kleiner als das Werkzeug), Kupfer je Seite "
+      "abgetragen bis\nbei x = 1,30 mm, y = 0,70 mm: 0,04 mm\nMaschinenzeit etwa "))
+      << program.host.notices[0];
   EXPECT_EQ(program.host.boxes, std::vector<std::string>{});
 }
 

@@ -72,7 +72,11 @@ Isolated isolate(const Picture& board, const IsolationSettings& settings,
   test::RecordingHost host;
   host.keepLines = false;
   const ConvertSettings convert;
-  ScanIsolation(host, run.buffer, run.picture, convert, scale, settings);
+  // The command shows the notice it is given, as Isolieren does.
+  if (const std::string notice =
+          ScanIsolation(host, run.buffer, run.picture, convert, scale, settings);
+      !notice.empty())
+    host.noticeBox(notice);
   run.boxes = host.boxes;
   run.notices = host.notices;
   run.cuts = test::cutsOfJob(test::jobEntries(run.buffer), convert.BmpXFaktor, convert.BmpYFaktor);

@@ -95,9 +95,14 @@ TEST(VBitTest, IsolatesAsAToolOfTheWidthItCutsAtTheMillingDepth) {
     EXPECT_EQ(v.boxes, std::vector<std::string>{}) << c.status;
     ASSERT_GT(v.job.size(), 10u) << c.status;
     EXPECT_EQ(v.job, reference.job) << c.status;
-    EXPECT_EQ(v.mitteilung, std::string("Isolieren beendet, ") + c.status);
-    EXPECT_EQ(v.notices, c.notice ? std::vector<std::string>{c.notice} : std::vector<std::string>{})
-        << c.status;
+    EXPECT_TRUE(v.mitteilung.starts_with("Isolieren beendet, Maschinenzeit etwa ") &&
+                v.mitteilung.ends_with(std::string(", ") + c.status))
+        << v.mitteilung;
+    ASSERT_EQ(v.notices.size(), c.notice ? 1u : 0u) << c.status;
+    if (c.notice) {
+      EXPECT_TRUE(v.notices[0].starts_with(std::string(c.notice) + "\nMaschinenzeit etwa "))
+          << v.notices[0];
+    }
   }
 }
 
@@ -108,8 +113,9 @@ TEST(VBitTest, AWerkzeugMmThatAgreesWithTheBitIsTaken) {
   const IsolationRun exact = isolate(iniWith("WERKZEUG_MM=0.153589838\n", "-0.1"));
   EXPECT_EQ(v.boxes, std::vector<std::string>{});
   EXPECT_EQ(v.job, exact.job);
-  EXPECT_EQ(v.mitteilung,
-            "Isolieren beendet, V-Stichel 30° mit 0,1 mm Spitze, 0,1 mm tief: 0,154 mm breit");
+  EXPECT_TRUE(
+      v.mitteilung.ends_with(", V-Stichel 30° mit 0,1 mm Spitze, 0,1 mm tief: 0,154 mm breit"))
+      << v.mitteilung;
 }
 
 struct RefusalCase {

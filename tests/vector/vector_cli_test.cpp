@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -140,9 +142,49 @@ TEST(VectorCliTest, AnOutlineLargerThanTheBufferEndsWithTheBufferFullMessage) {
       << r.err;
 }
 
+// What a program takes on the machine by the shipped settings (VORSCHUB 200, EILGANG 1000,
+// EINTAUCHVORSCHUB 60 mm/min, SICHERE_HOEHE 3, FRAESTIEFE -0.1 mm), as LinuxCNC's interpreter
+// reads it: feeds in XY cut, traverses in XY travel, and each feed straight down is a plunge from
+// the safe height and the way back up at the rapid speed.
+struct MachineTime {
+  double cutMm = 0;
+  double travelMm = 0;
+  int plunges = 0;
+  double seconds = 0;
+};
+MachineTime machineTimeOf(const std::string& program) {
+  test::requireProgram("rs274", "linuxcnc-uspace");
+  const auto r =
+      test::runCommand("timeout 20 rs274 -g " + test::shellQuote(program) + " </dev/null");
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::regex move(
+      R"((STRAIGHT_FEED|STRAIGHT_TRAVERSE)\((-?[\d.]+), (-?[\d.]+), (-?[\d.]+),)");
+  MachineTime t;
+  double x = 0, y = 0, z = 0;
+  std::istringstream lines(r.out);
+  std::smatch m;
+  for (std::string line; std::getline(lines, line);) {
+    if (!std::regex_search(line, m, move)) continue;
+    const double nx = std::stod(m[2]), ny = std::stod(m[3]), nz = std::stod(m[4]);
+    const double across = std::hypot(nx - x, ny - y);
+    if (m[1] == "STRAIGHT_TRAVERSE") {
+      t.travelMm += across;
+    } else if (across > 0) {
+      t.cutMm += across;
+    } else if (nz < z) {
+      ++t.plunges;
+    }
+    x = nx, y = ny, z = nz;
+  }
+  const double stroke = 3 + 0.1;
+  t.seconds = 60 * (t.cutMm / 200 + t.travelMm / 1000 + t.plunges * (stroke / 60 + stroke / 1000));
+  return t;
+}
+
 // Two pads 5 pixels apart in a 1270-dpi picture (50 pixels a mm): a 0.2 mm tool does not fit
 // between them. The notice, with the short's place in the middle of the gap (columns 60 to 64,
-// rows 35 to 64), is traced, and the run goes on to save the job.
+// rows 35 to 64) and the time the program takes on the machine, is traced, and the run goes on to
+// save the job.
 TEST(VectorCliTest, IsolateTellsOfTheNarrowPlaceAndTheRunGoesOnToSaveTheJob) {
   test::TempDir dir;
   const std::string pads = dir.file("pads.bmp");
@@ -158,14 +200,19 @@ TEST(VectorCliTest, IsolateTellsOfTheNarrowPlaceAndTheRunGoesOnToSaveTheJob) {
   const auto r = cli("--trace --ini " + test::shellQuote(ini) + " open " + test::shellQuote(pads) +
                      " isolate save nc " + test::shellQuote(dir.file("pads.nc")));
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.err.find("Mitteilung: Isolieren beendet\n"
-                       "MessageBox: Kurzschluss bleibt: 1 Stelle (Abstand kleiner als das "
-                       "Werkzeug)\nbei x = 1,24 mm, y = 0,98 mm\n"),
+  const MachineTime t = machineTimeOf(dir.file("pads.nc"));
+  ASSERT_GT(t.cutMm, 5);
+  ASSERT_LT(t.seconds, 59.5);
+  const std::string time = "Maschinenzeit etwa " + std::to_string(std::llround(t.seconds)) + " s";
+  EXPECT_NE(r.err.find("Mitteilung: Isolieren beendet, " + time +
+                       "\nMessageBox: Kurzschluss bleibt: 1 Stelle (Abstand kleiner als das "
+                       "Werkzeug)\nbei x = 1,24 mm, y = 0,98 mm\n" +
+                       time + " (Fräsweg " + std::to_string(std::llround(t.cutMm)) +
+                       " mm, Leerweg " + std::to_string(std::llround(t.travelMm)) + " mm, " +
+                       std::to_string(t.plunges) + "-mal eintauchen)\n"),
             std::string::npos)
       << r.err;
   EXPECT_TRUE(r.err.ends_with("Mitteilung: gespeichert: pads.nc\n")) << r.err;
-  EXPECT_TRUE(test::runCommand("grep -q '^G1 X' " + test::shellQuote(dir.file("pads.nc"))).status ==
-              0);
 }
 
 }  // namespace
