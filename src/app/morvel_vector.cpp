@@ -74,6 +74,8 @@ void TMorvel::MenuBMPIsolierenClick() {
   const JobScale scale = jobScale();
   if (const auto notice = scaleConflict(picture(), settings_, scale)) host_.noticeBox(*notice);
   isolation.settings->machineYUp = gcode.settings->flipY;
+  // A rendered layer lies in the board's frame: its places are told in the design's millimetres.
+  if (pictureIsLayer_) isolation.settings->frame = designFrame_;
   const GcodeSettings& g = *gcode.settings;
   isolation.settings->steps =
       StepCosts{60 / g.feed, 60 / g.rapidFeed, plungeSeconds(g, g.millDepth)};

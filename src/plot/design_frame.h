@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/gerber_reply.h"
 #include "plot/job_scale.h"
 
 namespace talvoren {
@@ -17,6 +18,12 @@ struct DesignFrame {
 // downward from the top edge, the way pictures lie.
 inline PlotPoint plotOf(const DesignFrame& frame, const JobScale& scale, double x, double y) {
   return {scale.unitsOf(x - frame.x0), scale.unitsOf(frame.y0 - y)};
+}
+
+// The design point of a plot point, in the design program's millimetres.
+inline DesignPoint designOf(const DesignFrame& frame, const JobScale& scale, PlotPoint p) {
+  const MmPoint mm = scale.mmOf(p);
+  return {frame.x0 + mm.x, frame.y0 - mm.y};
 }
 
 }  // namespace talvoren

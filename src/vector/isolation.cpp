@@ -96,9 +96,12 @@ std::string placesText(std::size_t places) {
   return std::to_string(places) + (places == 1 ? " Stelle" : " Stellen");
 }
 
-std::string placeText(PixelPoint at, const JobScale& scale) {
-  const MmPoint mm = scale.mmOf(scale.plotOf(at));
-  return "bei x = " + germanDecimal(mm.x, 2) + " mm, y = " + germanDecimal(mm.y, 2) + " mm";
+std::string placeText(PixelPoint at, const JobScale& scale,
+                      const std::optional<DesignFrame>& frame) {
+  const PlotPoint plot = scale.plotOf(at);
+  const MmPoint mm = scale.mmOf(plot);
+  const DesignPoint place = frame ? designOf(*frame, scale, plot) : DesignPoint{mm.x, mm.y};
+  return "bei x = " + germanDecimal(place.x, 2) + " mm, y = " + germanDecimal(place.y, 2) + " mm";
 }
 
 namespace {
@@ -137,7 +140,7 @@ std::vector<bool> regionsAtTightPlaces(const ShortRegions& shorts, const NarrowP
 
 // "Kurzschluss bleibt: ..." with every place, those where the tool does not fit first.
 std::string shortsText(const ShortRegions& shorts, const NarrowPlaces& narrow,
-                       const JobScale& scale) {
+                       const JobScale& scale, const std::optional<DesignFrame>& frame) {
   const std::vector<bool> tight = regionsAtTightPlaces(shorts, narrow);
   std::string text;
   for (const bool narrower : {true, false}) {
@@ -150,7 +153,7 @@ std::string shortsText(const ShortRegions& shorts, const NarrowPlaces& narrow,
     text += "Kurzschluss bleibt: " + placesText(at.size()) +
             (narrower ? " (Abstand kleiner als das Werkzeug)" : " (Bahnen unvollständig)");
     for (const PixelPoint p : at)
-      text += "\n" + placeText(p, scale);
+      text += "\n" + placeText(p, scale, frame);
   }
   return text;
 }
@@ -158,14 +161,15 @@ std::string shortsText(const ShortRegions& shorts, const NarrowPlaces& narrow,
 // "Getrennt: ..." with every place where the cut along the middle goes into the copper, and how
 // far it goes into either side at most: the tool's radius and the seam's stray, less the distance
 // from the middle line's nearest pixel to the edge of its nearest copper pixel.
-std::string separatedText(const NarrowPlaces& narrow, double toolPixels, const JobScale& scale) {
+std::string separatedText(const NarrowPlaces& narrow, double toolPixels, const JobScale& scale,
+                          const std::optional<DesignFrame>& frame) {
   std::string lines;
   std::size_t count = 0;
   for (const NarrowPlace& place : narrow.places) {
     if (!place.tight) continue;
     ++count;
     const double into = toolPixels / 2 + kSeamDeviation + 0.5 - std::sqrt(double(place.squared));
-    lines += "\n" + placeText(place.at, scale) + ": " +
+    lines += "\n" + placeText(place.at, scale, frame) + ": " +
              germanDecimal(into / scale.pixelsPerMmX(), 2) + " mm";
   }
   if (count == 0) return {};
@@ -176,9 +180,9 @@ std::string separatedText(const NarrowPlaces& narrow, double toolPixels, const J
 std::string isolationNotice(const ShortRegions& shorts, const NarrowPlaces& narrow,
                             const IsolationSettings& isolation, const JobScale& scale,
                             double toolPixels) {
-  std::string text = shortsText(shorts, narrow, scale);
+  std::string text = shortsText(shorts, narrow, scale, isolation.frame);
   if (isolation.separateNarrow) {
-    const std::string separated = separatedText(narrow, toolPixels, scale);
+    const std::string separated = separatedText(narrow, toolPixels, scale, isolation.frame);
     if (!separated.empty()) text += (text.empty() ? "" : "\n") + separated;
   }
   return text;

@@ -6,6 +6,7 @@
 #include "platform/picture.h"
 #include "platform/progress.h"
 #include "plot/convert_settings.h"
+#include "plot/design_frame.h"
 #include "plot/job_scale.h"
 #include "plot/plot_buffer.h"
 #include "vector/isolation_order.h"
@@ -26,6 +27,9 @@ struct IsolationSettings {
   // What steps between cuts take on the machine: with them, the cuts are joined where the tool
   // can stay down, off the copper, and that is quicker; without, every cut is milled on its own.
   std::optional<StepCosts> steps;
+  // The design frame of a board's layer: the notice gives its places in the design program's
+  // millimetres; without one, from the picture's top-left corner.
+  std::optional<DesignFrame> frame;
 };
 
 // The distance of pass k from the copper in pixels of the job's scale: d / 2 + k * d *
@@ -34,8 +38,10 @@ double passDistance(const IsolationSettings& settings, const JobScale& scale, in
 
 // "1 Stelle", "2 Stellen".
 std::string placesText(std::size_t places);
-// Where a place lies in the picture, in mm from its top-left corner.
-std::string placeText(PixelPoint at, const JobScale& scale);
+// Where a place lies: in the frame's design millimetres, or in mm from the picture's top-left
+// corner.
+std::string placeText(PixelPoint at, const JobScale& scale,
+                      const std::optional<DesignFrame>& frame);
 
 // Isolation milling: passes around the dark areas (the copper) at the tool's distances, from an
 // exact distance transform, traced by the contour follower, and cuts along the middle of the

@@ -161,6 +161,25 @@ TEST(GerberCliTest, ThePassesAroundAPadLieAtOneDistanceFromAllItsSidesOnTheDrill
   }
 }
 
+// On a layer the short's place is told in the design's own millimetres: two 1 mm pads 0.15 mm
+// apart, narrower than the 0.2 mm tool, join in the middle of the gap, at (5.575, 5) mm of the
+// file, to the pixel (0.025 mm) and the notice's two decimals.
+TEST(GerberCliTest, AShortOnALayerIsPlacedInTheDesignsMillimetres) {
+  TempDir dir;
+  dir.write("pads.gbr",
+            "%FSLAX46Y46*%\n%MOMM*%\n%ADD10R,1X1*%\nD10*\nX5000000Y5000000D03*\n"
+            "X6150000Y5000000D03*\nM02*\n");
+  dir.write("pads.ini", "[GERBER]\nFAKTOR=2\n[GCODE]\nMM_PRO_EINHEIT=0.0125\n");
+  const CommandResult r = runCliIn(dir.path(), "--ini pads.ini open pads.gbr isolate");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::regex place(
+      R"(Kurzschluss bleibt: 1 Stelle \(Abstand kleiner als das Werkzeug\)\nbei x = (\d+),(\d+) mm, y = (\d+),(\d+) mm\n)");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(r.err, m, place)) << r.err;
+  EXPECT_NEAR(std::stod(m[1].str() + "." + m[2].str()), 5.575, 0.03) << r.err;
+  EXPECT_NEAR(std::stod(m[3].str() + "." + m[4].str()), 5.0, 0.03) << r.err;
+}
+
 TEST(GerberCliTest, ALayerThatMakesTheHelperAbortEndsTheRunWithTheErrorBox) {
   TempDir dir;
   const std::string layer =
