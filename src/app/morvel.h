@@ -59,7 +59,9 @@ class TMorvel {
   void openFile(const std::string& path);
   void MenuSpeichernClick();
   void MenuSpeichernunterClick();
-  void SaveData(const std::string& fileName);
+  // Writes the work under fileName as the Save dialog's filter entry kind says (SaveKind); true
+  // when the file was written, false after the box that says why it was not.
+  bool SaveData(const std::string& fileName, int kind);
 
   // Vectorisation.
   void MenuBMPBohrsuchenClick();
@@ -135,8 +137,9 @@ class TMorvel {
   void takeSettingsFromResolution(const std::string& done);
   DrillFile readDrillFileOrCloseJob(FileReader& file);
   void openDrillFile(const std::string& name, const DrillFile& drill);
-  void writeSaveKind(const std::string& path);
-  void saveAsGcode(const std::string& path);
+  // The refusal's text when nothing was written; IoError when a write failed on the way.
+  std::optional<std::string> writeSaveKind(const std::string& path, int kind);
+  std::optional<std::string> saveAsGcode(const std::string& path);
   // False, with nothing done, when the file is a drill file named like a layer.
   bool openGerberLayer(const std::string& path, const std::string& name);
   std::optional<GerberReply> renderGerberLayer(const std::string& path, const std::string& name,
