@@ -120,8 +120,9 @@ TEST(FilesCliTest, ASaveOntoAFullDiskSaysItFailedAndLeavesNoFile) {
   dir.write("F.plt", kPlotFile);
   test::CommandResult r;
   {
-    // The plot file fits, the start picture of two megabytes does not.
-    const test::FileSizeLimit fullDisk(4096);
+    // The plot file fits, and so does what a coverage build writes at exit; the start picture
+    // of two megabytes does not.
+    const test::FileSizeLimit fullDisk(1 << 20);
     r = cliIn(dir, "--trace open F.plt save plt alt save bmp neu");
   }
   EXPECT_EQ(r.status, 1);
