@@ -63,7 +63,9 @@ class TMorvel {
   void openFile(const std::string& path);
   void MenuSpeichernClick();
   void MenuSpeichernunterClick();
-  void SaveData(const std::string& fileName);
+  // Writes the work under fileName as the Save dialog's filter entry kind says (SaveKind); true
+  // when the file was written, false after the box that says why it was not.
+  bool SaveData(const std::string& fileName, int kind);
 
   // Vectorisation.
   void MenuBMPBohrsuchenClick();
@@ -148,8 +150,9 @@ class TMorvel {
   bool openGcodeFile(const std::string& name, FileReader& file);
   void takeSettingsFromResolution(const std::string& done);
   void openDrillFile(const std::string& name, const DrillFile& drill);
-  void writeSaveKind(const std::string& path);
-  void saveAsGcode(const std::string& path);
+  // The refusal's text when nothing was written; IoError when a write failed on the way.
+  std::optional<std::string> writeSaveKind(const std::string& path, int kind);
+  std::optional<std::string> saveAsGcode(const std::string& path);
   // The notice that the job holds entries the machine's writers lift the tool across.
   void showUnreadableInJob();
   // False, with nothing done, when the file is a drill file named like a layer.

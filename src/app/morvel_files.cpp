@@ -28,6 +28,11 @@ std::string captionFor(const std::string& name) {
   return "Talvoren - " + name;
 }
 
+// The status after a save that wrote nothing: a "gespeichert" of an earlier save must not stay.
+std::string notSavedText(const std::string& name) {
+  return "Speichern fehlgeschlagen: " + name;
+}
+
 // A picture by its name alone: the last four characters are ".bmp" in any case, so that
 // BOARD.BMP is a picture too.
 bool isPictureName(const std::string& path) {
@@ -235,43 +240,50 @@ void TMorvel::MenuSpeichernClick() {
     MenuSpeichernunterClick();
     return;
   }
-  SaveData(saveFileName_);
+  SaveData(saveFileName_, saveFilterIndex_);
 }
 
+// The chosen name and filter entry become the document's only once the file is written: after a
+// failure Save writes where it wrote before, and the dialog opens on that name again.
 void TMorvel::MenuSpeichernunterClick() {
   const std::optional<FileChoice> choice = host_.runSaveDialog(saveFileName_, saveFilterIndex_);
-  if (!choice) return;
+  if (!choice || !SaveData(choice->path, choice->filterIndex)) return;
   saveFileName_ = choice->path;
   saveFilterIndex_ = choice->filterIndex;
   documentName_ = saveFileName_;
-  SaveData(saveFileName_);
 }
 
-void TMorvel::SaveData(const std::string& fileName) {
+bool TMorvel::SaveData(const std::string& fileName, int kind) {
   const std::string name = fileNamePart(fileName);
+  const std::string path = withExtension(fileName, kind);
+  // A write that fails on the way (a full disk, a vanished directory) leaves the previous file
+  // as it was; the captions keep the name of what was saved before, and the user learns which
+  // file was not saved and why.
+  try {
+    if (const std::optional<std::string> refusal = writeSaveKind(path, kind)) {
+      host_.setMitteilung(notSavedText(name));
+      host_.messageBox(*refusal);
+      return false;
+    }
+  } catch (const IoError& error) {
+    host_.setMitteilung(notSavedText(name));
+    host_.errorBox("Fehler beim Speichern von: " + path + " (" + error.reason() + ")");
+    return false;
+  }
   host_.setMainCaption(captionFor(name));
   host_.setPictureCaption(captionFor(name));
   host_.setMitteilung("gespeichert: " + name);
-  const std::string path = withExtension(fileName, saveFilterIndex_);
-  // Every kind is written to a new file and renamed over the old one; this test only asks
-  // whether that can work, and leaves any existing file alone.
-  if (!canReplaceFile(path)) {
-    host_.messageBox("Fehler beim Speichern von: " + path);
-    return;
-  }
-  // A write that fails on the way (a full disk, a vanished directory) leaves the previous file
-  // as it was; the user learns which file was not saved and why.
-  try {
-    writeSaveKind(path);
-  } catch (const IoError& error) {
-    host_.errorBox("Fehler beim Speichern von: " + path + " (" + error.reason() + ")");
-  }
+  // The picture window names the picture's file with the extension it got.
+  if (kind == kSaveBmp) host_.setPictureCaption(captionFor(fileNamePart(path)));
+  return true;
 }
 
-void TMorvel::writeSaveKind(const std::string& path) {
-  switch (saveFilterIndex_) {
+std::optional<std::string> TMorvel::writeSaveKind(const std::string& path, int kind) {
+  // Every kind is written to a new file and renamed over the old one; this test only asks
+  // whether that can work, and leaves any existing file alone.
+  if (!canReplaceFile(path)) return "Fehler beim Speichern von: " + path;
+  switch (kind) {
     case kSaveBmp:
-      host_.setPictureCaption(captionFor(fileNamePart(path)));
       writeBmpFile(path, picture());
       break;
     case kSaveDxf:
@@ -279,23 +291,21 @@ void TMorvel::writeSaveKind(const std::string& path) {
       showUnreadableInJob();
       break;
     case kSaveGcode:
-      saveAsGcode(path);
-      break;
+      return saveAsGcode(path);
     default:
       writeFileSafely(path, hpglBytes(buffer_));
       break;
   }
+  return std::nullopt;
 }
 
 // The G-code settings are read anew for every file; a bad one is named and nothing is written.
-void TMorvel::saveAsGcode(const std::string& path) {
+std::optional<std::string> TMorvel::saveAsGcode(const std::string& path) {
   const GcodeSettingsResult result = readGcodeSettings(IniFile::load(iniPath_));
-  if (!result.settings) {
-    host_.messageBox(result.error);
-    return;
-  }
+  if (!result.settings) return result.error;
   writeFileSafely(path, gcodeFromJob(buffer_, *result.settings));
   showUnreadableInJob();
+  return std::nullopt;
 }
 
 void TMorvel::showUnreadableInJob() {

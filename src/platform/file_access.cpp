@@ -22,6 +22,16 @@ std::size_t FileReader::read(char* data, std::size_t size) {
   return readChunk(fd_.get(), data, size, path_);
 }
 
+namespace {
+
+// Whether this process may do mode to path with the rights its writes use: access() alone asks
+// for those of the real user, and a process of root has them even where its own were lowered.
+bool mayAccess(const std::string& path, int mode) {
+  return ::faccessat(AT_FDCWD, path.c_str(), mode, AT_EACCESS) == 0;
+}
+
+}  // namespace
+
 bool canReplaceFile(const std::string& linkOrPath) {
   std::string path;
   try {
@@ -33,9 +43,9 @@ bool canReplaceFile(const std::string& linkOrPath) {
   const std::string directory = slash == std::string::npos ? "." : path.substr(0, slash + 1);
   struct stat info {};
   if (::stat(directory.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
-  if (::access(directory.c_str(), W_OK | X_OK) != 0) return false;
+  if (!mayAccess(directory, W_OK | X_OK)) return false;
   if (::stat(path.c_str(), &info) != 0) return errno == ENOENT;
-  return S_ISREG(info.st_mode) && ::access(path.c_str(), W_OK) == 0;
+  return S_ISREG(info.st_mode) && mayAccess(path, W_OK);
 }
 
 }  // namespace talvoren

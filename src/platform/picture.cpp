@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cassert>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -107,7 +106,7 @@ Picture Picture::fromMatchedPixels(int width, int height, PixelFormat format,
   if (picture.storesIndexes()) {
     picture.indexes_.resize(pixels.size());
     std::transform(pixels.begin(), pixels.end(), picture.indexes_.begin(),
-                   [&](Color c) { return picture.matchedIndex(c); });
+                   [&](Color c) { return picture.nearestIndex(c); });
   } else {
     picture.colors_ = std::move(pixels);
   }
@@ -149,9 +148,21 @@ std::size_t Picture::matchedEntry(Color c) const {
   return c == lastWanted_ ? lastMatched_ : nearestEntry(c);
 }
 
+void Picture::throwBadRow(int y, bool indexes) const {
+  if (storesIndexes_ != indexes) throwWrongStorage(indexes);
+  throw std::logic_error("Bildzeile " + std::to_string(y) + " außerhalb des Bildes mit " +
+                         std::to_string(height_) + " Zeilen");
+}
+
+void Picture::throwWrongStorage(bool indexesWanted) {
+  throw std::logic_error(indexesWanted
+                             ? "Bildpunkte als Indizes verlangt, das Bild speichert Farben"
+                             : "Bildpunkte als Farben verlangt, das Bild speichert Indizes");
+}
+
 std::uint8_t Picture::matchedIndex(Color c) const {
-  assert(storesIndexes());
-  return static_cast<std::uint8_t>(matchedEntry(c));
+  requireIndexes();
+  return nearestIndex(c);
 }
 
 Color Picture::matched(Color c) const {
@@ -179,7 +190,7 @@ void Picture::setPixel(int x, int y, Color c) {
     return;
   const std::size_t at = offsetOf(y) + static_cast<std::size_t>(x);
   if (storesIndexes()) {
-    indexes_[at] = matchedIndex(c);
+    indexes_[at] = nearestIndex(c);
   } else {
     colors_[at] = matched(c);
   }
@@ -188,7 +199,7 @@ void Picture::setPixel(int x, int y, Color c) {
 
 void Picture::fill(Color c) {
   if (storesIndexes()) {
-    std::fill(indexes_.begin(), indexes_.end(), matchedIndex(c));
+    std::fill(indexes_.begin(), indexes_.end(), nearestIndex(c));
   } else {
     std::fill(colors_.begin(), colors_.end(), matched(c));
   }
@@ -210,7 +221,7 @@ void assignFresh(std::vector<T>& array, std::size_t count, T value, bool keepArr
 
 void Picture::fillWhite(std::size_t count, bool keepArray) {
   if (storesIndexes()) {
-    assignFresh(indexes_, count, matchedIndex(clWhite), keepArray);
+    assignFresh(indexes_, count, nearestIndex(clWhite), keepArray);
     colors_ = {};
   } else {
     assignFresh(colors_, count, matched(clWhite), keepArray);
@@ -258,7 +269,7 @@ void Picture::convertTo4Bit() {
   const Picture target(0, 0, PixelFormat::Bits4, standard);
   std::array<std::uint8_t, 256> to{};
   for (std::size_t i = 0; i < palette_.size(); ++i)
-    to[i] = target.matchedIndex(palette_[i]);
+    to[i] = target.nearestIndex(palette_[i]);
   const bool same = palette_ == standard;
   const bool twoColours = palette_.size() <= 2;
   format_ = PixelFormat::Bits4;

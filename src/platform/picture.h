@@ -1,7 +1,6 @@
 #pragma once
 
 #include <bit>
-#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -103,25 +102,27 @@ class Picture {
   // Stores c as the format holds it; positions outside are ignored.
   void setPixel(int x, int y, Color c);
 
-  // Row y of a direct picture as a plain array of width() colours; y must lie inside.
+  // Row y of a direct picture as a plain array of width() colours. A row outside the picture or
+  // of the other storage throws std::logic_error: a pass that missed a picture put in place
+  // during a pump ends with an internal error, not with a read beside the array. One test a row.
   const Color* row(int y) const {
-    assert(!storesIndexes());
+    requireRow(y, false);
     return colors_.data() + offsetOf(y);
   }
-  // Row y of an indexed picture as a plain array of width() canonical indexes; y must lie inside.
+  // Row y of an indexed picture as a plain array of width() canonical indexes; checked as row().
   const std::uint8_t* indexRow(int y) const {
-    assert(storesIndexes());
+    requireRow(y, true);
     return indexes_.data() + offsetOf(y);
   }
   // The same for writing in place; they mark the row changed. Store only what the format holds
   // (see matched() and matchedIndex()), and never keep the pointer across a pump.
   Color* mutableRow(int y) {
-    assert(!storesIndexes());
+    requireRow(y, false);
     markRowDirty(y);
     return colors_.data() + offsetOf(y);
   }
   std::uint8_t* mutableIndexRow(int y) {
-    assert(storesIndexes());
+    requireRow(y, true);
     markRowDirty(y);
     return indexes_.data() + offsetOf(y);
   }
@@ -131,6 +132,15 @@ class Picture {
   const T* storedRow(int y) const;
   template <typename T>
   T* mutableStoredRow(int y);
+  // Asks the cache for pixel (x, y), which lies inside, ahead of its read: a hint, so unchecked.
+  void prefetch(int x, int y) const {
+    const std::size_t at = offsetOf(y) + static_cast<std::size_t>(x);
+    if (storesIndexes_) {
+      __builtin_prefetch(indexes_.data() + at);
+    } else {
+      __builtin_prefetch(colors_.data() + at);
+    }
+  }
   // Calls work with a value of the stored element type (std::uint8_t or Color), so that a generic
   // lambda picks its storage once rather than at every pixel.
   template <typename Work>
@@ -159,7 +169,8 @@ class Picture {
 
   // The colour that a write of c would store.
   Color matched(Color c) const;
-  // The canonical index that a write of c stores in an indexed picture.
+  // The canonical index that a write of c stores in an indexed picture; std::logic_error for a
+  // direct one.
   std::uint8_t matchedIndex(Color c) const;
 
   void fill(Color c);
@@ -190,6 +201,17 @@ class Picture {
   RowRange takeDirtyRows();
 
  private:
+  void requireRow(int y, bool indexes) const {
+    if (static_cast<unsigned>(y) >= static_cast<unsigned>(height_) || storesIndexes_ != indexes)
+        [[unlikely]]
+      throwBadRow(y, indexes);
+  }
+  void requireIndexes() const {
+    if (!storesIndexes_) [[unlikely]]
+      throwWrongStorage(true);
+  }
+  [[noreturn]] void throwBadRow(int y, bool indexes) const;
+  [[noreturn]] static void throwWrongStorage(bool indexesWanted);
   void markRowDirty(int y) {
     if (dirty_.empty()) {
       dirty_ = {y, y + 1};
@@ -215,6 +237,8 @@ class Picture {
   // The first palette entry nearest to c, remembered for the next call.
   std::size_t nearestEntry(Color c) const;
   std::size_t matchedEntry(Color c) const;
+  // matchedIndex() where the storage is known to be indexes.
+  std::uint8_t nearestIndex(Color c) const { return static_cast<std::uint8_t>(matchedEntry(c)); }
 
   int width_ = 0;
   int height_ = 0;

@@ -42,7 +42,7 @@ void Picture::drawRowSpan(int x, int y) {
   tools_.penPos = {x, y};
   if (first > last || static_cast<unsigned>(y) >= static_cast<unsigned>(height_)) return;
   if (storesIndexes()) {
-    std::fill_n(mutableIndexRow(y) + first, last + 1 - first, matchedIndex(tools_.penColor));
+    std::fill_n(mutableIndexRow(y) + first, last + 1 - first, nearestIndex(tools_.penColor));
   } else {
     std::fill_n(mutableRow(y) + first, last + 1 - first, matched(tools_.penColor));
   }

@@ -29,7 +29,9 @@ long long percentDone(const ProgressStep& step);
 // Open during a transmission). After every pump, then, the picture may have another size or be
 // another picture, and the plot buffer may hold another job: a pass reads the sizes anew after
 // each pump and keeps no row pointer or size of the picture across one. A pass that shrank under
-// it is done: percentDone() gives 100 for it.
+// it is done: percentDone() gives 100 for it. A pass that breaks the rule and asks for a row
+// outside the picture or of the other storage ends with an internal error, not a read beside the
+// array: Picture's rows are checked in every build.
 class Progress {
  public:
   virtual ~Progress() = default;

@@ -162,9 +162,7 @@ CycleEnd moveCycle(Trace& t, DeviationBound& bound, Picture& picture) {
   // A contour running down enters rows that the cache has not seen; ask for the row after the
   // next early, so that its load overlaps this cycle's work. After a move (x, y) was red, so it
   // lies inside the picture.
-  if (moves > 0 && y + 2 < picture.height())
-    picture.visitStorage(
-        [&](auto tag) { __builtin_prefetch(picture.storedRow<decltype(tag)>(y + 2) + x); });
+  if (moves > 0 && y + 2 < picture.height()) picture.prefetch(x, y + 2);
   return moves > 0 ? CycleEnd::kMoved : CycleEnd::kStill;
 }
 

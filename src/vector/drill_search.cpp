@@ -20,25 +20,33 @@ namespace {
 // Which pixels are light, for the walks that read one pixel after the other: an indexed picture
 // with a single dark index (after the conversion to 16 colours, black) compares indexes with it,
 // one load a step instead of the index and then its colour. Made anew after every pump, since a
-// nested command may put another picture in place.
+// nested command may put another picture in place; until the next pump the picture keeps its
+// size and its array, so the indexes are taken once, as one array of rows.
 class LightPixels {
  public:
   explicit LightPixels(const Picture& picture)
       : picture_(picture),
-        dark_(picture.storesIndexes() ? DarkIndexes(picture).onlyDark() : Picture::kNoIndex) {}
+        width_(picture.width()),
+        height_(picture.height()),
+        dark_(picture.storesIndexes() ? DarkIndexes(picture).onlyDark() : Picture::kNoIndex),
+        indexes_(dark_ != Picture::kNoIndex && height_ > 0 ? picture.indexRow(0) : nullptr) {}
 
   bool operator()(int x, int y) const {
-    if (dark_ == Picture::kNoIndex) return !isDark(picture_.pixel(x, y));
+    if (indexes_ == nullptr) return !isDark(picture_.pixel(x, y));
     // Outside the picture reads as white.
-    if (static_cast<unsigned>(x) >= static_cast<unsigned>(picture_.width()) ||
-        static_cast<unsigned>(y) >= static_cast<unsigned>(picture_.height()))
+    if (static_cast<unsigned>(x) >= static_cast<unsigned>(width_) ||
+        static_cast<unsigned>(y) >= static_cast<unsigned>(height_))
       return true;
-    return picture_.indexRow(y)[x] != dark_;
+    return indexes_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+                    static_cast<std::size_t>(x)] != dark_;
   }
 
  private:
   const Picture& picture_;
+  int width_;
+  int height_;
   std::uint32_t dark_;
+  const std::uint8_t* indexes_;
 };
 
 struct Step {

@@ -266,6 +266,11 @@ struct FailingMorvel : TMorvel {
     picture().fill(clBlack);
     throw std::logic_error("Eintrag ausserhalb des Puffers");
   }
+  // A pass that took the start picture of 24 bits for one of palette indexes.
+  void readTheWrongStorage() {
+    picture().fill(clBlack);
+    (void)picture().indexRow(0);
+  }
 };
 
 TEST(DispatcherTest, TurnsEveryFailureIntoTheErrorBoxAndTheProgramGoesOn) {
@@ -278,6 +283,8 @@ TEST(DispatcherTest, TurnsEveryFailureIntoTheErrorBoxAndTheProgramGoesOn) {
       {&FailingMorvel::runOutOfMemory, "ErrorBox: Interner Fehler: std::bad_alloc"},
       {&FailingMorvel::breakAnInvariant,
        "ErrorBox: Interner Fehler: Eintrag ausserhalb des Puffers"},
+      {&FailingMorvel::readTheWrongStorage,
+       "ErrorBox: Interner Fehler: Bildpunkte als Indizes verlangt, das Bild speichert Farben"},
   };
   for (const Case& c : cases) {
     test::RecordingHost host;

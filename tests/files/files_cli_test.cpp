@@ -4,8 +4,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <iterator>
 #include <string>
 
+#include "support/file_size_limit.h"
+#include "support/read_only_directory.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
 
@@ -20,24 +23,27 @@ test::CommandResult cliIn(const test::TempDir& dir, const std::string& args) {
 constexpr const char* kPlotFile =
     "IN;SP1;PU;PA100,200;PD;PA300 400;PU;\r\nDSHallo;\r\nWK;\r\nSP0;\r\n";
 
+// What --trace shows of the start and of opening kPlotFile as F.plt.
+constexpr const char* kTraceOfOpening =
+    "Morvel.Caption: Talvoren\n"
+    "Mitteilung: Bereit\n"
+    "BuffNutz: 0 %\n"
+    "Mitteilung: Lade: F.plt\n"
+    "Morvel.Caption: Talvoren - F.plt\n"
+    "BuffNutz: 0 %\n"
+    "Mitteilung: Zeichnen angeschlossen\n"
+    "Mitteilung: geladen: F.plt\n";
+
 TEST(FilesCliTest, OpenThenSaveAsHpglWritesTheFramedMovesAndPens) {
   test::TempDir dir;
   dir.write("F.plt", kPlotFile);
   const auto r = cliIn(dir, "--trace open F.plt save plt G.plt");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err,
-            "Morvel.Caption: Talvoren\n"
-            "Mitteilung: Bereit\n"
-            "BuffNutz: 0 %\n"
-            "Mitteilung: Lade: F.plt\n"
-            "Morvel.Caption: Talvoren - F.plt\n"
-            "BuffNutz: 0 %\n"
-            "Mitteilung: Zeichnen angeschlossen\n"
-            "Mitteilung: geladen: F.plt\n"
-            "Morvel.Caption: Talvoren - G.plt\n"
-            "ImageDispForm.Caption: Talvoren - G.plt\n"
-            "Mitteilung: gespeichert: G.plt\n");
+  EXPECT_EQ(r.err, std::string(kTraceOfOpening) +
+                       "Morvel.Caption: Talvoren - G.plt\n"
+                       "ImageDispForm.Caption: Talvoren - G.plt\n"
+                       "Mitteilung: gespeichert: G.plt\n");
   EXPECT_EQ(test::readFile(dir.file("G.plt")),
             "PU;\r\nSP1;\r\nSP1;\r\nPU;\r\nPA100,200;\r\nPD;\r\nPA300,400;\r\nPU;\r\nSP0;\r\n"
             "PU;\r\nSP0;\r\n");
@@ -80,7 +86,51 @@ TEST(FilesCliTest, ATargetThatCannotBeCreatedEndsWithStatusOne) {
   const auto r = cliIn(dir, "new save dxf fehlt/zeichnung");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "Bereit\nBereit\nMessageBox: Fehler beim Speichern von: " +
-                       dir.file("fehlt/zeichnung.dxf") + "\ngespeichert: zeichnung\n");
+                       dir.file("fehlt/zeichnung.dxf") + "\nSpeichern fehlgeschlagen: zeichnung\n");
+}
+
+// The trace of a plot file opened, saved as "alt" and then saved as "neu" where that fails:
+// the captions keep the name of what was saved, and nothing says "gespeichert" of the new name.
+std::string traceOfFailedSecondSave(const std::string& box) {
+  return std::string(kTraceOfOpening) +
+         "Morvel.Caption: Talvoren - alt\n"
+         "ImageDispForm.Caption: Talvoren - alt\n"
+         "Mitteilung: gespeichert: alt\n"
+         "Mitteilung: Speichern fehlgeschlagen: neu\n" +
+         box + "\n";
+}
+
+TEST(FilesCliTest, ASaveIntoAReadOnlyFolderSaysItFailedAndWritesNothing) {
+  test::TempDir dir;
+  dir.write("F.plt", kPlotFile);
+  std::filesystem::create_directory(dir.file("nurlesen"));
+  test::CommandResult r;
+  {
+    const test::ReadOnlyDirectory readOnly(dir.file("nurlesen"));
+    r = test::runCommand(readOnly.withoutWriteOverride(
+        test::cliCommandIn(dir.path(), "--trace open F.plt save plt alt save dxf nurlesen/neu")));
+  }
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, traceOfFailedSecondSave("MessageBox: Fehler beim Speichern von: " +
+                                           dir.file("nurlesen/neu.dxf")));
+  EXPECT_TRUE(std::filesystem::is_empty(dir.file("nurlesen")));
+}
+
+TEST(FilesCliTest, ASaveOntoAFullDiskSaysItFailedAndLeavesNoFile) {
+  test::TempDir dir;
+  dir.write("F.plt", kPlotFile);
+  test::CommandResult r;
+  {
+    // The plot file fits, and so does what a coverage build writes at exit; the start picture
+    // of two megabytes does not.
+    const test::FileSizeLimit fullDisk(1 << 20);
+    r = cliIn(dir, "--trace open F.plt save plt alt save bmp neu");
+  }
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, traceOfFailedSecondSave("ErrorBox: Fehler beim Speichern von: " +
+                                           dir.file("neu.bmp") + " (Datei zu groß)"));
+  EXPECT_FALSE(std::filesystem::exists(dir.file("neu.bmp")));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
 }
 
 // A file the user may not write is not replaced, although its folder would let a new file be

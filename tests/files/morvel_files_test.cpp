@@ -2,7 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -14,7 +17,9 @@
 #include "platform/file_io.h"
 #include "platform/io_error.h"
 #include "plot/hpgl_writer.h"
+#include "support/file_size_limit.h"
 #include "support/job_entries.h"
+#include "support/read_only_directory.h"
 #include "support/started_program.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
@@ -352,22 +357,175 @@ INSTANTIATE_TEST_SUITE_P(
                     SaveKindCase{"ANameWithADotKeepsIt", kSaveDxf, "v1.2/job.1", "v1.2/job.1"}),
     [](const testing::TestParamInfo<SaveKindCase>& param) { return param.param.name; });
 
-class SaveFailureTest : public testing::TestWithParam<int> {};
+// What keeps a save from writing into the folder "ziel", set up while the object lives.
+enum class SaveFault { kMissingFolder, kReadOnlyFolder, kFullDisk };
 
-TEST_P(SaveFailureTest, ATargetThatCannotBeCreatedIsNamedWithItsExtension) {
-  StartedProgram p;
-  const std::string typed = p.dir.file("fehlt/platine");
-  p.saveAs(typed, GetParam());
-  const char* const extensions[] = {"", ".plt", ".bmp", ".dxf", ".nc"};
-  const std::string extension = extensions[GetParam()];
-  EXPECT_EQ(p.lines,
-            (Lines{"Morvel.Caption: Talvoren - platine",
-                   "ImageDispForm.Caption: Talvoren - platine", "Mitteilung: gespeichert: platine",
-                   "MessageBox: Fehler beim Speichern von: " + typed + extension}));
+class FaultyFolder {
+ public:
+  FaultyFolder(SaveFault fault, const std::string& folder) : fault_(fault), folder_(folder) {
+    switch (fault) {
+      case SaveFault::kMissingFolder:
+        std::filesystem::remove_all(folder);
+        break;
+      case SaveFault::kReadOnlyFolder:
+        readOnly_.emplace(folder);
+        break;
+      case SaveFault::kFullDisk:
+        // A write past 4 KB fails as one on a full disk does; every file below is larger.
+        fullDisk_.emplace(4096);
+        break;
+    }
+  }
+  ~FaultyFolder() {
+    if (fault_ == SaveFault::kMissingFolder) std::filesystem::create_directory(folder_);
+  }
+  FaultyFolder(const FaultyFolder&) = delete;
+  FaultyFolder& operator=(const FaultyFolder&) = delete;
+
+ private:
+  SaveFault fault_;
+  std::string folder_;
+  std::optional<test::ReadOnlyDirectory> readOnly_;
+  std::optional<test::FileSizeLimit> fullDisk_;
+};
+
+// The box of a failed save of path: a folder that cannot take the file is found before
+// anything is written, a full disk only by the write.
+std::string saveFailureBox(SaveFault fault, const std::string& path) {
+  if (fault == SaveFault::kFullDisk) {
+    return "ErrorBox: Fehler beim Speichern von: " + path + " (" +
+           IoError::fromErrno(EFBIG, path).reason() + ")";
+  }
+  return "MessageBox: Fehler beim Speichern von: " + path;
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, SaveFailureTest,
-                         testing::Values(kSaveHpgl, kSaveBmp, kSaveDxf, kSaveGcode));
+// What the main window shows of the document, and where Save would write.
+struct DocumentState {
+  std::string mainCaption;
+  std::string pictureCaption;
+  std::string mitteilung;
+  std::string documentName;
+  std::string saveFileName;
+  int saveFilterIndex;
+  bool operator==(const DocumentState&) const = default;
+};
+
+void PrintTo(const DocumentState& s, std::ostream* os) {
+  *os << s.mainCaption << " | " << s.pictureCaption << " | " << s.mitteilung << " | "
+      << s.documentName << " | " << s.saveFileName << " | " << s.saveFilterIndex;
+}
+
+DocumentState documentState(const StartedProgram& p) {
+  return {p.host.mainCaption,       p.host.pictureCaption,    p.host.mitteilung,
+          p.morvel->documentName(), p.morvel->saveFileName(), p.morvel->saveFilterIndex()};
+}
+
+// A started program whose job of a thousand entries was saved as HP-GL into dir/ziel/alt.
+struct SavedProgram : StartedProgram {
+  explicit SavedProgram(const std::string& ini = "") : StartedProgram(ini) {
+    std::filesystem::create_directory(folder);
+    std::size_t i = 0;
+    for (int k = 0; k < 500; ++k) {
+      test::setEntry(morvel->plotBuffer(), i++, "PD;");
+      test::setEntry(morvel->plotBuffer(), i++, "PA" + std::to_string(k * 30) + ",300;");
+    }
+    test::setEntry(morvel->plotBuffer(), i, "ENDE");
+    saveAs(folder + "/alt", kSaveHpgl);
+    lines.clear();
+  }
+  const std::string folder = dir.file("ziel");
+};
+
+struct SaveFailureCase {
+  SaveFault fault;
+  int kind;
+  const char* extension;
+};
+
+void PrintTo(const SaveFailureCase& c, std::ostream* os) {
+  *os << static_cast<int>(c.fault) << "/" << c.kind;
+}
+
+class SaveFailureTest : public testing::TestWithParam<SaveFailureCase> {};
+
+// Nothing was saved, so nothing says so: the captions, the names and the filter entry stay
+// those of the last save, the message tells of the failure and the box names the file and why.
+// Save then writes where it wrote before, and with the fault gone it succeeds.
+TEST_P(SaveFailureTest, SaysWhatWasNotSavedAndKeepsTheDocumentAsItWas) {
+  SavedProgram p;
+  const SaveFailureCase& c = GetParam();
+  const DocumentState saved = documentState(p);
+  ASSERT_EQ(saved.mitteilung, "gespeichert: alt");
+  const std::string old = test::readFile(p.folder + "/alt.plt");
+  ASSERT_EQ(old, hpglBytes(p.morvel->plotBuffer()));
+  {
+    const FaultyFolder fault(c.fault, p.folder);
+    p.saveAs(p.folder + "/neu", c.kind);
+    EXPECT_EQ(p.lines, (Lines{"Mitteilung: Speichern fehlgeschlagen: neu",
+                              saveFailureBox(c.fault, p.folder + "/neu" + c.extension)}));
+    DocumentState expected = saved;
+    expected.mitteilung = "Speichern fehlgeschlagen: neu";
+    EXPECT_EQ(documentState(p), expected);
+    // Save again under the last name fails as well, and says so instead of the old success.
+    p.lines.clear();
+    p.morvel->run(&TMorvel::MenuSpeichernClick);
+    EXPECT_EQ(p.lines, (Lines{"Mitteilung: Speichern fehlgeschlagen: alt",
+                              saveFailureBox(c.fault, p.folder + "/alt.plt")}));
+    expected.mitteilung = "Speichern fehlgeschlagen: alt";
+    EXPECT_EQ(documentState(p), expected);
+  }
+  EXPECT_FALSE(std::filesystem::exists(p.folder + "/neu" + c.extension));
+  if (c.fault != SaveFault::kMissingFolder) {
+    EXPECT_EQ(test::readFile(p.folder + "/alt.plt"), old);
+  }
+  test::setEntry(p.morvel->plotBuffer(), 0, "PU;");
+  p.lines.clear();
+  p.morvel->run(&TMorvel::MenuSpeichernClick);
+  EXPECT_EQ(p.lines,
+            (Lines{"Morvel.Caption: Talvoren - alt", "ImageDispForm.Caption: Talvoren - alt",
+                   "Mitteilung: gespeichert: alt"}));
+  EXPECT_EQ(test::readFile(p.folder + "/alt.plt"), hpglBytes(p.morvel->plotBuffer()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FaultsAndKinds, SaveFailureTest,
+    testing::Values(SaveFailureCase{SaveFault::kMissingFolder, kSaveHpgl, ".plt"},
+                    SaveFailureCase{SaveFault::kMissingFolder, kSaveBmp, ".bmp"},
+                    SaveFailureCase{SaveFault::kMissingFolder, kSaveDxf, ".dxf"},
+                    SaveFailureCase{SaveFault::kMissingFolder, kSaveGcode, ".nc"},
+                    SaveFailureCase{SaveFault::kReadOnlyFolder, kSaveHpgl, ".plt"},
+                    SaveFailureCase{SaveFault::kReadOnlyFolder, kSaveBmp, ".bmp"},
+                    SaveFailureCase{SaveFault::kReadOnlyFolder, kSaveDxf, ".dxf"},
+                    SaveFailureCase{SaveFault::kReadOnlyFolder, kSaveGcode, ".nc"},
+                    SaveFailureCase{SaveFault::kFullDisk, kSaveHpgl, ".plt"},
+                    SaveFailureCase{SaveFault::kFullDisk, kSaveBmp, ".bmp"},
+                    SaveFailureCase{SaveFault::kFullDisk, kSaveDxf, ".dxf"},
+                    SaveFailureCase{SaveFault::kFullDisk, kSaveGcode, ".nc"}));
+
+// A bad G-code setting is named and nothing is written; the document stays as it was.
+TEST(SaveTest, ABadGcodeSettingSavesNothingAndSaysSo) {
+  SavedProgram p("[GCODE]\nBOHRTIEFE=2\n");
+  DocumentState expected = documentState(p);
+  p.saveAs(p.folder + "/neu", kSaveGcode);
+  EXPECT_EQ(p.lines, (Lines{"Mitteilung: Speichern fehlgeschlagen: neu",
+                            "MessageBox: Ungültige Einstellung BOHRTIEFE = 2 (Millimeter unter der "
+                            "Oberfläche, >= -10 und < 0)"}));
+  expected.mitteilung = "Speichern fehlgeschlagen: neu";
+  EXPECT_EQ(documentState(p), expected);
+  EXPECT_FALSE(std::filesystem::exists(p.folder + "/neu.nc"));
+}
+
+// Before anything was saved a failed Save as leaves the document nameless: Save asks again.
+TEST(SaveTest, AFailedFirstSaveLeavesNoNameToSaveUnder) {
+  StartedProgram p;
+  p.saveAs(p.dir.file("fehlt/platine"), kSaveDxf);
+  EXPECT_EQ(p.morvel->documentName(), "");
+  EXPECT_EQ(p.morvel->saveFileName(), "");
+  EXPECT_EQ(p.morvel->saveFilterIndex(), kSaveHpgl);
+  EXPECT_EQ(p.host.mainCaption, "Talvoren");
+  p.morvel->run(&TMorvel::MenuSpeichernClick);
+  EXPECT_EQ(p.host.unansweredDialogs, 1);
+}
 
 TEST(SaveTest, SaveAfterSaveAsWritesTheSameFileAgain) {
   StartedProgram p;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -316,6 +317,49 @@ TEST(PictureTest, FromIndexesTakesTheIndexesAndRefusesADirectFormatOrAWrongCount
   EXPECT_EQ(p.colors(), (std::vector<Color>{clRed, clBlack}));
   EXPECT_THROW(Picture::fromIndexes(1, 1, PixelFormat::Bits24, {}, {0}), std::logic_error);
   EXPECT_THROW(Picture::fromIndexes(2, 2, PixelFormat::Bits8, {}, {0}), std::logic_error);
+}
+
+// A row of the other storage or outside the picture is a fault of the caller, found in every
+// build: it throws instead of handing out a pointer beside the array. Rows inside work.
+TEST(PictureTest, ARowOfTheOtherStorageOrOutsideThePictureThrows) {
+  Picture direct(4, 3);
+  Picture indexed(4, 3, PixelFormat::Bits1);
+  const Picture& constDirect = direct;
+  const Picture& constIndexed = indexed;
+  direct.takeDirtyRows();
+  indexed.takeDirtyRows();
+  auto message = [](auto access) {
+    try {
+      access();
+    } catch (const std::logic_error& error) {
+      return std::string(error.what());
+    }
+    return std::string("nothing thrown");
+  };
+  const std::string indexesOfColours = "Bildpunkte als Indizes verlangt, das Bild speichert Farben";
+  const std::string coloursOfIndexes = "Bildpunkte als Farben verlangt, das Bild speichert Indizes";
+  EXPECT_EQ(message([&] { (void)constDirect.indexRow(0); }), indexesOfColours);
+  EXPECT_EQ(message([&] { (void)direct.mutableIndexRow(0); }), indexesOfColours);
+  EXPECT_EQ(message([&] { (void)direct.matchedIndex(clBlack); }), indexesOfColours);
+  EXPECT_EQ(message([&] { (void)constIndexed.row(0); }), coloursOfIndexes);
+  EXPECT_EQ(message([&] { (void)indexed.mutableRow(0); }), coloursOfIndexes);
+  for (int y : {-1, 3}) {
+    const std::string outside =
+        "Bildzeile " + std::to_string(y) + " außerhalb des Bildes mit 3 Zeilen";
+    EXPECT_EQ(message([&] { (void)constDirect.row(y); }), outside);
+    EXPECT_EQ(message([&] { (void)direct.mutableRow(y); }), outside);
+    EXPECT_EQ(message([&] { (void)constIndexed.indexRow(y); }), outside);
+    EXPECT_EQ(message([&] { (void)indexed.mutableIndexRow(y); }), outside);
+  }
+  // A refused row was not marked changed.
+  EXPECT_TRUE(direct.takeDirtyRows().empty());
+  EXPECT_TRUE(indexed.takeDirtyRows().empty());
+  direct.mutableRow(2)[3] = clBlack;
+  indexed.mutableIndexRow(2)[3] = indexed.matchedIndex(clBlack);
+  EXPECT_EQ(constDirect.row(2)[3], clBlack);
+  EXPECT_EQ(constIndexed.indexRow(2)[3], 0);
+  EXPECT_EQ(direct.pixel(3, 2), clBlack);
+  EXPECT_EQ(indexed.pixel(3, 2), clBlack);
 }
 
 // The row order of eight loaded indexes: the count before the first nonzero one, for a nonzero

@@ -49,9 +49,12 @@ CommandResult runCli(const std::string& args) {
   return runCommand(shellQuote(binDir() + "/talvoren-cli") + " " + args);
 }
 
+std::string cliCommandIn(const std::string& dir, const std::string& args) {
+  return "cd " + shellQuote(dir) + " && " + shellQuote(binDir() + "/talvoren-cli") + " " + args;
+}
+
 CommandResult runCliIn(const std::string& dir, const std::string& args) {
-  return runCommand("cd " + shellQuote(dir) + " && " + shellQuote(binDir() + "/talvoren-cli") +
-                    " " + args);
+  return runCommand(cliCommandIn(dir, args));
 }
 
 CommandResult runCliInAsUser(const std::string& dir, const std::string& args) {

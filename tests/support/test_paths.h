@@ -21,6 +21,8 @@ CommandResult runCommand(const std::string& command);
 // Runs build/bin/talvoren-cli with these words (shell syntax), in the current directory or in dir.
 CommandResult runCli(const std::string& args);
 CommandResult runCliIn(const std::string& dir, const std::string& args);
+// The shell command that runCliIn runs.
+std::string cliCommandIn(const std::string& dir, const std::string& args);
 
 // Runs talvoren-cli in dir as a user whom file permissions bind: the tests' own user, or nobody
 // when they run as root (whom no permission stops). dir must let that user in.
