@@ -126,10 +126,9 @@ void writeIntoDevice(const std::string& path, std::string_view bytes) {
   if (fd.close() != 0) throw IoError::fromErrno(errno, path);
 }
 
-}  // namespace
-
-void writeFileSafely(const std::string& path, std::string_view bytes) {
-  if (isDeviceOrPipe(path)) return writeIntoDevice(path, bytes);
+// Writes bytes into a new file beside path, with the permissions of the file it is to replace,
+// flushed to disk and closed; the new file's name. IoError, and nothing left behind, on failure.
+std::string writeBeside(const std::string& path, std::string_view bytes) {
   std::string temp;
   UniqueFd fd(createTemporaryBeside(path, temp));
   if (!fd.isOpen()) throw IoError::fromErrno(errno, path);
@@ -149,7 +148,35 @@ void writeFileSafely(const std::string& path, std::string_view bytes) {
     throw fail(errno);
   if (::fsync(fd.get()) != 0) throw fail(errno);
   if (fd.close() != 0) throw fail(errno);
-  if (std::rename(temp.c_str(), path.c_str()) != 0) throw fail(errno);
+  return temp;
+}
+
+void renameOver(const std::string& temp, const std::string& path) {
+  if (std::rename(temp.c_str(), path.c_str()) == 0) return;
+  const int error = errno;
+  ::unlink(temp.c_str());
+  throw IoError::fromErrno(error, path);
+}
+
+}  // namespace
+
+void writeFileSafely(const std::string& path, std::string_view bytes) {
+  if (isDeviceOrPipe(path)) return writeIntoDevice(path, bytes);
+  renameOver(writeBeside(path, bytes), path);
+}
+
+void writeFilesSafely(const std::vector<FileToWrite>& files) {
+  std::vector<std::string> written;
+  try {
+    for (const FileToWrite& file : files)
+      written.push_back(writeBeside(file.path, file.bytes));
+  } catch (const IoError&) {
+    for (const std::string& temp : written)
+      ::unlink(temp.c_str());
+    throw;
+  }
+  for (std::size_t i = 0; i < files.size(); ++i)
+    renameOver(written[i], files[i].path);
 }
 
 std::string fileNamePart(const std::string& path) {

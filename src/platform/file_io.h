@@ -49,6 +49,17 @@ void writeAll(int fd, std::string_view bytes, const std::string& name);
 // permissions of the one it replaces; a new one gets 0666 less the umask. IoError on failure.
 void writeFileSafely(const std::string& path, std::string_view bytes);
 
+// A file of a set to be written together.
+struct FileToWrite {
+  std::string path;
+  std::string bytes;
+};
+
+// Writes every file as writeFileSafely does, but all of them beside their places first: a
+// failure before the last is written leaves every one of them as it was. (The renames that
+// follow are each complete or not done.) Not for devices. IoError on failure.
+void writeFilesSafely(const std::vector<FileToWrite>& files);
+
 // The part after the last '/', or the whole path.
 std::string fileNamePart(const std::string& path);
 
