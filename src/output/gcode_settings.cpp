@@ -37,6 +37,7 @@ GcodeSettingsResult readGcodeSettings(const IniFile& ini) {
       readKey(ini, "VORSCHUB", s.feed, positive, "> 0", error) &&
       readKey(ini, "EINTAUCHVORSCHUB", s.plungeFeed, positive, "> 0", error) &&
       readKey(ini, "DREHZAHL", s.spindleSpeed, notNegative, ">= 0", error) &&
+      readKey(ini, "EILGANG", s.rapidFeed, positive, "> 0", error) &&
       readKey(
           ini, "Y_SPIEGELN", flip, [](double v) { return v == 0 || v == 1; }, "0 oder 1", error);
   if (!ok) return {std::nullopt, error};

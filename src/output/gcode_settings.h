@@ -18,6 +18,7 @@ struct GcodeSettings {
   double plungeFeed = 60.0;     // "EINTAUCHVORSCHUB": mm/min while going down
   double spindleSpeed = 10000;  // "DREHZAHL": rev/min; 0 leaves the spindle to the operator
   bool flipY = true;            // "Y_SPIEGELN": 1 writes Y = -y, so the board lies as on screen
+  double rapidFeed = 1000;      // "EILGANG": mm/min of rapid moves, for the estimated time only
 };
 
 // The settings, or the German message that names the first unusable key.

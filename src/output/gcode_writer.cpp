@@ -70,10 +70,14 @@ class GcodeEmitter {
 
   void lift() {
     line("G0 Z" + gcodeNumber(s_.safeHeight));
+    took(std::abs(s_.safeHeight - z_), s_.rapidFeed);
+    z_ = s_.safeHeight;
     toolDown_ = false;
   }
   void plunge(double depth) {
     line("G1 Z" + gcodeNumber(depth) + " F" + gcodeNumber(s_.plungeFeed));
+    took(std::abs(z_ - depth), s_.plungeFeed);
+    z_ = depth;
   }
   void spindleOn() {
     if (s_.spindleSpeed > 0) line("M3 S" + gcodeNumber(s_.spindleSpeed));
@@ -82,7 +86,7 @@ class GcodeEmitter {
     // A rapid move only ever happens at the safe height.
     if (toolDown_) lift();
     line("G0 " + xy(p));
-    at_ = p;
+    goTo(p, s_.rapidFeed);
   }
   // Across an entry that could not be read the tool goes up; the next move travels to its
   // point and goes down there again.
@@ -108,7 +112,7 @@ class GcodeEmitter {
   }
   void cutTo(PlotPoint p) {
     line("G1 " + xy(p) + " F" + gcodeNumber(s_.feed));
-    at_ = p;
+    goTo(p, s_.feed);
     worked(p);
   }
   void penDown() {
@@ -129,6 +133,7 @@ class GcodeEmitter {
     line("M5");
     line("(MSG, " + commentText(text) + ")");
     line("M0");
+    ++pauses_;
     spindleOn();
   }
   // The extent of the points the tool worked at (cuts and holes), in millimetres; 0 by 0 for
@@ -136,8 +141,19 @@ class GcodeEmitter {
   double workedWidth() const { return worked_ ? (maxX_ - minX_) * scale_.mmPerUnit() : 0; }
   double workedHeight() const { return worked_ ? (maxY_ - minY_) * scale_.mmPerUnit() : 0; }
   std::string take() { return std::move(out_); }
+  double seconds() const { return seconds_; }
+  int pauses() const { return pauses_; }
 
  private:
+  // The time of a move of mm millimetres at feed mm/min.
+  void took(double mm, double feed) { seconds_ += mm / feed * 60; }
+  void goTo(PlotPoint p, double feed) {
+    const MmPoint to = scale_.mmOf(p);
+    took(std::hypot(to.x - atMm_.x, to.y - atMm_.y), feed);
+    atMm_ = to;
+    at_ = p;
+  }
+
   std::string xy(PlotPoint p) const {
     const MmPoint mm = scale_.mmOf(p);
     return "X" + gcodeNumber(mm.x) + " Y" + gcodeNumber(s_.flipY ? -mm.y : mm.y);
@@ -159,6 +175,11 @@ class GcodeEmitter {
   bool toolDown_ = false;
   bool resumeCut_ = false;
   PlotPoint at_{0, 0};
+  // Where the tool is, for the time: it starts at the zero, at the safe height.
+  MmPoint atMm_{0, 0};
+  double z_ = s_.safeHeight;
+  double seconds_ = 0;
+  int pauses_ = 0;
   bool worked_ = false;
   double minX_ = 0, maxX_ = 0, minY_ = 0, maxY_ = 0;
 };
@@ -184,6 +205,10 @@ std::string gcodeNumber(double value) {
 }
 
 std::string gcodeFromJob(const PlotBuffer& buffer, const GcodeSettings& settings) {
+  return gcodeProgramFromJob(buffer, settings).text;
+}
+
+GcodeProgram gcodeProgramFromJob(const PlotBuffer& buffer, const GcodeSettings& settings) {
   GcodeEmitter g(settings, buffer.scale());
   g.line("G21");
   g.line("G90");
@@ -229,7 +254,8 @@ std::string gcodeFromJob(const PlotBuffer& buffer, const GcodeSettings& settings
   g.lift();
   g.line("M5");
   g.line("M2");
-  return header(buffer, g) + g.take();
+  const std::string head = header(buffer, g);
+  return {head + g.take(), g.seconds(), g.pauses()};
 }
 
 }  // namespace talvoren

@@ -14,6 +14,15 @@ namespace talvoren {
 // M0, M2, M3, M5 and comments; lines end in LF.
 std::string gcodeFromJob(const PlotBuffer& buffer, const GcodeSettings& settings);
 
+// The G-code of a job and what running it takes: the time its moves need at their feeds (rapid
+// moves at EILGANG, from the zero, the operator's pauses not counted) and its pauses (M0).
+struct GcodeProgram {
+  std::string text;
+  double seconds = 0;
+  int pauses = 0;
+};
+GcodeProgram gcodeProgramFromJob(const PlotBuffer& buffer, const GcodeSettings& settings);
+
 // A number with at most four decimals and no trailing zeros ("1.5", "-0.1", "12").
 std::string gcodeNumber(double value);
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -177,6 +178,30 @@ TEST(GcodeWriterTest, TheCutPointsScaledBackAreTheJobsPoints) {
   }
 }
 
+// A board's job has its zero on the board: every position is written from there.
+TEST(GcodeWriterTest, PositionsAreWrittenFromTheJobsZero) {
+  PlotBuffer job = plainJob({"PU;", "PA100,200;", "PD;", "PU;"});
+  job.setScale(job.scale().withZeroAt({40, 50}));
+  EXPECT_EQ(bodyOf(gcodeFromJob(job, GcodeSettings{})),
+            "G0 Z3\nG0 X0.6 Y-1.5\nG1 Z-1.8 F60\nG0 Z3\n");
+}
+
+// The time of each move at its feed, worked out by hand: at 0.01 mm a unit, from the zero at the
+// safe height 3: a rapid 5 mm to (3, 4) at 1000 mm/min and down 3.1 mm at 60 mm/min, 4 mm
+// across to (3, 8) at 200 mm/min, up 3.1 mm rapidly; a pause; back to the zero rapidly.
+TEST(GcodeWriterTest, TheEstimatedTimeAddsEveryMoveAtItsFeedAndCountsThePauses) {
+  GcodeSettings s;
+  s.rapidFeed = 1000;
+  const PlotBuffer job =
+      plainJob({"PU;", "PA300,-400;", "PD;", "PA300,-800;", "PU;", "DSweiter;", "WK;", "PA0,0;"});
+  const GcodeProgram program = gcodeProgramFromJob(job, s);
+  const double minutes =
+      5.0 / 1000 + 3.1 / 60 + 4.0 / 200 + 3.1 / 1000 + std::hypot(3.0, 8.0) / 1000;
+  EXPECT_NEAR(program.seconds, minutes * 60, 1e-9);
+  EXPECT_EQ(program.pauses, 1);
+  EXPECT_EQ(program.text, gcodeFromJob(job, s));
+}
+
 struct SettingsCase {
   const char* ini;
   const char* error;  // empty when the settings are usable
@@ -207,6 +232,7 @@ INSTANTIATE_TEST_SUITE_P(
         SettingsCase{"[GCODE]\nSICHERE_HOEHE=-1\n",
                      "Ungültige Einstellung SICHERE_HOEHE = -1 (über der Oberfläche, > 0)"},
         SettingsCase{"[GCODE]\nVORSCHUB=0\n", "Ungültige Einstellung VORSCHUB = 0 (> 0)"},
+        SettingsCase{"[GCODE]\nEILGANG=schnell\n", "Ungültige Einstellung EILGANG = schnell (> 0)"},
         SettingsCase{"[GCODE]\nY_SPIEGELN=2\n",
                      "Ungültige Einstellung Y_SPIEGELN = 2 (0 oder 1)"}));
 
