@@ -10,12 +10,14 @@ TALVOREN_PROGRAM_PACKAGES=(
 )
 
 # What the tests, benchmarks, fuzz runs and the package check add; test.sh installs both lists.
+# kicad and kicad-demos plot real boards at test time (tests/board, with Debian's /usr/bin/python3).
 TALVOREN_TEST_PACKAGES=(
   clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
   imagemagick socat poppler-utils potrace hp2xx python3-ezdxf linuxcnc-uspace
   qt6-gtk-platformtheme
   netpbm time
+  kicad kicad-demos
   clang clang-tidy libclang-rt-14-dev gcovr
   xvfb xauth
   lintian dpkg-dev fakeroot

@@ -42,6 +42,14 @@ inline constexpr Command kDatei[] = {
      "[plt|bmp|dxf|nc DATEI]", "Speichern, oder Speichern unter in der gewählten Art"},
     // On the command line "save KIND FILE".
     {"MenuSpeichernunter", "Speichern &unter...", "", &M::MenuSpeichernunterClick},
+    {"MenuPlatineOffnen", "Pla&tine öffnen...", "", &M::MenuPlatineOffnenClick, "board",
+     "ORDNER|DATEI",
+     "Platine öffnen: Vorder-, Rückseite, Umriss und Bohrdateien eines Ordners in einem Rahmen "
+     "(nach X2-Attribut oder Dateinamen), ihre Aufträge isoliert und gebohrt"},
+    {"MenuAlleAuftraege", "Alle &Aufträge speichern...", "", &M::MenuAlleAuftraegeClick,
+     "save-board", "ORDNER",
+     "Alle Aufträge speichern: vorderseite.nc, rueckseite.nc, bohren.nc, passloecher.nc und "
+     "platine.txt in ORDNER"},
     {"MenuLeer1", "-", "", nullptr},
     {"MenuUbermittelnCNC", "Ü&bermitteln CNC", "", &M::MenuUbermittelnCNCClick, "send",
      "[--check] [--yes] [PORT]",
@@ -60,6 +68,9 @@ inline constexpr Command kBearbeiten[] = {
 };
 inline constexpr Command kAnsicht[] = {
     {"MenuVorschau", "Vorschau ein/aus", "F6", &M::MenuVorschauClick},
+    {"MenuPlatinenauftrag", "Nächster &Platinenauftrag", "F7", &M::MenuPlatinenauftragClick,
+     "board-job", "",
+     "Nächster Platinenauftrag: Bild und Auftrag des nächsten Auftrags der Platine"},
 };
 inline constexpr Command kBild[] = {
     {"MenuSpiegeln", "&Spiegeln", "", &M::MenuSpiegelnClick, "mirror", "", "Bild spiegeln"},

@@ -86,6 +86,7 @@ void TMorvel::MenuNeuClick() {
   host_.setMainCaption("Talvoren - [Namenlos]");
   host_.setPictureCaption("Talvoren - [Namenlos]");
   designFrame_.reset();
+  board_.reset();
   picture().resetDrawingTools();
   picture().resetToWhite(800, 600);
   picture().setResolution(std::nullopt);

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "app/board.h"
+#include "app/board_settings.h"
 #include "app/gerber_layer.h"
 #include "app/host.h"
 #include "platform/picture.h"
@@ -60,6 +62,15 @@ class TMorvel {
   void MenuSpeichernClick();
   void MenuSpeichernunterClick();
   void SaveData(const std::string& fileName);
+
+  // Boards: all layers and drill files of a design in one frame, and their jobs.
+  void MenuPlatineOffnenClick();
+  // Opens the board of a folder, or of the folder of a file, as "Platine öffnen" does.
+  void openBoard(const std::string& path);
+  void MenuAlleAuftraegeClick();
+  // Writes every job of the board and platine.txt into the folder, as "Alle Aufträge speichern".
+  void saveBoard(const std::string& folder);
+  void MenuPlatinenauftragClick();
 
   // Vectorisation.
   void MenuBMPBohrsuchenClick();
@@ -124,6 +135,10 @@ class TMorvel {
     if (!designFrame_) designFrame_ = proposed;
     return *designFrame_;
   }
+  // The board opened last, and which of its jobs the picture window shows; none after start and
+  // New.
+  const std::optional<Board>& board() const { return board_; }
+  std::size_t shownBoardJob() const { return shownBoardJob_; }
   // The serial device named on the command line, in place of the INI file's; empty for none.
   void setSerialDevice(std::string device) { serialDevice_ = std::move(device); }
   const std::string& serialDevice() const { return serialDevice_; }
@@ -150,7 +165,22 @@ class TMorvel {
   std::optional<GerberReply> renderGerberLayer(const std::string& path, const std::string& name,
                                                const GerberSettings& settings,
                                                std::optional<DesignPoint> corner);
+  // Runs talvoren-gerber with the command, showing the time it takes; its reply, or nullopt
+  // after the error box that names the layer and why.
+  std::optional<GerberReply> runGerberHelper(const std::vector<std::string>& command,
+                                             const std::string& name);
+  void gerberFailure(const std::string& name, const std::string& reason);
   void sendGcode(const CncLink& link, GrblMode mode);
+  // The board of the files at the settings read, or nullopt after a box that says why not.
+  std::optional<Board> makeBoard(const BoardFiles& files, const IniFile& ini);
+  bool readBoardDrills(Board& board);
+  bool measureBoard(Board& board, const BoardSettings& settings, std::vector<LayerExtent>& extents);
+  bool placeBoardSides(Board& board, const std::vector<LayerExtent>& extents,
+                       const AlignmentHoles& alignment, const GerberSettings& gerber);
+  std::optional<LayerExtent> measureLayer(const BoardFile& file, DesignBox* paths = nullptr);
+  bool renderBoardSide(const BoardFile& file, const PictureGrid& grid,
+                       const GerberSettings& settings, Picture& picture);
+  void showBoardJob(std::size_t index);
   Picture& madePicture() const;
 
   Host& host_;
@@ -170,6 +200,8 @@ class TMorvel {
   int saveFilterIndex_ = 1;
   bool previewChecked_ = true;
   std::optional<DesignFrame> designFrame_;
+  std::optional<Board> board_;
+  std::size_t shownBoardJob_ = 0;
   std::string serialDevice_;
   bool machineBusy_ = false;
 };
