@@ -25,8 +25,14 @@ DrillFile oneAfterAnother(const std::vector<DrillFile>& files) {
   return all;
 }
 
+// A job that reached the end of its table was cut, which its writer has said: a board is never
+// made of it, so that no operation is saved short.
+bool whole(const PlotBuffer& job) {
+  return job.endIndex() < job.capacity();
+}
+
 // Appends a drill job at the front's scale, with its tools in the order of use and its changes.
-void addDrilling(Progress& progress, Board& board, const DrillFile& drills, std::size_t capacity,
+bool addDrilling(Progress& progress, Board& board, const DrillFile& drills, std::size_t capacity,
                  const char* fileName, const char* title) {
   BoardJob job{fileName, title, BoardSide::Front, PlotBuffer(capacity), {}, 0};
   writeDrillJob(progress, job.job, board.scaleOf(BoardSide::Front), drills,
@@ -38,7 +44,9 @@ void addDrilling(Progress& progress, Board& board, const DrillFile& drills, std:
     ++job.toolChanges;
     job.tools.push_back("Bohrer " + diameterText(drills.tools[static_cast<std::size_t>(loaded)]));
   }
+  if (!whole(job.job)) return false;
   board.jobs.push_back(std::move(job));
+  return true;
 }
 
 }  // namespace
@@ -58,17 +66,17 @@ bool addIsolationJob(Progress& progress, Board& board, BoardSide side,
   isolation.machineYUp = true;
   ScanIsolation(progress, job.job, picture.picture, settings, board.scaleOf(side), isolation);
   // A refused isolation (a tool too small for the picture) wrote nothing and said why.
-  if (job.job.endIndex() == 0) return false;
+  if (job.job.endIndex() == 0 || !whole(job.job)) return false;
   board.jobs.push_back(std::move(job));
   return true;
 }
 
-void addDrillJob(Progress& progress, Board& board, std::size_t capacity) {
-  addDrilling(progress, board, oneAfterAnother(board.drills), capacity, "bohren.nc",
-              "Bohren, von vorn");
+bool addDrillJob(Progress& progress, Board& board, std::size_t capacity) {
+  return addDrilling(progress, board, oneAfterAnother(board.drills), capacity, "bohren.nc",
+                     "Bohren, von vorn");
 }
 
-void addAlignmentJob(Progress& progress, Board& board, const AlignmentHoles& holes,
+bool addAlignmentJob(Progress& progress, Board& board, const AlignmentHoles& holes,
                      std::size_t capacity) {
   DrillFile pins;
   pins.declared = true;
@@ -76,8 +84,8 @@ void addAlignmentJob(Progress& progress, Board& board, const AlignmentHoles& hol
   for (const DesignPoint& centre :
        alignmentHoleCentres(board.geometry.box, board.geometry.mirror, holes))
     pins.holes.push_back({centre.x, centre.y, 0});
-  addDrilling(progress, board, pins, capacity, "passloecher.nc",
-              "Passlöcher auf der Spiegelachse, von vorn, durch Platine und Unterlage");
+  return addDrilling(progress, board, pins, capacity, "passloecher.nc",
+                     "Passlöcher auf der Spiegelachse, von vorn, durch Platine und Unterlage");
 }
 
 }  // namespace talvoren

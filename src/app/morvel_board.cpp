@@ -110,14 +110,14 @@ std::optional<Board> TMorvel::makeBoard(const BoardFiles& files, const IniFile& 
 
   // The jobs, in the order of work.
   const std::size_t capacity = buffer_.capacity();
-  if (files.back) addAlignmentJob(host_, board, boardSettings.settings->alignment, capacity);
-  if (files.front &&
-      !addIsolationJob(host_, board, BoardSide::Front, settings_, *isolation.settings, capacity))
-    return std::nullopt;
-  if (!board.drills.empty()) addDrillJob(host_, board, capacity);
-  if (files.back &&
-      !addIsolationJob(host_, board, BoardSide::Back, settings_, *isolation.settings, capacity))
-    return std::nullopt;
+  const IsolationSettings& tool = *isolation.settings;
+  const bool made =
+      (!files.back || addAlignmentJob(host_, board, boardSettings.settings->alignment, capacity)) &&
+      (!files.front ||
+       addIsolationJob(host_, board, BoardSide::Front, settings_, tool, capacity)) &&
+      (board.drills.empty() || addDrillJob(host_, board, capacity)) &&
+      (!files.back || addIsolationJob(host_, board, BoardSide::Back, settings_, tool, capacity));
+  if (!made) return std::nullopt;
   return board;
 }
 

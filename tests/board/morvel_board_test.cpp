@@ -94,5 +94,24 @@ TEST(MorvelBoardTest, ABoardThatCannotBeOpenedLeavesTheOneBeforeAndItsPicture) {
   EXPECT_FALSE(p.morvel->board());
 }
 
+// A job that does not fit its table is cut, and a board is never made of a cut job: the user
+// learns why, and the board before stays.
+TEST(MorvelBoardTest, AJobCutByAFullTableOpensNoBoard) {
+  StartedProgram p("[TALVOREN]\nSTARTMSG=Bereit\nPUFFERGROESSE=50000\n");
+  p.morvel->setGerberHelper(binDir() + "/talvoren-gerber", 60);
+  std::vector<Pad> pads;
+  for (int x = 0; x < 40; ++x)
+    for (int y = 0; y < 30; ++y)
+      pads.push_back({x * 2.5, y * 2.5, 1.2});
+  std::filesystem::create_directories(p.dir.file("dicht"));
+  p.dir.write("dicht/d-F_Cu.gbr", padLayer(pads));
+  p.host.pathAnswers.push_back(p.dir.file("dicht"));
+  p.morvel->run(&TMorvel::MenuPlatineOffnenClick);
+  EXPECT_EQ(p.host.boxes, (std::vector<std::string>{"MessageBox: Puffer voll (50000 Einträge): der "
+                                                    "Auftrag wurde gekürzt. PUFFERGROESSE in "
+                                                    "Talvoren.ini erhöhen."}));
+  EXPECT_FALSE(p.morvel->board());
+}
+
 }  // namespace
 }  // namespace talvoren::test
