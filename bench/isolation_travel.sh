@@ -21,10 +21,9 @@ cp "$examples/eaglecad1/top-cop.gbx" "$work/eaglecad1.gbx"
 cp "$examples/hellboard/hellboard.front.gbr" "$work/hellboard.gbr"
 for board in pic_programmer/pic_programmer stickhub/StickHub; do
   name=$(basename "$board")
-  mkdir -p "$work/$name"
-  /usr/bin/python3 tests/peers/kicad_copper.py "/usr/share/kicad/demos/$board.kicad_pcb" \
+  /usr/bin/python3 tests/support/plot_kicad_board.py "/usr/share/kicad/demos/$board.kicad_pcb" \
     "$work/$name" >/dev/null 2>&1
-  cp "$work/$name/front.gbr" "$work/$name-front.gbr"
+  cp "$work/$name/$name-F_Cu.gbr" "$work/$name-front.gbr"
 done
 printf '[TALVOREN]\nPUFFERGROESSE=4000000\n' >"$work/big.ini"
 

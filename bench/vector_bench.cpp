@@ -107,7 +107,7 @@ void BM_Isolation(benchmark::State& state) {
   const JobScale scale(1, 1, 1.0 / board().resolution()->xPerMm);
   runConverter(state, [&](Progress& progress, PlotBuffer& buffer, Picture& picture,
                           const ConvertSettings& settings, const JobScale&) {
-    ScanIsolation(progress, buffer, picture, settings, scale, isolation);
+    benchmark::DoNotOptimize(ScanIsolation(progress, buffer, picture, settings, scale, isolation));
   });
 }
 BENCHMARK(BM_Isolation)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,5 +1,6 @@
 // Reading what talvoren-gerber returns: whatever the bytes, a reply is refused with a reason or
-// gives a picture of exactly its stated size, within the limit, in black and white only.
+// gives a picture of exactly its stated size, within the limit, in black and white only; any other
+// reply has no picture.
 
 #include "fuzz_support.h"
 #include "platform/gerber_reply.h"
@@ -22,6 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (c != clBlack && c != clWhite) fuzz::broken("a pixel neither black nor white");
       break;
     }
+    case GerberReply::Kind::Measured:
     case GerberReply::Kind::TooBig:
     case GerberReply::Kind::DrillFile:
       if (reply.picture.width() != 0) fuzz::broken("a picture with a refusal");

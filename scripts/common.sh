@@ -10,7 +10,7 @@ TALVOREN_PROGRAM_PACKAGES=(
 )
 
 # What the tests, benchmarks, fuzz runs and the package check add; test.sh installs both lists.
-# kicad (its pcbnew module for Debian's own python3) and kicad-demos plot real boards' copper.
+# kicad and kicad-demos plot real boards at test time (tests/board, with Debian's /usr/bin/python3).
 TALVOREN_TEST_PACKAGES=(
   clang-format
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -43,6 +43,14 @@ inline constexpr Command kDatei[] = {
      "[plt|bmp|dxf|nc DATEI]", "Speichern, oder Speichern unter in der gewählten Art"},
     // On the command line "save KIND FILE".
     {"MenuSpeichernunter", "Speichern &unter...", "", &M::MenuSpeichernunterClick},
+    {"MenuPlatineOffnen", "Pla&tine öffnen...", "", &M::MenuPlatineOffnenClick, "board",
+     "ORDNER|DATEI",
+     "Platine öffnen: Vorder-, Rückseite, Umriss und Bohrdateien eines Ordners in einem Rahmen "
+     "(nach X2-Attribut oder Dateinamen), ihre Aufträge isoliert und gebohrt"},
+    {"MenuAlleAuftraege", "Alle &Aufträge speichern...", "", &M::MenuAlleAuftraegeClick,
+     "save-board", "ORDNER",
+     "Alle Aufträge speichern: vorderseite.nc, rueckseite.nc, bohren.nc, passloecher.nc und "
+     "platine.txt in ORDNER"},
     {"MenuLeer1", "-", "", nullptr},
     {"MenuUbermittelnCNC", "Ü&bermitteln CNC", "", &M::MenuUbermittelnCNCClick, "send",
      "[--check] [--yes] [PORT]",
@@ -69,6 +77,9 @@ inline constexpr Command kBearbeiten[] = {
 };
 inline constexpr Command kAnsicht[] = {
     {"MenuVorschau", "Vorschau ein/aus", "F6", &M::MenuVorschauClick},
+    {"MenuPlatinenauftrag", "Nächster &Platinenauftrag", "F7", &M::MenuPlatinenauftragClick,
+     "board-job", "",
+     "Nächster Platinenauftrag: Bild und Auftrag des nächsten Auftrags der Platine"},
 };
 inline constexpr Command kBild[] = {
     {"MenuSpiegeln", "&Spiegeln", "", &M::MenuSpiegelnClick, "mirror", "", "Bild spiegeln"},
@@ -118,19 +129,14 @@ inline constexpr Menu kMainMenu[] = {
 
 // The commands of the table that change neither the picture, nor the job, nor the frame: Undo
 // has nothing of theirs to take back, and they are spared the copy it would keep.
-inline constexpr TMorvel::Handler kLeaveTheWorkAlone[] = {&TMorvel::MenuSpeichernClick,
-                                                          &TMorvel::MenuSpeichernunterClick,
-                                                          &TMorvel::MenuUbermittelnCNCClick,
-                                                          &TMorvel::MenuPruflaufClick,
-                                                          &TMorvel::MenuDruckenClick,
-                                                          &TMorvel::MenuDrucken1zu1Click,
-                                                          &TMorvel::MenuBeendenClick,
-                                                          &TMorvel::MenuRueckgaengigClick,
-                                                          &TMorvel::MenuWiederholenClick,
-                                                          &TMorvel::MenuKopierenClick,
-                                                          &TMorvel::MenuVorschauClick,
-                                                          &TMorvel::MenuHilfeThemenClick,
-                                                          &TMorvel::MenuInfoClick};
+inline constexpr TMorvel::Handler kLeaveTheWorkAlone[] = {
+    &TMorvel::MenuSpeichernClick,     &TMorvel::MenuSpeichernunterClick,
+    &TMorvel::MenuAlleAuftraegeClick, &TMorvel::MenuUbermittelnCNCClick,
+    &TMorvel::MenuPruflaufClick,      &TMorvel::MenuDruckenClick,
+    &TMorvel::MenuDrucken1zu1Click,   &TMorvel::MenuBeendenClick,
+    &TMorvel::MenuRueckgaengigClick,  &TMorvel::MenuWiederholenClick,
+    &TMorvel::MenuKopierenClick,      &TMorvel::MenuVorschauClick,
+    &TMorvel::MenuHilfeThemenClick,   &TMorvel::MenuInfoClick};
 
 // What Undo calls a step of this command: its caption without the access mark ("Out-Line
 // Vekt."); empty for a command that leaves the work alone or is no command of the table.

@@ -12,6 +12,13 @@ inline constexpr const char* kSaveDialogTitle = "Talvoren Speichern";
 inline constexpr const char* kSaveDialogFilter =
     "HP-GL Fräse (*.plt)|*.plt|BMP (*.bmp)|*.bmp|DXF (*.dxf)|*.dxf|G-Code (*.nc)|*.nc";
 
+// The board's dialogs: any file of the board's folder, and the folder its jobs go to.
+inline constexpr const char* kBoardDialogTitle = "Platine öffnen";
+inline constexpr const char* kBoardDialogFilter =
+    "Platinendateien|*.gbr *.gbx *.gtl *.gbl *.gko *.gm1 *.drl *.txt *.cmp *.sol *.dim *.drd "
+    "*.xln|Alle Dateien|*";
+inline constexpr const char* kJobFolderDialogTitle = "Alle Aufträge speichern";
+
 // The Save dialog's filter entries: what SaveData writes.
 enum SaveKind : int { kSaveHpgl = 1, kSaveBmp = 2, kSaveDxf = 3, kSaveGcode = 4 };
 

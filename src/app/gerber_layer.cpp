@@ -82,6 +82,10 @@ std::vector<std::string> gerberHelperCommand(const std::string& helper, const st
   return command;
 }
 
+std::vector<std::string> gerberMeasureCommand(const std::string& helper, const std::string& file) {
+  return {helper, "--measure", "--", file};
+}
+
 std::string helperFailureReason(const ProgramOutcome& outcome, int timeLimitSeconds) {
   using Ending = ProgramOutcome::Ending;
   switch (outcome.ending) {

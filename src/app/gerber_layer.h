@@ -48,6 +48,9 @@ std::vector<std::string> gerberHelperCommand(const std::string& helper, const st
                                              const GerberSettings& settings,
                                              std::optional<DesignPoint> corner);
 
+// The helper's command line that only measures a layer (its extent and its lines' box).
+std::vector<std::string> gerberMeasureCommand(const std::string& helper, const std::string& file);
+
 // Why the helper gave no usable reply, in German; empty when it ended normally.
 std::string helperFailureReason(const ProgramOutcome& outcome, int timeLimitSeconds);
 

@@ -27,6 +27,10 @@ struct InfoTexts {
   std::string memory;
 };
 
+// The dialogs that ask for a path: a board, as its folder or one file of it ("Platine öffnen"),
+// and the folder a board's jobs are saved into ("Alle Aufträge speichern").
+enum class PathDialog { Board, JobFolder };
+
 // Everything the program's commands ask of a window system beyond a running command's progress:
 // the captions, the dialogs, the windows, the printer, the clipboard, the machine's operator,
 // quitting. Implementations: the Qt window, the command-line tool and the tests' recording host.
@@ -40,6 +44,8 @@ class Host : public Progress, public Clipboard, public MachineOperator {
   // program's filters, opened on the given name and filter entry; nullopt on cancel.
   virtual std::optional<FileChoice> runOpenDialog(const std::string& fileName) = 0;
   virtual std::optional<FileChoice> runSaveDialog(const std::string& fileName, int filterIndex) = 0;
+  // The dialog of that kind, opened at start; the chosen path, nullopt on cancel.
+  virtual std::optional<std::string> runPathDialog(PathDialog kind, const std::string& start) = 0;
   // The print dialog; a job on the chosen printer, or nullptr on cancel.
   virtual std::unique_ptr<PrintJob> runPrintDialog() = 0;
 

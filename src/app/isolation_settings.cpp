@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "output/gcode_writer.h"
+
 namespace talvoren {
 
 namespace {
@@ -101,6 +103,20 @@ IsolationSettingsResult readIsolationSettings(const IniFile& ini) {
   std::optional<double> statedToolMm;
   if (!ini.readString(kSection, "WERKZEUG_MM", "").empty()) statedToolMm = s.toolMm;
   return {s, {}, vBit, statedToolMm};
+}
+
+IsolationSettingsResult isolationForMilling(const IniFile& ini, const GcodeSettings& gcode) {
+  IsolationSettingsResult isolation = readIsolationSettings(ini);
+  if (!isolation.settings) return isolation;
+  if (isolation.vBit) {
+    const VBitWidth width = vBitWidthAt(*isolation.vBit, gcode.millDepth, isolation.statedToolMm);
+    if (!width.widthMm) return {std::nullopt, width.error};
+    isolation.settings->toolMm = *width.widthMm;
+  }
+  isolation.settings->machineYUp = gcode.flipY;
+  isolation.settings->steps =
+      StepCosts{60 / gcode.feed, 60 / gcode.rapidFeed, plungeSeconds(gcode, gcode.millDepth)};
+  return isolation;
 }
 
 }  // namespace talvoren

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/v_bit.h"
+#include "output/gcode_settings.h"
 #include "platform/ini_file.h"
 #include "vector/isolation.h"
 
@@ -20,6 +21,11 @@ struct IsolationSettingsResult {
   std::optional<double> statedToolMm = std::nullopt;
 };
 IsolationSettingsResult readIsolationSettings(const IniFile& ini);
+
+// The isolation as the G-code will mill it: the settings read, a V-bit's width at the depth the
+// G-code mills at, the passes turned the way its Y convention has them and the costs of the steps
+// between cuts by its feeds; or the German message that names what cannot work.
+IsolationSettingsResult isolationForMilling(const IniFile& ini, const GcodeSettings& gcode);
 
 // The widest tool isolation takes, in mm.
 inline constexpr double kMaxIsolationToolMm = 10;

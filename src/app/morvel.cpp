@@ -162,6 +162,7 @@ void TMorvel::MenuNeuClick() {
   host_.setPictureCaption("Talvoren - [Namenlos]");
   designFrame_.reset();
   pictureIsLayer_ = false;
+  board_.reset();
   picture().resetDrawingTools();
   picture().resetToWhite(800, 600);
   picture().setResolution(std::nullopt);

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "app/board.h"
+#include "app/board_settings.h"
 #include "app/gerber_layer.h"
 #include "app/host.h"
 #include "app/undo_history.h"
@@ -66,6 +68,15 @@ class TMorvel {
   // Writes the work under fileName as the Save dialog's filter entry kind says (SaveKind); true
   // when the file was written, false after the box that says why it was not.
   bool SaveData(const std::string& fileName, int kind);
+
+  // Boards: all layers and drill files of a design in one frame, and their jobs.
+  void MenuPlatineOffnenClick();
+  // Opens the board of a folder, or of the folder of a file, as "Platine öffnen" does.
+  void openBoard(const std::string& path);
+  void MenuAlleAuftraegeClick();
+  // Writes every job of the board and platine.txt into the folder, as "Alle Aufträge speichern".
+  void saveBoard(const std::string& folder);
+  void MenuPlatinenauftragClick();
 
   // Vectorisation.
   void MenuBMPBohrsuchenClick();
@@ -133,6 +144,10 @@ class TMorvel {
     if (!designFrame_) designFrame_ = proposed;
     return *designFrame_;
   }
+  // The board opened last, and which of its jobs the picture window shows; none after start and
+  // New.
+  const std::optional<Board>& board() const { return board_; }
+  std::size_t shownBoardJob() const { return shownBoardJob_; }
   // The serial device named on the command line, in place of the INI file's; empty for none.
   void setSerialDevice(std::string device) { serialDevice_ = std::move(device); }
   const std::string& serialDevice() const { return serialDevice_; }
@@ -160,7 +175,22 @@ class TMorvel {
   std::optional<GerberReply> renderGerberLayer(const std::string& path, const std::string& name,
                                                const GerberSettings& settings,
                                                std::optional<DesignPoint> corner);
+  // Runs talvoren-gerber with the command, showing the time it takes; its reply, or nullopt
+  // after the error box that names the layer and why.
+  std::optional<GerberReply> runGerberHelper(const std::vector<std::string>& command,
+                                             const std::string& name);
+  void gerberFailure(const std::string& name, const std::string& reason);
   void sendGcode(const CncLink& link, GrblMode mode);
+  // The board of the files at the settings read, or nullopt after a box that says why not.
+  std::optional<Board> makeBoard(const BoardFiles& files, const IniFile& ini);
+  bool readBoardDrills(Board& board);
+  bool measureBoard(Board& board, const BoardSettings& settings, std::vector<LayerExtent>& extents);
+  bool placeBoardSides(Board& board, const std::vector<LayerExtent>& extents,
+                       const AlignmentHoles& alignment, const GerberSettings& gerber);
+  std::optional<LayerExtent> measureLayer(const BoardFile& file, DesignBox* paths = nullptr);
+  bool renderBoardSide(const BoardFile& file, const PictureGrid& grid,
+                       const GerberSettings& settings, Picture& picture);
+  void showBoardJob(std::size_t index);
   Picture& madePicture() const;
   // The state a command may change, and back to it.
   WorkState workState(const std::string& label) const;
@@ -189,6 +219,8 @@ class TMorvel {
   std::optional<DesignFrame> designFrame_;
   // The working picture is a Gerber layer as drawn when it was opened: its dark areas are copper.
   bool pictureIsLayer_ = false;
+  std::optional<Board> board_;
+  std::size_t shownBoardJob_ = 0;
   std::string serialDevice_;
   bool machineBusy_ = false;
   UndoHistory undo_;

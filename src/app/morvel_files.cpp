@@ -59,10 +59,6 @@ std::string withExtension(const std::string& path, int kind) {
   }
 }
 
-ByteSource sourceOf(FileReader& file) {
-  return [&file](char* data, std::size_t size) { return file.read(data, size); };
-}
-
 std::string counted(std::size_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
@@ -86,18 +82,6 @@ std::string headOf(FileReader& file) {
   }
   head.resize(size);
   return head;
-}
-
-// Why a file read as a drill or plot file gives no job: the text of its box, or nothing.
-std::optional<std::string> refusalOf(const DrillFile& drill, const std::string& path) {
-  if (drill.fault)
-    return "Datei kann nicht gelesen werden: " + path + " (" + describeDrillFault(*drill.fault) +
-           ")";
-  if (!drill.text) return "Keine Bohr- oder Plotdatei: " + path;
-  if (drill.lines == DrillFileLines::None) return "Die Datei ist leer: " + path;
-  if (drill.lines == DrillFileLines::CommentsOnly)
-    return "Die Datei enthält nur Kommentare: " + path;
-  return std::nullopt;
 }
 
 std::string slotNotice(int slots) {
@@ -147,7 +131,7 @@ void TMorvel::openFile(const std::string& path) {
 // as it was: read in full before anything is written, a read error leaves it too.
 bool TMorvel::openCommandFile(const std::string& path, const std::string& name, FileReader& file) {
   const DrillFile drill = readDrillFile(sourceOf(file));
-  if (const std::optional<std::string> refusal = refusalOf(drill, path)) {
+  if (const std::optional<std::string> refusal = drillFileRefusal(drill, path)) {
     host_.messageBox(*refusal);
     return false;
   }

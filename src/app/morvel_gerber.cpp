@@ -60,6 +60,21 @@ std::optional<GerberReply> TMorvel::renderGerberLayer(const std::string& path,
                                                       const std::string& name,
                                                       const GerberSettings& settings,
                                                       std::optional<DesignPoint> corner) {
+  std::optional<GerberReply> reply =
+      runGerberHelper(gerberHelperCommand(gerberHelper_, path, settings, corner), name);
+  if (reply && reply->kind == GerberReply::Kind::TooBig) {
+    gerberFailure(name, tooBigReason(*reply, settings, corner));
+    return std::nullopt;
+  }
+  return reply;
+}
+
+void TMorvel::gerberFailure(const std::string& name, const std::string& reason) {
+  host_.errorBox("Gerber-Datei kann nicht gelesen werden: " + name + " (" + reason + ")");
+}
+
+std::optional<GerberReply> TMorvel::runGerberHelper(const std::vector<std::string>& command,
+                                                    const std::string& name) {
   const auto started = std::chrono::steady_clock::now();
   long shownSeconds = -1;
   auto whileWaiting = [&] {
@@ -74,19 +89,17 @@ std::optional<GerberReply> TMorvel::renderGerberLayer(const std::string& path,
     }
     host_.pump();
   };
-  const ProgramOutcome outcome =
-      runProgram(gerberHelperCommand(gerberHelper_, path, settings, corner),
-                 std::chrono::seconds(gerberTimeLimitSeconds_), kMostReplyBytes, whileWaiting);
+  const ProgramOutcome outcome = runProgram(command, std::chrono::seconds(gerberTimeLimitSeconds_),
+                                            kMostReplyBytes, whileWaiting);
 
   std::string reason = helperFailureReason(outcome, gerberTimeLimitSeconds_);
   GerberReply reply;
   if (reason.empty()) {
     reply = parseGerberReply(outcome.output, kMaxPicturePixels);
     if (reply.kind == GerberReply::Kind::Failed) reason = reply.reason;
-    if (reply.kind == GerberReply::Kind::TooBig) reason = tooBigReason(reply, settings, corner);
   }
   if (!reason.empty()) {
-    host_.errorBox("Gerber-Datei kann nicht gelesen werden: " + name + " (" + reason + ")");
+    gerberFailure(name, reason);
     return std::nullopt;
   }
   return reply;

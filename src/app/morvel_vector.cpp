@@ -50,35 +50,19 @@ void TMorvel::MenuBMPOutLineVektClick() {
 // the picture or PIXPROMM says otherwise, a notice tells so.
 void TMorvel::MenuBMPIsolierenClick() {
   const IniFile ini = IniFile::load(iniPath_);
-  IsolationSettingsResult isolation = readIsolationSettings(ini);
-  if (!isolation.settings) {
-    host_.messageBox(isolation.error);
-    return;
-  }
+  // The G-code settings first: the isolation reads the depth and the feeds from them.
   const GcodeSettingsResult gcode = readGcodeSettings(ini);
-  if (!gcode.settings) {
-    host_.messageBox(gcode.error);
+  IsolationSettingsResult isolation =
+      gcode.settings ? isolationForMilling(ini, *gcode.settings) : IsolationSettingsResult{};
+  if (!isolation.settings) {
+    host_.messageBox(gcode.settings ? isolation.error : gcode.error);
     return;
-  }
-  // A V-bit's width follows from the depth the G-code mills at.
-  if (isolation.vBit) {
-    const VBitWidth width =
-        vBitWidthAt(*isolation.vBit, gcode.settings->millDepth, isolation.statedToolMm);
-    if (!width.widthMm) {
-      host_.messageBox(width.error);
-      return;
-    }
-    isolation.settings->toolMm = *width.widthMm;
   }
   if (!squarePixels(host_, picture())) return;
   const JobScale scale = jobScale();
   if (const auto notice = scaleConflict(picture(), settings_, scale)) host_.noticeBox(*notice);
-  isolation.settings->machineYUp = gcode.settings->flipY;
   // A rendered layer lies in the board's frame: its places are told in the design's millimetres.
   if (pictureIsLayer_) isolation.settings->frame = designFrame_;
-  const GcodeSettings& g = *gcode.settings;
-  isolation.settings->steps =
-      StepCosts{60 / g.feed, 60 / g.rapidFeed, plungeSeconds(g, g.millDepth)};
   const std::uint64_t before = buffer_.revision();
   const std::string notice =
       ScanIsolation(host_, buffer_, picture(), settings_, scale, *isolation.settings);

@@ -41,6 +41,7 @@ void CliHost::endStep() {
   lastMitteilung_.clear();
   openAnswer.reset();
   saveAnswer.reset();
+  pathAnswer.reset();
   printDialog = nullptr;
   clicks.clear();
   pressed_.reset();
@@ -105,17 +106,16 @@ void CliHost::errorBox(const std::string& text) {
   showBox("ErrorBox: " + text);
 }
 
-std::optional<FileChoice> CliHost::answer(std::optional<FileChoice>& slot) {
-  if (!slot) dialogUnanswered = true;
-  return std::exchange(slot, std::nullopt);
-}
-
 std::optional<FileChoice> CliHost::runOpenDialog(const std::string&) {
   return answer(openAnswer);
 }
 
 std::optional<FileChoice> CliHost::runSaveDialog(const std::string&, int) {
   return answer(saveAnswer);
+}
+
+std::optional<std::string> CliHost::runPathDialog(PathDialog, const std::string&) {
+  return answer(pathAnswer);
 }
 
 std::unique_ptr<PrintJob> CliHost::runPrintDialog() {

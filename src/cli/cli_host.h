@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "app/host.h"
 
@@ -22,6 +23,7 @@ class CliHost final : public Host {
   // Answers for the dialogs of the step about to run.
   std::optional<FileChoice> openAnswer;
   std::optional<FileChoice> saveAnswer;
+  std::optional<std::string> pathAnswer;
   std::function<std::unique_ptr<PrintJob>()> printDialog;
   // Mouse presses over the picture, one delivered per pump.
   std::deque<PixelPoint> clicks;
@@ -54,6 +56,7 @@ class CliHost final : public Host {
   void errorBox(const std::string& text) override;
   std::optional<FileChoice> runOpenDialog(const std::string& fileName) override;
   std::optional<FileChoice> runSaveDialog(const std::string& fileName, int filterIndex) override;
+  std::optional<std::string> runPathDialog(PathDialog kind, const std::string& start) override;
   std::unique_ptr<PrintJob> runPrintDialog() override;
   void showInfo(const InfoTexts& texts) override;
   void showHelp(const std::string& path) override;
@@ -73,7 +76,12 @@ class CliHost final : public Host {
   void showBox(const std::string& line);
   void showRunning(std::string_view text);
   void clearRunning();
-  std::optional<FileChoice> answer(std::optional<FileChoice>& slot);
+  // The step's answer for a dialog, taken; a dialog without one is noted.
+  template <typename Answer>
+  std::optional<Answer> answer(std::optional<Answer>& slot) {
+    if (!slot) dialogUnanswered = true;
+    return std::exchange(slot, std::nullopt);
+  }
 
   bool trace_;
   bool terminal_;

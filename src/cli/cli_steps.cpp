@@ -71,6 +71,16 @@ void open(CliContext& c, std::span<const std::string> args) {
   c.morvel.run(&TMorvel::MenuOffnenClick);
 }
 
+void board(CliContext& c, std::span<const std::string> args) {
+  c.host.pathAnswer = fullPath(args[0]);
+  c.morvel.run(&TMorvel::MenuPlatineOffnenClick);
+}
+
+void saveBoard(CliContext& c, std::span<const std::string> args) {
+  c.host.pathAnswer = fullPath(args[0]);
+  c.morvel.run(&TMorvel::MenuAlleAuftraegeClick);
+}
+
 void save(CliContext& c, std::span<const std::string> args) {
   if (args.empty()) {
     c.morvel.run(&TMorvel::MenuSpeichernClick);
@@ -219,6 +229,9 @@ constexpr CliStep kSteps[] = {
     stepOf("new"),
     stepOf("open", one, open),
     stepOf("save", saveArity, save),
+    stepOf("board", one, board),
+    stepOf("save-board", one, saveBoard),
+    stepOf("board-job"),
     {"dump", "", "Plot-Puffer bis einschließlich ENDE auf die Standardausgabe", none, dump},
     stepOf("info", none, info),
     stepOf("drill"),

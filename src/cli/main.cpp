@@ -31,7 +31,11 @@ void printUsage(std::ostream& out) {
          "einen\n"
          "Auftragsordner ausgeben, dann die Lage zuerst, sie setzt den Rahmen der Platine:\n"
          "  talvoren-cli open platine.gtl isolate save nc kupfer.nc \\\n"
-         "               open platine.drl save nc bohren.nc\n";
+         "               open platine.drl save nc bohren.nc\n"
+         "Eine ganze, auch zweiseitige Platine aus ihrem Ordner (Lagen nach X2-Attribut oder "
+         "Namen,\n"
+         "Nullpunkt, Spiegelachse und Passlöcher in [PLATINE] der Talvoren.ini):\n"
+         "  talvoren-cli board platine/ save-board auftraege/\n";
 }
 
 const CliStep* findStep(const std::string& name) {

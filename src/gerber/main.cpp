@@ -4,6 +4,7 @@
 // process on some malformed files; whatever happens here, the main programs carry on.
 //
 //   talvoren-gerber --pixels-per-mm P --margin-mm M --max-pixels N [--corner X Y] FILE
+//   talvoren-gerber --measure FILE
 //
 // The reply (platform/gerber_reply.h) goes to the standard output the program was started with;
 // everything the library prints goes to standard error.
@@ -16,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <numbers>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,6 +41,7 @@ struct Request {
   double marginMm = 0;
   std::uint64_t maxPixels = 0;
   std::optional<DesignPoint> corner;
+  bool measure = false;  // only the layer's extents, no picture
   std::string file;
 };
 
@@ -55,7 +58,9 @@ std::optional<Request> parseRequest(int argc, char** argv) {
   for (; i + 1 < argc; ++i) {
     const std::string_view option(argv[i]);
     bool ok = false;
-    if (option == "--pixels-per-mm") {
+    if (option == "--measure") {
+      ok = r.measure = true;
+    } else if (option == "--pixels-per-mm") {
       ok = parseNumber(argv[++i], r.pixelsPerMm) && r.pixelsPerMm > 0;
     } else if (option == "--margin-mm") {
       ok = parseNumber(argv[++i], r.marginMm) && r.marginMm >= 0;
@@ -76,7 +81,8 @@ std::optional<Request> parseRequest(int argc, char** argv) {
     }
     if (!ok) return std::nullopt;
   }
-  if (i != argc - 1 || r.pixelsPerMm <= 0 || r.maxPixels == 0) return std::nullopt;
+  if (i != argc - 1 || (!r.measure && (r.pixelsPerMm <= 0 || r.maxPixels == 0)))
+    return std::nullopt;
   r.file = argv[i];
   return r;
 }
@@ -153,6 +159,64 @@ std::optional<LayerExtent> extentOf(const gerbv_image_t& image) {
                      i.max_y * kMmPerInch};
 }
 
+// The box of the points the layer's strokes run through and its flashes sit on, in mm: the
+// layer's lines without the width of the aperture that draws them. An arc adds the points of
+// its circle at 0, 90, 180 and 270 degrees that lie within its sweep.
+class PathBox {
+ public:
+  void add(double xInch, double yInch) {
+    const double x = xInch * kMmPerInch;
+    const double y = yInch * kMmPerInch;
+    if (!std::isfinite(x) || !std::isfinite(y)) return;
+    box_ = any_ ? LayerExtent{std::min(box_.minX, x), std::min(box_.minY, y),
+                              std::max(box_.maxX, x), std::max(box_.maxY, y)}
+                : LayerExtent{x, y, x, y};
+    any_ = true;
+  }
+  void addArc(const gerbv_cirseg_t& arc) {
+    double low = std::min(arc.angle1, arc.angle2);
+    double high = std::max(arc.angle1, arc.angle2);
+    if (!std::isfinite(low) || !std::isfinite(high)) return;
+    // A full turn passes every quarter; a shorter sweep is moved to start within the first turn.
+    if (high - low >= 360) {
+      low = 0;
+      high = 360;
+    } else {
+      const double turn = std::floor(low / 360) * 360;
+      low -= turn;
+      high -= turn;
+    }
+    const double radius = arc.width / 2;
+    for (int quarter = static_cast<int>(std::ceil(low / 90)); quarter * 90.0 <= high; ++quarter) {
+      const double radians = quarter * 90.0 * std::numbers::pi / 180;
+      add(arc.cp_x + radius * std::cos(radians), arc.cp_y + radius * std::sin(radians));
+    }
+  }
+  std::optional<LayerExtent> box() const { return any_ ? std::optional(box_) : std::nullopt; }
+
+ private:
+  LayerExtent box_;
+  bool any_ = false;
+};
+
+std::optional<LayerExtent> pathsOf(const gerbv_image_t& image) {
+  PathBox box;
+  for (const gerbv_net_t* net = image.netlist; net != nullptr; net = net->next) {
+    if (net->aperture_state == GERBV_APERTURE_STATE_OFF ||
+        net->interpolation == GERBV_INTERPOLATION_PAREA_START ||
+        net->interpolation == GERBV_INTERPOLATION_PAREA_END ||
+        net->interpolation == GERBV_INTERPOLATION_DELETED)
+      continue;
+    box.add(net->stop_x, net->stop_y);
+    if (net->aperture_state == GERBV_APERTURE_STATE_FLASH) continue;
+    box.add(net->start_x, net->start_y);
+    const bool arc = net->interpolation == GERBV_INTERPOLATION_CW_CIRCULAR ||
+                     net->interpolation == GERBV_INTERPOLATION_CCW_CIRCULAR;
+    if (arc && net->cirseg != nullptr) box.addArc(*net->cirseg);
+  }
+  return box.box();
+}
+
 void send(int out, std::string_view bytes) {
   writeAll(out, bytes, "Standardausgabe");
 }
@@ -215,6 +279,10 @@ void renderLayer(const Request& request, int out) {
     return;
   }
   const LayerExtent extent = *extentOf(*layer->image);
+  if (request.measure) {
+    send(out, gerberMeasuredReply(extent, pathsOf(*layer->image).value_or(extent)));
+    return;
+  }
   const LayerPlacement placement =
       placeLayer(extent, request.pixelsPerMm, request.marginMm, request.corner);
   if (placement.width == 0 || placement.height == 0) {
@@ -243,7 +311,8 @@ int run(int argc, char** argv) {
   if (!request) {
     std::fputs(
         "Aufruf: talvoren-gerber --pixels-per-mm P --margin-mm M --max-pixels N "
-        "[--corner X Y] DATEI\n",
+        "[--corner X Y] DATEI\n"
+        "       talvoren-gerber --measure DATEI\n",
         stderr);
     return 2;
   }

@@ -229,6 +229,34 @@ std::optional<FileChoice> QtHost::runFileDialog(bool save, const std::string& fi
   return choice;
 }
 
+std::optional<std::string> QtHost::runPathDialog(PathDialog kind, const std::string& start) {
+  const bool board = kind == PathDialog::Board;
+  QFileDialog dialog(main_.get(),
+                     QString::fromUtf8(board ? kBoardDialogTitle : kJobFolderDialogTitle));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  if (board) {
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters(qtNameFilters(kBoardDialogFilter));
+  } else {
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+  }
+  const QFileInfo at(qt(start));
+  if (at.isDir()) {
+    dialog.setDirectory(at.absoluteFilePath());
+  } else if (!start.empty()) {
+    dialog.setDirectory(at.absolutePath());
+  } else if (const QString folder = remembered_.lastFolder(); QFileInfo(folder).isDir()) {
+    dialog.setDirectory(folder);
+  }
+  if (execDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    return std::nullopt;
+  const std::string chosen = dialog.selectedFiles().front().toStdString();
+  if (board) remembered_.setLastFolderOf(qt(chosen));
+  return chosen;
+}
+
 std::unique_ptr<PrintJob> QtHost::runPrintDialog() {
   auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
   QPrintDialog dialog(printer.get(), main_.get());

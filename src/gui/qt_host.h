@@ -58,6 +58,7 @@ class QtHost final : public Host {
   void errorBox(const std::string& text) override;
   std::optional<FileChoice> runOpenDialog(const std::string& fileName) override;
   std::optional<FileChoice> runSaveDialog(const std::string& fileName, int filterIndex) override;
+  std::optional<std::string> runPathDialog(PathDialog kind, const std::string& start) override;
   std::unique_ptr<PrintJob> runPrintDialog() override;
   void fileOpened(const std::string& path) override;
   void pictureOpened() override;

@@ -38,7 +38,37 @@ std::vector<T> transposedPixels(const Picture& picture) {
   return result;
 }
 
+template <typename T>
+void reverseEveryRow(Picture& picture) {
+  for (int y = 0; y < picture.height(); ++y) {
+    T* row = picture.mutableStoredRow<T>(y);
+    std::reverse(row, row + picture.width());
+  }
+}
+
+template <typename T>
+void swapRows(Picture& picture) {
+  const auto w = static_cast<std::ptrdiff_t>(picture.width());
+  for (int top = 0, bottom = picture.height() - 1; top < bottom; ++top, --bottom)
+    std::swap_ranges(picture.mutableStoredRow<T>(top), picture.mutableStoredRow<T>(top) + w,
+                     picture.mutableStoredRow<T>(bottom));
+}
+
 }  // namespace
+
+void turnOverLeftRight(Picture& picture) {
+  picture.visitStorage([&](auto tag) {
+    reverseEveryRow<decltype(tag)>(picture);
+    return 0;
+  });
+}
+
+void turnOverTopBottom(Picture& picture) {
+  picture.visitStorage([&](auto tag) {
+    swapRows<decltype(tag)>(picture);
+    return 0;
+  });
+}
 
 void BMPSpiegeln(Progress& progress, Picture& picture) {
   const int w = picture.width();

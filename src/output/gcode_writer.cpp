@@ -73,12 +73,15 @@ class GcodeEmitter {
 
   void lift() {
     line("G0 Z" + gcodeNumber(s_.safeHeight));
+    took(std::abs(s_.safeHeight - z_), s_.rapidFeed);
+    z_ = s_.safeHeight;
     toolDown_ = false;
   }
   void plunge(double depth) {
     line("G1 Z" + gcodeNumber(depth) + " F" + gcodeNumber(s_.plungeFeed));
     ++estimate_.plunges;
-    estimate_.seconds += plungeSeconds(s_, depth);
+    took(std::abs(z_ - depth), s_.plungeFeed);
+    z_ = depth;
   }
   void spindleOn() {
     if (s_.spindleSpeed > 0) line("M3 S" + gcodeNumber(s_.spindleSpeed));
@@ -87,10 +90,7 @@ class GcodeEmitter {
     // A rapid move only ever happens at the safe height.
     if (toolDown_) lift();
     line("G0 " + xy(p));
-    const double mm = distanceMm(at_, p);
-    estimate_.travelMm += mm;
-    estimate_.seconds += 60 * mm / s_.rapidFeed;
-    at_ = p;
+    goTo(p, s_.rapidFeed, estimate_.travelMm);
   }
   // Across an entry that could not be read the tool goes up; the next move travels to its
   // point and goes down there again.
@@ -116,10 +116,7 @@ class GcodeEmitter {
   }
   void cutTo(PlotPoint p) {
     line("G1 " + xy(p) + " F" + gcodeNumber(s_.feed));
-    const double mm = distanceMm(at_, p);
-    estimate_.cutMm += mm;
-    estimate_.seconds += 60 * mm / s_.feed;
-    at_ = p;
+    goTo(p, s_.feed, estimate_.cutMm);
     worked(p);
   }
   void penDown() {
@@ -140,6 +137,7 @@ class GcodeEmitter {
     line("M5");
     line("(MSG, " + commentText(text) + ")");
     line("M0");
+    ++estimate_.pauses;
     spindleOn();
   }
   // The extent of the points the tool worked at (cuts and holes), in millimetres; 0 by 0 for
@@ -155,9 +153,16 @@ class GcodeEmitter {
   }
 
  private:
-  double distanceMm(PlotPoint a, PlotPoint b) const {
-    return std::hypot(static_cast<double>(a.x - b.x), static_cast<double>(a.y - b.y)) *
-           scale_.mmPerUnit();
+  // The time of a move of mm millimetres at feed mm/min.
+  void took(double mm, double feed) { estimate_.seconds += mm / feed * 60; }
+  // A move across to p at feed, its length added to length.
+  void goTo(PlotPoint p, double feed, double& length) {
+    const MmPoint to = scale_.mmOf(p);
+    const double mm = std::hypot(to.x - atMm_.x, to.y - atMm_.y);
+    took(mm, feed);
+    length += mm;
+    atMm_ = to;
+    at_ = p;
   }
 
   std::string xy(PlotPoint p) const {
@@ -182,6 +187,9 @@ class GcodeEmitter {
   bool resumeCut_ = false;
   MachiningEstimate estimate_;
   PlotPoint at_{0, 0};
+  // Where the tool is, for the time: it starts at the zero, at the safe height.
+  MmPoint atMm_{0, 0};
+  double z_ = s_.safeHeight;
   bool worked_ = false;
   double minX_ = 0, maxX_ = 0, minY_ = 0, maxY_ = 0;
 };
@@ -275,9 +283,14 @@ void emitJob(GcodeEmitter& g, const PlotBuffer& buffer) {
 }  // namespace
 
 std::string gcodeFromJob(const PlotBuffer& buffer, const GcodeSettings& settings) {
+  return gcodeProgramFromJob(buffer, settings).text;
+}
+
+GcodeProgram gcodeProgramFromJob(const PlotBuffer& buffer, const GcodeSettings& settings) {
   GcodeEmitter g(settings, buffer.scale());
   emitJob(g, buffer);
-  return header(buffer, g) + g.take();
+  const std::string head = header(buffer, g);
+  return {head + g.take(), g.estimate()};
 }
 
 MachiningEstimate estimateMachining(const PlotBuffer& buffer, const GcodeSettings& settings) {

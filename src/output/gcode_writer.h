@@ -17,18 +17,27 @@ std::string gcodeFromJob(const PlotBuffer& buffer, const GcodeSettings& settings
 // A number with at most four decimals and no trailing zeros ("1.5", "-0.1", "12").
 std::string gcodeNumber(double value);
 
-// How long the machine takes for the job's G-code: cuts at VORSCHUB, travel at EILGANG, each
-// plunge down at EINTAUCHVORSCHUB and back up at EILGANG, from and to SICHERE_HOEHE.
+// How long the machine takes for the job's G-code: every move at its feed, from the job's zero at
+// SICHERE_HOEHE: cuts at VORSCHUB, travel and lifts at EILGANG, each plunge at EINTAUCHVORSCHUB;
+// the operator's pauses (M0) counted, not timed.
 struct MachiningEstimate {
   double cutMm = 0;     // worked length
   double travelMm = 0;  // length moved at the safe height
   int plunges = 0;      // the tool going down, for a cut or a hole
+  int pauses = 0;
   double seconds = 0;
   // The extent of what is worked (cuts and holes), as the program's first line gives it.
   double workedWidthMm = 0;
   double workedHeightMm = 0;
 };
 MachiningEstimate estimateMachining(const PlotBuffer& buffer, const GcodeSettings& settings);
+
+// The G-code of a job and its estimate, made in one go.
+struct GcodeProgram {
+  std::string text;
+  MachiningEstimate estimate;
+};
+GcodeProgram gcodeProgramFromJob(const PlotBuffer& buffer, const GcodeSettings& settings);
 
 // The estimate's seconds for a plunge from SICHERE_HOEHE to depth at EINTAUCHVORSCHUB and the
 // way back up at EILGANG.

@@ -4,7 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <dirent.h>
+
+#include <algorithm>
 #include <cerrno>
+#include <memory>
 
 #include "platform/file_io.h"
 #include "platform/io_error.h"
@@ -46,6 +50,47 @@ bool canReplaceFile(const std::string& linkOrPath) {
   if (!mayAccess(directory, W_OK | X_OK)) return false;
   if (::stat(path.c_str(), &info) != 0) return errno == ENOENT;
   return S_ISREG(info.st_mode) && mayAccess(path, W_OK);
+}
+
+bool isDirectory(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::vector<std::string> filesInDirectory(const std::string& directory) {
+  const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(directory.c_str()), ::closedir);
+  if (!dir) throw IoError::fromErrno(errno, directory);
+  std::vector<std::string> names;
+  errno = 0;
+  const std::string base = directory + "/";
+  while (const dirent* entry = ::readdir(dir.get())) {
+    struct stat info {};
+    if (::stat((base + entry->d_name).c_str(), &info) == 0 && S_ISREG(info.st_mode))
+      names.emplace_back(entry->d_name);
+    errno = 0;
+  }
+  if (errno != 0) throw IoError::fromErrno(errno, directory);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void makeDirectory(const std::string& path) {
+  if (::mkdir(path.c_str(), 0777) == 0 || (errno == EEXIST && isDirectory(path))) return;
+  throw IoError::fromErrno(errno, path);
+}
+
+std::string fileHead(const std::string& path, std::size_t size) {
+  FileReader file(path);
+  if (!file.isOpen()) throw IoError::fromErrno(errno == 0 ? ENOENT : errno, path);
+  std::string head(size, '\0');
+  std::size_t done = 0;
+  while (done < size) {
+    const std::size_t n = file.read(head.data() + done, size - done);
+    if (n == 0) break;
+    done += n;
+  }
+  head.resize(done);
+  return head;
 }
 
 }  // namespace talvoren

@@ -127,6 +127,40 @@ void writeIntoDevice(const std::string& path, std::string_view bytes) {
   if (fd.close() != 0) throw IoError::fromErrno(errno, path);
 }
 
+// Writes bytes into a new file beside target, the file path names with its links followed, with
+// the permissions of the file it is to replace, flushed to disk and closed; the new file's name.
+// IoError naming path, and nothing left behind, on failure.
+std::string writeBeside(const std::string& target, const std::string& path,
+                        std::string_view bytes) {
+  std::string temp;
+  UniqueFd fd(createTemporaryBeside(target, temp));
+  if (!fd.isOpen()) throw IoError::fromErrno(errno, path);
+  auto fail = [&](int error) {
+    ::unlink(temp.c_str());
+    return IoError::fromErrno(error, path);
+  };
+  try {
+    writeAll(fd.get(), bytes, path);
+  } catch (const IoError&) {
+    ::unlink(temp.c_str());
+    throw;
+  }
+  // A file that is replaced keeps its permissions; a new one keeps those it was made with.
+  struct stat old {};
+  if (::stat(target.c_str(), &old) == 0 && ::fchmod(fd.get(), old.st_mode & 07777) != 0)
+    throw fail(errno);
+  if (::fsync(fd.get()) != 0) throw fail(errno);
+  if (fd.close() != 0) throw fail(errno);
+  return temp;
+}
+
+void renameOver(const std::string& temp, const std::string& target, const std::string& path) {
+  if (std::rename(temp.c_str(), target.c_str()) == 0) return;
+  const int error = errno;
+  ::unlink(temp.c_str());
+  throw IoError::fromErrno(error, path);
+}
+
 }  // namespace
 
 std::string followLinks(const std::string& path) {
@@ -153,26 +187,24 @@ void writeFileSafely(const std::string& path, std::string_view bytes) {
   // The file a link names is replaced, and the link stays: the new file is made beside it.
   const std::string target = followLinks(path);
   if (isDeviceOrPipe(target)) return writeIntoDevice(target, bytes);
-  std::string temp;
-  UniqueFd fd(createTemporaryBeside(target, temp));
-  if (!fd.isOpen()) throw IoError::fromErrno(errno, path);
-  auto fail = [&](int error) {
-    ::unlink(temp.c_str());
-    return IoError::fromErrno(error, path);
-  };
+  renameOver(writeBeside(target, path, bytes), target, path);
+}
+
+void writeFilesSafely(const std::vector<FileToWrite>& files) {
+  std::vector<std::string> targets;
+  for (const FileToWrite& file : files)
+    targets.push_back(followLinks(file.path));
+  std::vector<std::string> written;
   try {
-    writeAll(fd.get(), bytes, path);
+    for (std::size_t i = 0; i < files.size(); ++i)
+      written.push_back(writeBeside(targets[i], files[i].path, files[i].bytes));
   } catch (const IoError&) {
-    ::unlink(temp.c_str());
+    for (const std::string& temp : written)
+      ::unlink(temp.c_str());
     throw;
   }
-  // A file that is replaced keeps its permissions; a new one keeps those it was made with.
-  struct stat old {};
-  if (::stat(target.c_str(), &old) == 0 && ::fchmod(fd.get(), old.st_mode & 07777) != 0)
-    throw fail(errno);
-  if (::fsync(fd.get()) != 0) throw fail(errno);
-  if (fd.close() != 0) throw fail(errno);
-  if (std::rename(temp.c_str(), target.c_str()) != 0) throw fail(errno);
+  for (std::size_t i = 0; i < files.size(); ++i)
+    renameOver(written[i], targets[i], files[i].path);
 }
 
 std::string fileNamePart(const std::string& path) {

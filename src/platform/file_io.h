@@ -55,6 +55,17 @@ void writeFileSafely(const std::string& path, std::string_view bytes);
 // links.
 std::string followLinks(const std::string& path);
 
+// A file of a set to be written together.
+struct FileToWrite {
+  std::string path;
+  std::string bytes;
+};
+
+// Writes every file as writeFileSafely does, but all of them beside their places first: a
+// failure before the last is written leaves every one of them as it was. (The renames that
+// follow are each complete or not done.) Not for devices. IoError on failure.
+void writeFilesSafely(const std::vector<FileToWrite>& files);
+
 // The part after the last '/', or the whole path.
 std::string fileNamePart(const std::string& path);
 

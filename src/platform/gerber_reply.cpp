@@ -78,6 +78,16 @@ bool readDoubles(std::optional<std::string_view> line, std::string_view key, dou
   return true;
 }
 
+// "KEY minX minY maxX maxY\n"
+void appendExtent(std::string& out, std::string_view key, const LayerExtent& extent) {
+  out += key;
+  for (double v : {extent.minX, extent.minY, extent.maxX, extent.maxY}) {
+    out += ' ';
+    appendNumber(out, v);
+  }
+  out += '\n';
+}
+
 GerberReply failed(std::string reason) {
   GerberReply reply;
   reply.reason = std::move(reason);
@@ -135,13 +145,9 @@ std::size_t gerberRowBytes(std::uint64_t width) {
 
 std::string gerberReplyHeader(const LayerExtent& extent, const LayerPlacement& placement,
                               bool tooBig) {
-  std::string out(kMagic);
-  out += "\nEXTENT";
-  for (double v : {extent.minX, extent.minY, extent.maxX, extent.maxY}) {
-    out += ' ';
-    appendNumber(out, v);
-  }
-  out += "\nCORNER ";
+  std::string out = std::string(kMagic) + '\n';
+  appendExtent(out, "EXTENT", extent);
+  out += "CORNER ";
   appendNumber(out, placement.corner.x);
   out += ' ';
   appendNumber(out, placement.corner.y);
@@ -157,6 +163,13 @@ std::string gerberReplyHeader(const LayerExtent& extent, const LayerPlacement& p
     appendNumber(out, gerberRowBytes(placement.width) * placement.height);
     out += '\n';
   }
+  return out;
+}
+
+std::string gerberMeasuredReply(const LayerExtent& extent, const LayerExtent& paths) {
+  std::string out = std::string(kMagic) + '\n';
+  appendExtent(out, "EXTENT", extent);
+  appendExtent(out, "PATHS", paths);
   return out;
 }
 
@@ -193,8 +206,17 @@ GerberReply parseGerberReply(std::string_view bytes, std::uint64_t maxPixels) {
   double extent[4];
   double corner[2];
   std::vector<std::string_view> size;
-  if (!readDoubles(second, "EXTENT", extent) || !readDoubles(reader.line(), "CORNER", corner))
-    return failed(kMalformed);
+  if (!readDoubles(second, "EXTENT", extent)) return failed(kMalformed);
+  reply.extent = {extent[0], extent[1], extent[2], extent[3]};
+  const std::optional<std::string_view> third = reader.line();
+  if (third && third->starts_with("PATHS ")) {
+    double paths[4];
+    if (!readDoubles(third, "PATHS", paths) || !reader.rest().empty()) return failed(kMalformed);
+    reply.paths = {paths[0], paths[1], paths[2], paths[3]};
+    reply.kind = GerberReply::Kind::Measured;
+    return reply;
+  }
+  if (!readDoubles(third, "CORNER", corner)) return failed(kMalformed);
   const std::optional<std::string_view> sizeLine = reader.line();
   if (!sizeLine || !splitLine(*sizeLine, "SIZE", 2, size)) return failed(kMalformed);
   const auto width = parseDecimal<std::uint64_t>(size[0]);
@@ -204,7 +226,6 @@ GerberReply parseGerberReply(std::string_view bytes, std::uint64_t maxPixels) {
     return failed(kMalformed);
   reply.placement.width = *width;
   reply.placement.height = *height;
-  reply.extent = {extent[0], extent[1], extent[2], extent[3]};
   reply.placement.corner = {corner[0], corner[1]};
 
   const std::optional<std::string_view> body = reader.line();

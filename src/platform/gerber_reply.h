@@ -53,10 +53,14 @@ LayerPlacement placeLayer(const LayerExtent& extent, double pixelsPerMm, double 
 // leftmost pixel in the highest bit, 1 for copper; or "ZU-GROSS" when the picture would pass the
 // limit it was given. A file it cannot read gives "TALVOREN-GERBER 1" and "FEHLER reason"; a
 // drill file, as some design programs name them like layers, "TALVOREN-GERBER 1" and "BOHRDATEI".
+// Asked only to measure the layer, it writes "TALVOREN-GERBER 1", the EXTENT line and
+//   PATHS minX minY maxX maxY           (mm, the box of the lines' and flashes' centres)
+// and nothing more: an outline's box is the box of its lines, not of the pen drawing them.
 struct GerberReply {
-  enum class Kind { Rendered, TooBig, DrillFile, Failed };
+  enum class Kind { Rendered, Measured, TooBig, DrillFile, Failed };
   Kind kind = Kind::Failed;
   LayerExtent extent;
+  LayerExtent paths;  // Measured: the centres' box
   LayerPlacement placement;
   std::string reason;  // Failed: the helper's or the reader's German reason
   Picture picture;     // Rendered: copper black on white, 1 bit a pixel
@@ -65,6 +69,7 @@ struct GerberReply {
 // The header lines up to and including "BITS n" or "ZU-GROSS".
 std::string gerberReplyHeader(const LayerExtent& extent, const LayerPlacement& placement,
                               bool tooBig);
+std::string gerberMeasuredReply(const LayerExtent& extent, const LayerExtent& paths);
 std::string gerberFailureReply(const std::string& reason);
 std::string gerberDrillFileReply();
 std::size_t gerberRowBytes(std::uint64_t width);

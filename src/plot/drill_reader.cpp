@@ -501,4 +501,15 @@ std::string describeDrillFault(const DrillFault& fault) {
   return text + ": " + fault.reason;
 }
 
+std::optional<std::string> drillFileRefusal(const DrillFile& drill, const std::string& path) {
+  if (drill.fault)
+    return "Datei kann nicht gelesen werden: " + path + " (" + describeDrillFault(*drill.fault) +
+           ")";
+  if (!drill.text) return "Keine Bohr- oder Plotdatei: " + path;
+  if (drill.lines == DrillFileLines::None) return "Die Datei ist leer: " + path;
+  if (drill.lines == DrillFileLines::CommentsOnly)
+    return "Die Datei enthält nur Kommentare: " + path;
+  return std::nullopt;
+}
+
 }  // namespace talvoren

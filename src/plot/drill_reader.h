@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "plot/drill_file.h"
@@ -28,5 +29,9 @@ inline constexpr std::size_t kMaxDrillLineLength = 256;
 // The fault as the user reads it: "Zeile 7, \"X10,5Y1.0\": Zahl nicht lesbar", or the reason
 // alone for the file as a whole.
 std::string describeDrillFault(const DrillFault& fault);
+
+// Why the file cannot be opened as a job, in German with its path: a fault of its format, no
+// text, nothing in it, nothing but comments; nullopt when it can.
+std::optional<std::string> drillFileRefusal(const DrillFile& drill, const std::string& path);
 
 }  // namespace talvoren

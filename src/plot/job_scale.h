@@ -41,9 +41,11 @@ struct PixelPosition {
 inline constexpr double kFarthestPlotUnits = 999'999'999'999;
 
 // How a job's three kinds of position relate: a picture pixel is xFactor by yFactor plot units,
-// and a plot unit is mmPerUnit millimetres. Every command that turns millimetres into pixels or
-// plot units, and every writer that turns plot units into millimetres or pixels, asks the scale
-// of the job it works on; nothing else knows these numbers.
+// a plot unit is mmPerUnit millimetres, and the machine's zero (where the operator touches off)
+// is the plot point zero(): (0, 0), the picture's top-left corner, unless a board's job puts it
+// on the board. Every command that turns millimetres into pixels or plot units, and every writer
+// that turns plot units into millimetres or pixels, asks the scale of the job it works on;
+// nothing else knows these numbers.
 class JobScale {
  public:
   // 3,939 plot units are 100 mm, as the scaling command counts them.
@@ -53,9 +55,17 @@ class JobScale {
   JobScale(int xFactor, int yFactor, double mmPerUnit = kDefaultMmPerUnit)
       : xFactor_(xFactor), yFactor_(yFactor), mmPerUnit_(mmPerUnit) {}
 
+  // The same scale with the machine's zero at this plot point.
+  JobScale withZeroAt(PlotPoint zero) const {
+    JobScale scale = *this;
+    scale.zero_ = zero;
+    return scale;
+  }
+
   int xFactor() const { return xFactor_; }
   int yFactor() const { return yFactor_; }
   double mmPerUnit() const { return mmPerUnit_; }
+  PlotPoint zero() const { return zero_; }
   double unitsPerMm() const { return 1.0 / mmPerUnit_; }
   // False when a factor is 0: the job then has no place in the picture.
   bool hasPixels() const { return xFactor_ > 0 && yFactor_ > 0; }
@@ -76,9 +86,12 @@ class JobScale {
     return {static_cast<double>(p.x) / xFactor_ + 0.5, static_cast<double>(p.y) / yFactor_ + 0.5};
   }
 
+  // The machine's position of a plot point: millimetres from the zero, on the job's axes.
   MmPoint mmOf(PlotPoint p) const {
-    return {static_cast<double>(p.x) * mmPerUnit_, static_cast<double>(p.y) * mmPerUnit_};
+    return {static_cast<double>(p.x - zero_.x) * mmPerUnit_,
+            static_cast<double>(p.y - zero_.y) * mmPerUnit_};
   }
+  // A length.
   double mmOf(long long units) const { return static_cast<double>(units) * mmPerUnit_; }
   // Millimetres to whole plot units, halves to even, held within kFarthestPlotUnits.
   long long unitsOf(double mm) const {
@@ -99,6 +112,7 @@ class JobScale {
   int xFactor_ = 30;
   int yFactor_ = 30;
   double mmPerUnit_ = kDefaultMmPerUnit;
+  PlotPoint zero_;
 };
 
 inline std::optional<PixelPoint> JobScale::pixelOf(PlotPoint p) const {

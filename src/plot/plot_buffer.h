@@ -69,6 +69,10 @@ class PlotBuffer {
   // The index of the first end marker: the number of entries in use.
   std::size_t endIndex() const;
 
+  // True when the writer that finished the job had to leave entries out (the user was told).
+  bool wasCut() const { return wasCut_; }
+  void setWasCut(bool cut) { wasCut_ = cut; }
+
   // The scale the job's plot units were made at; set by whoever writes a new job.
   const JobScale& scale() const { return scale_; }
   void setScale(const JobScale& scale) {
@@ -80,6 +84,7 @@ class PlotBuffer {
   std::vector<JobEntry, ZeroedTableAllocator<JobEntry>> entries_;
   JobScale scale_;
   std::uint64_t revision_ = 0;
+  bool wasCut_ = false;
 };
 
 // True when the move entry i is followed by "PD;" and "PU;": a hole drilled at that point.

@@ -13,6 +13,10 @@
 
 namespace talvoren {
 
+ByteSource sourceOf(FileReader& file) {
+  return [&file](char* data, std::size_t size) { return file.read(data, size); };
+}
+
 namespace {
 
 constexpr std::size_t kMaxTokenLength = 100;

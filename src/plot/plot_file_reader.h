@@ -4,6 +4,7 @@
 #include <functional>
 #include <string_view>
 
+#include "platform/file_access.h"
 #include "platform/progress.h"
 #include "plot/plot_buffer.h"
 #include "plot/unreadable_entries.h"
@@ -13,6 +14,8 @@ namespace talvoren {
 // Bytes in chunks: fills up to size bytes of data and returns how many (0 at the end). A read
 // error throws IoError.
 using ByteSource = std::function<std::size_t(char* data, std::size_t size)>;
+// The file's bytes as a source.
+ByteSource sourceOf(FileReader& file);
 
 // Reads an HP-GL plot file or an Excellon drill file token by token into the buffer as a new
 // job: "PU;", "SP1;", the converted tokens, "PU;", "SP0;", "ENDE". Pumps and shows the usage

@@ -42,6 +42,7 @@ void PlotWriter::finish(Progress& progress, std::initializer_list<JobEntry> clos
     buffer_.set(at++, e);
   buffer_.set(at, JobEntry::end());
   next_ = at;
+  buffer_.setWasCut(cut_);
   ShowBufferUsage(progress, buffer_, at);
   if (cut_) progress.messageBox(bufferFullText(buffer_.capacity()));
 }

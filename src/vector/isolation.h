@@ -53,8 +53,8 @@ std::string placeText(PixelPoint at, const JobScale& scale,
 // one its G-code is written at; the pixels must be square there.
 // Returns the notice of the shorts left and of the places cut into copper; empty when there
 // are none, or when no job was made.
-std::string ScanIsolation(Progress& progress, PlotBuffer& buffer, Picture& picture,
-                          const ConvertSettings& settings, const JobScale& scale,
-                          const IsolationSettings& isolation);
+[[nodiscard]] std::string ScanIsolation(Progress& progress, PlotBuffer& buffer, Picture& picture,
+                                        const ConvertSettings& settings, const JobScale& scale,
+                                        const IsolationSettings& isolation);
 
 }  // namespace talvoren

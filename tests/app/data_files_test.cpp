@@ -56,15 +56,17 @@ struct Started {
   }
 };
 
-TEST(DataFilesTest, TheSettingsAreSoughtBesideTheProgramThenInTheUsersFolderThenTheShippedCopy) {
+TEST(DataFilesTest, TheSettingsAreSoughtInTheUsersFolderThenBesideTheProgramThenTheShippedCopy) {
   struct Case {
     const char* name;
     bool beside, user, shipped;
     const char* startMessage;
   };
   for (const Case& c : {
-           Case{"all three", true, true, true, "prefix/bin"},
+           // The build's copy beside the programs never hides the user's own.
+           Case{"all three", true, true, true, "config/talvoren"},
            Case{"user and shipped", false, true, true, "config/talvoren"},
+           Case{"beside and shipped", true, false, true, "prefix/bin"},
            Case{"shipped only", false, false, true, "prefix/share/talvoren"},
            Case{"none", false, false, false, "Ini-Datei fehlt"},
        }) {
@@ -94,6 +96,7 @@ TEST(DataFilesTest, TheSettingsAreSoughtBesideTheProgramThenInTheUsersFolderThen
 TEST(DataFilesTest, AnIniNamedOnTheCommandLineComesBeforeEveryOther) {
   Installation install;
   install.put("prefix/bin");
+  install.put("config/talvoren");
   const std::string own = install.dir.write("own.ini", "[TALVOREN]\nSTARTMSG=eigene\n");
   Started program(install.dir.file("prefix/bin/"), own);
   EXPECT_EQ(program.host.mitteilung, "eigene");

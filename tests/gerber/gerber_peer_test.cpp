@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <string>
 
@@ -68,6 +69,33 @@ INSTANTIATE_TEST_SUITE_P(GerbvExamples, GerberPeerTest,
                                            Layer{"amacro-ref/1.grb", 2, false},
                                            Layer{"thermal/bpB.GP1", 2, false}),
                          layerName);
+
+// Measured only, a layer gives the box of what it draws and the box of its lines' centres, an
+// arc's too where it bulges past its ends: a board's outline is its lines' box.
+TEST(GerberMeasureTest, TheLinesBoxLeavesOutThePensWidthAndTakesInTheArcs) {
+  TempDir dir;
+  // A 0.5 mm line from (0, 0) to (10, 0), an arc on to (10, 10) about (10, 5) through (15, 5)
+  // counter-clockwise, and a flash of 2 mm at (-3, 2); then an arc clockwise through (5, 5).
+  const std::string layer = dir.write(
+      "arc.gbr",
+      "%FSLAX46Y46*%\n%MOMM*%\n%ADD10C,0.5*%\n%ADD11C,2*%\nD10*\nX0Y0D02*\nX10000000Y0D01*\n"
+      "G75*\nG03X10000000Y10000000I0J5000000D01*\nG01*\nD11*\nX-3000000Y2000000D03*\nD10*\n"
+      "X10000000Y0D02*\nG02X10000000Y10000000I0J5000000D01*\nM02*\n");
+  const ProgramOutcome o = runProgram(gerberMeasureCommand(binDir() + "/talvoren-gerber", layer),
+                                      std::chrono::seconds(60), 4096, nullptr);
+  ASSERT_EQ(o.ending, ProgramOutcome::Ending::Exited);
+  const GerberReply r = parseGerberReply(o.output, 1);
+  ASSERT_EQ(r.kind, GerberReply::Kind::Measured) << r.reason;
+  const double tight = 1e-9;
+  EXPECT_NEAR(r.paths.minX, -3, tight);
+  EXPECT_NEAR(r.paths.minY, 0, tight);
+  EXPECT_NEAR(r.paths.maxX, 15, tight);
+  EXPECT_NEAR(r.paths.maxY, 10, tight);
+  EXPECT_NEAR(r.extent.minX, -4, tight);
+  EXPECT_NEAR(r.extent.minY, -0.25, tight);
+  EXPECT_NEAR(r.extent.maxX, 15.25, tight);
+  EXPECT_NEAR(r.extent.maxY, 10.25, tight);
+}
 
 }  // namespace
 }  // namespace talvoren::test

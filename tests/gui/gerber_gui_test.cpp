@@ -5,7 +5,9 @@
 #include <QMessageBox>
 #include <QScrollArea>
 #include <cmath>
+#include <filesystem>
 
+#include "board/board_fixture.h"
 #include "gui/picture_view.h"
 #include "gui/picture_window.h"
 #include "gui_fixture.h"
@@ -70,6 +72,49 @@ TEST_F(GerberGuiTest, ALayerThatMakesTheHelperAbortShowsTheErrorBoxAndTheProgram
   openThroughTheMenu("/usr/share/doc/gerbv/examples/hellboard/hellboard.front.gbr");
   EXPECT_TRUE(boxes.isEmpty());
   EXPECT_EQ(morvel().picture().format(), PixelFormat::Bits1);
+}
+
+// A board through the menu: opened from one of its files, each job shown in turn (the back as it
+// is milled), and every job saved into a folder chosen in the dialog.
+TEST_F(GerberGuiTest, ABoardOpensThroughTheMenuShowsItsJobsAndSavesThemAll) {
+  hand_board::write(dir.file("platine"));
+  std::filesystem::create_directories(dir.file("auftraege"));
+  QStringList titles;
+  host->dialogHook = [&](QDialog& dialog) {
+    titles << dialog.windowTitle();
+    if (auto* files = dynamic_cast<QFileDialog*>(&dialog)) {
+      const bool folder = files->fileMode() == QFileDialog::Directory;
+      files->selectFile(
+          QString::fromStdString(dir.file(folder ? "auftraege" : "platine/hand-F_Cu.gbr")));
+    } else if (auto* box = dynamic_cast<QMessageBox*>(&dialog)) {
+      boxes << box->text();
+    }
+    dialog.accept();
+  };
+  action("MenuPlatineOffnen").trigger();
+  EXPECT_TRUE(boxes.isEmpty()) << boxes.join("\n").toStdString();
+  ASSERT_TRUE(morvel().board());
+  EXPECT_EQ(host->mainWindow().windowTitle(), "Talvoren - Platine: passloecher.nc");
+  for (int i = 0; i < 3; ++i)
+    action("MenuPlatinenauftrag").trigger();
+  EXPECT_EQ(host->mainWindow().windowTitle(), "Talvoren - Platine: rueckseite.nc");
+  const Picture& back = morvel().picture();
+  const QImage& shown = host->pictureWindow().view().image();
+  ASSERT_EQ(shown.size(), QSize(back.width(), back.height()));
+  // The window shows the working picture, which is the back turned over.
+  const Picture& turned = morvel().board()->back.picture;
+  int differing = 0;
+  for (int y = 0; y < shown.height(); y += 7)
+    for (int x = 0; x < shown.width(); x += 7)
+      differing += (shown.pixel(x, y) == qRgb(0, 0, 0)) != (turned.pixel(x, y) == clBlack);
+  EXPECT_EQ(differing, 0);
+
+  action("MenuAlleAuftraege").trigger();
+  EXPECT_TRUE(boxes.isEmpty()) << boxes.join("\n").toStdString();
+  EXPECT_EQ(titles, (QStringList{"Platine öffnen", "Alle Aufträge speichern"}));
+  for (const char* name :
+       {"passloecher.nc", "vorderseite.nc", "bohren.nc", "rueckseite.nc", "platine.txt"})
+    EXPECT_TRUE(std::filesystem::exists(dir.file(std::string("auftraege/") + name))) << name;
 }
 
 }  // namespace

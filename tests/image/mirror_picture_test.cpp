@@ -83,6 +83,23 @@ TEST(MirrorTest, KeepsTheFormatThePaletteAndTheDrawingTools) {
   EXPECT_EQ(picture.tools().penPos, (PixelPoint{7, 8}));
 }
 
+// A board's back turned over: its columns or its rows the other way round, in either storage.
+TEST(TurnOverTest, ReversesTheColumnsOrTheRowsAndKeepsTheRest) {
+  for (const PixelFormat format : {PixelFormat::Bits4, PixelFormat::Bits24}) {
+    Picture picture = test::pictureOf({"#r.", "ygm"}, format);
+    picture.setResolution(Resolution{39.39, 39.39});
+    turnOverLeftRight(picture);
+    EXPECT_EQ(test::textOf(picture), (std::vector<std::string>{".r#", "mgy"}));
+    turnOverTopBottom(picture);
+    EXPECT_EQ(test::textOf(picture), (std::vector<std::string>{"mgy", ".r#"}));
+    EXPECT_EQ(picture.format(), format);
+    EXPECT_EQ(picture.resolution(), (Resolution{39.39, 39.39}));
+  }
+  Picture odd = test::pictureOf({"#", ".", "r"}, PixelFormat::Bits4);
+  turnOverTopBottom(odd);
+  EXPECT_EQ(test::textOf(odd), (std::vector<std::string>{"r", ".", "#"}));
+}
+
 TEST(MirrorTest, ACommandNestedInAPumpWorksOnTheMirroredPicture) {
   test::RecordingHost r;
   Picture picture = numbered(4, 2);

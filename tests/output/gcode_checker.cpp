@@ -33,6 +33,7 @@ GcodeCheck checkGcode(const std::string& program) {
   std::string line;
   double z = 0;
   bool zKnown = false;
+  std::pair<double, double> at{0, 0};
   int number = 0;
   const std::set<std::string> allowed = {"G0", "G1", "G17", "G21", "G90", "M0", "M2", "M3", "M5"};
   while (std::getline(in, line)) {
@@ -72,12 +73,14 @@ GcodeCheck checkGcode(const std::string& program) {
     const bool movesXY = words.count('X') != 0 || words.count('Y') != 0;
     if (words.count('Z') != 0) {
       if (movesXY) problem("XY and Z in one move");
+      if (words['Z'] < 0 && !(zKnown && z < 0)) check.plungePoints.push_back(at);
       z = words['Z'];
       zKnown = true;
     }
     if (!movesXY) continue;
     if (!zKnown) problem("XY move before any Z");
     const std::pair<double, double> xy{words['X'], words['Y']};
+    at = xy;
     if (command == "G0") {
       if (z <= 0) problem("rapid move below the surface");
       check.travelPoints.push_back(xy);

@@ -13,6 +13,7 @@ struct GcodeCheck {
   std::vector<std::string> problems;
   std::vector<std::pair<double, double>> cutPoints;     // XY of every G1 move below the surface
   std::vector<std::pair<double, double>> travelPoints;  // XY of every G0 move
+  std::vector<std::pair<double, double>> plungePoints;  // XY where the tool went below the surface
   int pauses = 0;
   std::vector<std::string> messages;  // the (MSG, ...) texts
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <limits>
 #include <string>
@@ -195,6 +196,30 @@ TEST(GcodeWriterTest, TheCutPointsScaledBackAreTheJobsPoints) {
     EXPECT_NEAR(-check.cutPoints[i].second / (100.0 / 3939),
                 static_cast<double>(expected[i].second), 0.01);
   }
+}
+
+// A board's job has its zero on the board: every position is written from there.
+TEST(GcodeWriterTest, PositionsAreWrittenFromTheJobsZero) {
+  PlotBuffer job = plainJob({"PU;", "PA100,200;", "PD;", "PU;"});
+  job.setScale(job.scale().withZeroAt({40, 50}));
+  EXPECT_EQ(bodyOf(gcodeFromJob(job, GcodeSettings{})),
+            "G0 Z3\nG0 X0.6 Y-1.5\nG1 Z-1.8 F60\nG0 Z3\n");
+}
+
+// The time of each move at its feed, worked out by hand: at 0.01 mm a unit, from the zero at the
+// safe height 3: a rapid 5 mm to (3, 4) at 1000 mm/min and down 3.1 mm at 60 mm/min, 4 mm
+// across to (3, 8) at 200 mm/min, up 3.1 mm rapidly; a pause; back to the zero rapidly.
+TEST(GcodeWriterTest, TheEstimatedTimeAddsEveryMoveAtItsFeedAndCountsThePauses) {
+  GcodeSettings s;
+  s.rapidFeed = 1000;
+  const PlotBuffer job =
+      plainJob({"PU;", "PA300,-400;", "PD;", "PA300,-800;", "PU;", "DSweiter;", "WK;", "PA0,0;"});
+  const GcodeProgram program = gcodeProgramFromJob(job, s);
+  const double minutes =
+      5.0 / 1000 + 3.1 / 60 + 4.0 / 200 + 3.1 / 1000 + std::hypot(3.0, 8.0) / 1000;
+  EXPECT_NEAR(program.estimate.seconds, minutes * 60, 1e-9);
+  EXPECT_EQ(program.estimate.pauses, 1);
+  EXPECT_EQ(program.text, gcodeFromJob(job, s));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -185,7 +186,7 @@ TEST_F(IsolationBoardTest, TheGcodeMillsInTheDirectionSet) {
 struct RealLayer {
   const char* name;
   const char* file;   // a Gerber layer, or a KiCad board
-  const char* layer;  // for a KiCad board: "front" or "back"
+  const char* layer;  // for a KiCad board: "F_Cu" or "B_Cu"
   double toolMm;
 };
 
@@ -211,10 +212,12 @@ TEST_P(RealBoardShortTest, ReportsEveryJoinItLeavesAndSeparatesThemWhenAsked) {
   std::string layer = dir.file("layer.gbr");
   if (*l.layer != 0) {
     const auto plotted = test::runCommand(
-        "/usr/bin/python3 " + test::shellQuote(test::sourceDir() + "/tests/peers/kicad_copper.py") +
-        " " + test::shellQuote(l.file) + " " + test::shellQuote(dir.path()) + " 2>&1");
+        "/usr/bin/python3 " +
+        test::shellQuote(test::sourceDir() + "/tests/support/plot_kicad_board.py") + " " +
+        test::shellQuote(l.file) + " " + test::shellQuote(dir.path()) + " 2>&1");
     ASSERT_EQ(plotted.status, 0) << plotted.out;
-    layer = dir.file(std::string(l.layer) + ".gbr");
+    const std::string board = std::filesystem::path(l.file).stem().string();
+    layer = dir.file(board + "-" + l.layer + ".gbr");
   } else {
     ASSERT_EQ(
         test::runCommand("zcat -f " + test::shellQuote(l.file) + " > " + test::shellQuote(layer))
@@ -265,13 +268,13 @@ INSTANTIATE_TEST_SUITE_P(
         RealLayer{"HellboardFront", "/usr/share/doc/gerbv/examples/hellboard/hellboard.front.gbr",
                   "", 0.2},
         RealLayer{"PicProgrammerFront",
-                  "/usr/share/kicad/demos/pic_programmer/pic_programmer.kicad_pcb", "front", 0.2},
+                  "/usr/share/kicad/demos/pic_programmer/pic_programmer.kicad_pcb", "F_Cu", 0.2},
         RealLayer{"PicProgrammerBack",
-                  "/usr/share/kicad/demos/pic_programmer/pic_programmer.kicad_pcb", "back", 0.2},
-        RealLayer{"StickHubFront", "/usr/share/kicad/demos/stickhub/StickHub.kicad_pcb", "front",
+                  "/usr/share/kicad/demos/pic_programmer/pic_programmer.kicad_pcb", "B_Cu", 0.2},
+        RealLayer{"StickHubFront", "/usr/share/kicad/demos/stickhub/StickHub.kicad_pcb", "F_Cu",
                   0.2},
         RealLayer{"StickHubFrontFineTool", "/usr/share/kicad/demos/stickhub/StickHub.kicad_pcb",
-                  "front", 0.1}),
+                  "F_Cu", 0.1}),
     [](const testing::TestParamInfo<RealLayer>& p) { return std::string(p.param.name); });
 
 }  // namespace

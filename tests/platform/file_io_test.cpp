@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/file_access.h"
 #include "platform/io_error.h"
 #include "platform/unique_fd.h"
 #include "support/file_size_limit.h"
@@ -278,6 +279,57 @@ TEST(WriteFileSafelyTest, AWriteThatFailsHalfWayLeavesThePreviousFileIntact) {
   }
   EXPECT_EQ(test::readFile(path), "vorher");
   EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"bild.bmp"});
+}
+
+// A set of files: all of them written, or, when one cannot be, none changed and no temporary left.
+TEST(WriteFilesSafelyTest, WritesAllOrLeavesEveryFileAsItWas) {
+  test::TempDir dir;
+  dir.write("a.nc", "alt");
+  writeFilesSafely({{dir.file("a.nc"), "neu a"}, {dir.file("b.nc"), "neu b"}});
+  EXPECT_EQ(test::readFile(dir.file("a.nc")), "neu a");
+  EXPECT_EQ(test::readFile(dir.file("b.nc")), "neu b");
+
+  try {
+    FileSizeLimit limit(4096);
+    writeFilesSafely({{dir.file("a.nc"), "kurz"}, {dir.file("c.nc"), std::string(100000, 'x')}});
+    FAIL() << "wrote past the file size limit";
+  } catch (const IoError& e) {
+    EXPECT_EQ(e.what(), "Datei zu groß: " + dir.file("c.nc"));
+  }
+  EXPECT_EQ(test::readFile(dir.file("a.nc")), "neu a");
+  std::vector<std::string> names = namesIn(dir.path());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"a.nc", "b.nc"}));
+}
+
+TEST(FileAccessTest, AFoldersFilesAreListedSortedWithoutItsFolders) {
+  test::TempDir dir;
+  dir.write("b.gbr", "b");
+  dir.write("a.drl", "a");
+  std::filesystem::create_directory(dir.file("unter"));
+  std::filesystem::create_symlink(dir.file("a.drl"), dir.file("c.lnk"));
+  EXPECT_EQ(filesInDirectory(dir.path()), (std::vector<std::string>{"a.drl", "b.gbr", "c.lnk"}));
+  EXPECT_TRUE(isDirectory(dir.file("unter")));
+  EXPECT_FALSE(isDirectory(dir.file("a.drl")));
+  try {
+    filesInDirectory(dir.file("fehlt"));
+    FAIL() << "listed a missing folder";
+  } catch (const IoError& e) {
+    EXPECT_EQ(e.what(), "Datei nicht gefunden: " + dir.file("fehlt"));
+  }
+}
+
+TEST(FileAccessTest, AFolderIsMadeOnceAndAFilesHeadIsItsFirstBytes) {
+  test::TempDir dir;
+  makeDirectory(dir.file("neu"));
+  makeDirectory(dir.file("neu"));
+  EXPECT_TRUE(isDirectory(dir.file("neu")));
+  dir.write("datei", "abc");
+  EXPECT_THROW(makeDirectory(dir.file("datei")), IoError);
+  EXPECT_THROW(makeDirectory(dir.file("fehlt/neu")), IoError);
+  EXPECT_EQ(fileHead(dir.file("datei"), 2), "ab");
+  EXPECT_EQ(fileHead(dir.file("datei"), 100), "abc");
+  EXPECT_THROW(fileHead(dir.file("fehlt"), 2), IoError);
 }
 
 TEST(ReadFileBytesTest, ReadsEveryByteAndReportsAMissingFile) {

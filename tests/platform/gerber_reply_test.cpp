@@ -57,6 +57,21 @@ TEST(GerberReplyTest, TheHelpersOwnHeaderReadsBackWithItsNumbersExact) {
   EXPECT_EQ(failed.reason, "kaputt");
 }
 
+TEST(GerberReplyTest, AMeasuredLayerReadsBackWithBothBoxes) {
+  const LayerExtent extent{73.61, -139.75, 233.73, -40.59};
+  const LayerExtent paths{73.66, -139.7, 233.68, -40.64};
+  const GerberReply r = parseGerberReply(gerberMeasuredReply(extent, paths), kLimit);
+  ASSERT_EQ(r.kind, GerberReply::Kind::Measured) << r.reason;
+  EXPECT_EQ(r.extent.minX, 73.61);
+  EXPECT_EQ(r.extent.maxY, -40.59);
+  EXPECT_EQ(r.paths.minX, 73.66);
+  EXPECT_EQ(r.paths.maxY, -40.64);
+  for (const std::string& bad :
+       {gerberMeasuredReply(extent, paths) + "mehr", std::string("TALVOREN-GERBER 1\nEXTENT 0 0 1 "
+                                                                 "1\nPATHS 0 0 1\n")})
+    EXPECT_EQ(parseGerberReply(bad, kLimit).kind, GerberReply::Kind::Failed) << bad;
+}
+
 TEST(GerberReplyTest, AnythingButAWholeReplyIsRefusedWithAReason) {
   const std::string malformed = "unvollständige oder fehlerhafte Antwort des Hilfsprogramms";
   const std::string twoBytes = {'\x80', '\x00'};

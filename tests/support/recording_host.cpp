@@ -100,6 +100,11 @@ std::optional<FileChoice> RecordingHost::runSaveDialog(const std::string& fileNa
   return takeFront(saveAnswers);
 }
 
+std::optional<std::string> RecordingHost::runPathDialog(PathDialog, const std::string&) {
+  if (pathAnswers.empty()) ++unansweredDialogs;
+  return takeFront(pathAnswers);
+}
+
 std::unique_ptr<PrintJob> RecordingHost::runPrintDialog() {
   return printDialog ? printDialog() : nullptr;
 }

@@ -34,6 +34,7 @@ class RecordingHost : public Host {
   // Answers and inputs for what the core will ask.
   std::deque<std::optional<FileChoice>> openAnswers;
   std::deque<std::optional<FileChoice>> saveAnswers;
+  std::deque<std::optional<std::string>> pathAnswers;
   std::deque<PixelPoint> clicks;
   // The print dialog; by default the user cancels it.
   std::function<std::unique_ptr<PrintJob>()> printDialog;
@@ -89,6 +90,7 @@ class RecordingHost : public Host {
   void errorBox(const std::string& text) override;
   std::optional<FileChoice> runOpenDialog(const std::string& fileName) override;
   std::optional<FileChoice> runSaveDialog(const std::string& fileName, int filterIndex) override;
+  std::optional<std::string> runPathDialog(PathDialog kind, const std::string& start) override;
   std::unique_ptr<PrintJob> runPrintDialog() override;
   void showInfo(const InfoTexts& texts) override;
   void showHelp(const std::string& path) override;
