@@ -63,7 +63,8 @@ std::string_view operatorText(const JobEntry& prompt) {
 
 class GcodeEmitter {
  public:
-  GcodeEmitter(const GcodeSettings& s, const JobScale& scale) : s_(s), scale_(scale) {}
+  GcodeEmitter(const GcodeSettings& s, const JobScale& scale, const JobMachining& machining)
+      : s_(s), scale_(scale), feed_(machining.feed ? machining.feed->value : s.feed) {}
 
   void line(const std::string& text) { out_ += text + '\n'; }
   void comment(std::string_view text) { line("(" + commentText(text) + ")"); }
@@ -77,6 +78,7 @@ class GcodeEmitter {
   }
   void spindleOn() {
     if (s_.spindleSpeed > 0) line("M3 S" + gcodeNumber(s_.spindleSpeed));
+    spindleStarted_ = true;
   }
   void travelTo(PlotPoint p) {
     // A rapid move only ever happens at the safe height.
@@ -85,7 +87,7 @@ class GcodeEmitter {
     at_ = p;
   }
   // Across an entry that could not be read the tool goes up; the next move travels to its
-  // point and goes down there again.
+  // point and goes down there again, to the height it worked at.
   void liftAcross() {
     if (!toolDown_) return;
     lift();
@@ -94,7 +96,7 @@ class GcodeEmitter {
   void moveTo(PlotPoint p) {
     if (resumeCut_) {
       travelTo(p);
-      penDown();
+      goDownTo(z_);
       resumeCut_ = false;
     } else if (toolDown_) {
       cutTo(p);
@@ -105,28 +107,38 @@ class GcodeEmitter {
   void penUp() {
     lift();
     resumeCut_ = false;
+    pathDepth_.reset();
+    rampDepth_.reset();
   }
   void cutTo(PlotPoint p) {
-    line("G1 " + xy(p) + " F" + gcodeNumber(s_.feed));
+    if (rampDepth_) return rampTo(p);
+    line("G1 " + xy(p) + " F" + gcodeNumber(feed_));
     at_ = p;
     worked(p);
   }
-  void penDown() {
-    plunge(s_.millDepth);
-    toolDown_ = true;
-    worked(at_);
+  void penDown() { goDownTo(pathDepth_.value_or(s_.millDepth)); }
+  // A height of the job: the one the next plunge goes to, or, with the tool down, the one the
+  // next move ends at.
+  void depth(double z) {
+    if (toolDown_) {
+      rampDepth_ = z;
+    } else {
+      pathDepth_ = z;
+    }
   }
   // A drill group ends with the pen up.
   void drill(PlotPoint p) {
     travelTo(p);
-    plunge(s_.drillDepth);
+    plunge(pathDepth_.value_or(s_.drillDepth));
     worked(p);
     lift();
     resumeCut_ = false;
+    pathDepth_.reset();
   }
   void pauseFor(std::string_view text) {
     if (toolDown_) lift();
-    line("M5");
+    // A job that begins with a tool to be put in has not started the spindle yet.
+    if (spindleStarted_) line("M5");
     line("(MSG, " + commentText(text) + ")");
     line("M0");
     spindleOn();
@@ -143,6 +155,26 @@ class GcodeEmitter {
     return "X" + gcodeNumber(mm.x) + " Y" + gcodeNumber(s_.flipY ? -mm.y : mm.y);
   }
 
+  void goDownTo(double z) {
+    plunge(z);
+    z_ = z;
+    toolDown_ = true;
+    worked(at_);
+  }
+
+  // Straight up or down where the tool stands, or along the move while it moves; going down at
+  // the plunge feed.
+  void rampTo(PlotPoint p) {
+    const double z = *rampDepth_;
+    rampDepth_.reset();
+    const double feed = z < z_ ? s_.plungeFeed : feed_;
+    const std::string target = p == at_ ? "" : xy(p) + " ";
+    line("G1 " + target + "Z" + gcodeNumber(z) + " F" + gcodeNumber(feed));
+    z_ = z;
+    at_ = p;
+    worked(p);
+  }
+
   void worked(PlotPoint p) {
     const auto x = static_cast<double>(p.x);
     const auto y = static_cast<double>(p.y);
@@ -155,8 +187,13 @@ class GcodeEmitter {
 
   const GcodeSettings& s_;
   const JobScale& scale_;
+  double feed_;
   std::string out_;
   bool toolDown_ = false;
+  bool spindleStarted_ = false;
+  double z_ = 0;                     // while the tool is down
+  std::optional<double> pathDepth_;  // the path's own depth, for its plunge
+  std::optional<double> rampDepth_;  // the height the next move ends at
   bool resumeCut_ = false;
   PlotPoint at_{0, 0};
   bool worked_ = false;
@@ -184,12 +221,12 @@ std::string gcodeNumber(double value) {
 }
 
 std::string gcodeFromJob(const PlotBuffer& buffer, const GcodeSettings& settings) {
-  GcodeEmitter g(settings, buffer.scale());
+  GcodeEmitter g(settings, buffer.scale(), buffer.machining());
   g.line("G21");
   g.line("G90");
   g.line("G17");
   g.lift();
-  g.spindleOn();
+  if (!buffer.machining().spindleAfterFirstPause) g.spindleOn();
   for (std::size_t i = 0; !buffer.isEnd(i); ++i) {
     const JobEntry& e = buffer.at(i);
     switch (e.kind()) {
@@ -217,6 +254,9 @@ std::string gcodeFromJob(const PlotBuffer& buffer, const GcodeSettings& settings
         break;
       case EntryKind::Select:
         g.comment("Stift " + std::to_string(e.pen()));
+        break;
+      case EntryKind::Depth:
+        g.depth(e.depth().value);
         break;
       case EntryKind::Raw:
         g.comment("Eintrag nicht lesbar: " + std::string(e.storedText()));
