@@ -12,6 +12,7 @@
 #include "plot/design_frame.h"
 #include "plot/drill_file.h"
 #include "plot/plot_buffer.h"
+#include "vector/outline_contours.h"
 
 namespace talvoren {
 
@@ -57,6 +58,9 @@ class TMorvel {
   void MenuOffnenClick();
   // Opens the file at path as Open does with the name chosen in its dialog.
   void openFile(const std::string& path);
+  void MenuBohrdateiHinzufugenClick();
+  // Adds the drill file at path to the drill job, as the command does with the name chosen.
+  void addDrillFile(const std::string& path);
   void MenuSpeichernClick();
   void MenuSpeichernunterClick();
   void SaveData(const std::string& fileName);
@@ -66,6 +70,7 @@ class TMorvel {
   void MenuBMPOutLineVektClick();
   void MenuBMPIsolierenClick();
   void MenuBMPInLineVektClick();
+  void MenuAusschneidenClick();
 
   // Raster milling.
   void MenuabtastenClick();
@@ -150,6 +155,18 @@ class TMorvel {
   std::optional<GerberReply> renderGerberLayer(const std::string& path, const std::string& name,
                                                const GerberSettings& settings,
                                                std::optional<DesignPoint> corner);
+  // The layer's lines and chords, for the cut-out.
+  std::optional<GerberReply> drawGerberLayer(const std::string& path, const std::string& name);
+  // Runs talvoren-gerber while the window stays alive; nullopt, with the reason in the error box,
+  // when it gave no usable reply.
+  std::optional<GerberReply> askGerberHelper(const std::vector<std::string>& command,
+                                             const std::string& name);
+  void showGerberFailure(const std::string& name, const std::string& reason);
+  // The drill job of drillFiles_ with the bits of [BOHREN]; false, with a box, when the
+  // settings are unusable.
+  bool writeDrillFilesJob(const std::string& done);
+  // The contours the cut-out follows: the outline layer's, or the picture's outer ones.
+  std::optional<std::vector<Contour>> cutoutContours(DesignFrame& frame);
   void sendGcode(const CncLink& link, GrblMode mode);
   Picture& madePicture() const;
 
@@ -170,6 +187,13 @@ class TMorvel {
   int saveFilterIndex_ = 1;
   bool previewChecked_ = true;
   std::optional<DesignFrame> designFrame_;
+  // The Gerber layer the working picture was drawn from, whose lines the cut-out follows; empty
+  // when the picture came from elsewhere.
+  std::string outlineLayer_;
+  // The drill files of the drill job, and the job's revision when they made it: another job
+  // since then starts the list anew.
+  std::vector<DrillFile> drillFiles_;
+  std::uint64_t drillJobRevision_ = 0;
   std::string serialDevice_;
   bool machineBusy_ = false;
 };

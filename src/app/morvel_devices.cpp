@@ -75,6 +75,7 @@ void TMorvel::MenuKopierenClick() {
 }
 
 void TMorvel::MenuEinfgenClick() {
+  outlineLayer_.clear();
   pastePictureFromClipboard(host_, host_, picture());
 }
 

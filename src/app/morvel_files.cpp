@@ -2,6 +2,8 @@
 #include <cctype>
 #include <cmath>
 
+#include "app/command_helpers.h"
+#include "app/cutout_settings.h"
 #include "app/file_dialogs.h"
 #include "app/morvel.h"
 #include "output/dxf_writer.h"
@@ -50,14 +52,6 @@ std::string withExtension(const std::string& path, int kind) {
     default:
       return path + ".plt";
   }
-}
-
-ByteSource sourceOf(FileReader& file) {
-  return [&file](char* data, std::size_t size) { return file.read(data, size); };
-}
-
-std::string counted(std::size_t n, const char* one, const char* many) {
-  return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
 // "427 Bohrungen, 10 Bohrer, 87,3 × 96,5 mm"
@@ -127,6 +121,7 @@ bool TMorvel::openCommandFile(const std::string& path, const std::string& name, 
 }
 
 void TMorvel::openPicture(const std::string& path, const std::string& name) {
+  outlineLayer_.clear();
   host_.setMainCaption(captionFor(name));
   host_.setPictureCaption(captionFor(name));
   // A picture that cannot be decoded throws before the working picture is touched.
@@ -169,9 +164,16 @@ DrillFile TMorvel::readDrillFileOrCloseJob(FileReader& file) {
 // The holes at true size in the board's frame (which the first such file sets), with what was
 // read in the message and a notice of the slots left out.
 void TMorvel::openDrillFile(const std::string& name, const DrillFile& drill) {
+  drillFiles_ = {drill};
+  // With a set of bits the holes go to them, the larger ones and the slots to the end mill.
+  if (hasBitSet(IniFile::load(iniPath_))) {
+    writeDrillFilesJob("geladen: " + name);
+    return;
+  }
   const DesignFrame frame = drill.holes.empty() ? designFrame_.value_or(DesignFrame{})
                                                 : designFrameFor(frameAroundHoles(drill));
   writeDrillJob(host_, buffer_, jobScale(), drill, frame);
+  drillJobRevision_ = buffer_.revision();
   DrawImg();
   host_.setMitteilung("geladen: " + name + " (" + drillSummary(drill) + ")");
   if (drill.routedSlots > 0) host_.noticeBox(slotNotice(drill.routedSlots));

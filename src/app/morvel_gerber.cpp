@@ -34,6 +34,7 @@ bool TMorvel::openGerberLayer(const std::string& path, const std::string& name) 
   std::optional<GerberReply> reply = renderGerberLayer(path, name, *settings.settings, corner);
   if (!reply) return true;
   if (reply->kind == GerberReply::Kind::DrillFile) return false;
+  outlineLayer_ = path;
 
   const double pixelsPerMm = settings.settings->pixelsPerMm();
   picture_ = std::move(reply->picture);
@@ -58,6 +59,26 @@ std::optional<GerberReply> TMorvel::renderGerberLayer(const std::string& path,
                                                       const std::string& name,
                                                       const GerberSettings& settings,
                                                       std::optional<DesignPoint> corner) {
+  std::optional<GerberReply> reply =
+      askGerberHelper(gerberHelperCommand(gerberHelper_, path, settings, corner), name);
+  if (reply && reply->kind == GerberReply::Kind::TooBig) {
+    showGerberFailure(name, tooBigReason(*reply, settings, corner));
+    return std::nullopt;
+  }
+  return reply;
+}
+
+std::optional<GerberReply> TMorvel::drawGerberLayer(const std::string& path,
+                                                    const std::string& name) {
+  return askGerberHelper(gerberDrawingCommand(gerberHelper_, path), name);
+}
+
+void TMorvel::showGerberFailure(const std::string& name, const std::string& reason) {
+  host_.errorBox("Gerber-Datei kann nicht gelesen werden: " + name + " (" + reason + ")");
+}
+
+std::optional<GerberReply> TMorvel::askGerberHelper(const std::vector<std::string>& command,
+                                                    const std::string& name) {
   const auto started = std::chrono::steady_clock::now();
   long shownSeconds = -1;
   auto whileWaiting = [&] {
@@ -72,19 +93,17 @@ std::optional<GerberReply> TMorvel::renderGerberLayer(const std::string& path,
     }
     host_.pump();
   };
-  const ProgramOutcome outcome =
-      runProgram(gerberHelperCommand(gerberHelper_, path, settings, corner),
-                 std::chrono::seconds(gerberTimeLimitSeconds_), kMostReplyBytes, whileWaiting);
+  const ProgramOutcome outcome = runProgram(command, std::chrono::seconds(gerberTimeLimitSeconds_),
+                                            kMostReplyBytes, whileWaiting);
 
   std::string reason = helperFailureReason(outcome, gerberTimeLimitSeconds_);
   GerberReply reply;
   if (reason.empty()) {
     reply = parseGerberReply(outcome.output, kMaxPicturePixels);
     if (reply.kind == GerberReply::Kind::Failed) reason = reply.reason;
-    if (reply.kind == GerberReply::Kind::TooBig) reason = tooBigReason(reply, settings, corner);
   }
   if (!reason.empty()) {
-    host_.errorBox("Gerber-Datei kann nicht gelesen werden: " + name + " (" + reason + ")");
+    showGerberFailure(name, reason);
     return std::nullopt;
   }
   return reply;

@@ -71,6 +71,11 @@ void open(CliContext& c, std::span<const std::string> args) {
   c.morvel.run(&TMorvel::MenuOffnenClick);
 }
 
+void openAdd(CliContext& c, std::span<const std::string> args) {
+  c.host.openAnswer = FileChoice{fullPath(args[0]), 1};
+  c.morvel.run(&TMorvel::MenuBohrdateiHinzufugenClick);
+}
+
 void save(CliContext& c, std::span<const std::string> args) {
   if (args.empty()) {
     c.morvel.run(&TMorvel::MenuSpeichernClick);
@@ -217,6 +222,7 @@ consteval CliStep stepOf(std::string_view word, Arity arity = none, Run run = nu
 constexpr CliStep kSteps[] = {
     stepOf("new"),
     stepOf("open", one, open),
+    stepOf("open-add", one, openAdd),
     stepOf("save", saveArity, save),
     {"dump", "", "Plot-Puffer bis einschließlich ENDE auf die Standardausgabe", none, dump},
     stepOf("info", none, info),
@@ -224,6 +230,7 @@ constexpr CliStep kSteps[] = {
     stepOf("outline"),
     stepOf("isolate"),
     stepOf("inline"),
+    stepOf("cutout"),
     stepOf("scan"),
     stepOf("scan-neg"),
     stepOf("grey"),

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/picture.h"
 
@@ -13,6 +14,13 @@ namespace talvoren {
 struct DesignPoint {
   double x = 0;
   double y = 0;
+};
+
+// A straight piece of a layer's drawing from one design point to another: the middle of a drawn
+// line, a chord of a drawn arc, or an edge of a filled region.
+struct DesignLine {
+  DesignPoint from;
+  DesignPoint to;
 };
 
 // The box a layer's copper covers, in design millimetres.
@@ -49,13 +57,19 @@ LayerPlacement placeLayer(const LayerExtent& extent, double pixelsPerMm, double 
 // leftmost pixel in the highest bit, 1 for copper; or "ZU-GROSS" when the picture would pass the
 // limit it was given. A file it cannot read gives "TALVOREN-GERBER 1" and "FEHLER reason"; a
 // drill file, as some design programs name them like layers, "TALVOREN-GERBER 1" and "BOHRDATEI".
+// Asked for the layer's drawing (an outline's) instead of its picture, it writes
+//   TALVOREN-GERBER 1
+//   EXTENT minX minY maxX maxY          (mm)
+//   LINIEN n
+// and n lines "L x1 y1 x2 y2", the design millimetres of each DesignLine.
 struct GerberReply {
-  enum class Kind { Rendered, TooBig, DrillFile, Failed };
+  enum class Kind { Rendered, TooBig, DrillFile, Failed, Drawing };
   Kind kind = Kind::Failed;
   LayerExtent extent;
   LayerPlacement placement;
-  std::string reason;  // Failed: the helper's or the reader's German reason
-  Picture picture;     // Rendered: copper black on white, 1 bit a pixel
+  std::string reason;             // Failed: the helper's or the reader's German reason
+  Picture picture;                // Rendered: copper black on white, 1 bit a pixel
+  std::vector<DesignLine> lines;  // Drawing: the layer's lines and chords
 };
 
 // The header lines up to and including "BITS n" or "ZU-GROSS".
@@ -63,10 +77,12 @@ std::string gerberReplyHeader(const LayerExtent& extent, const LayerPlacement& p
                               bool tooBig);
 std::string gerberFailureReply(const std::string& reason);
 std::string gerberDrillFileReply();
+std::string gerberDrawingReply(const LayerExtent& extent, const std::vector<DesignLine>& lines);
 std::size_t gerberRowBytes(std::uint64_t width);
 
 // Reads a reply, trusting nothing: a reply that is not exactly of the form above, or whose
-// picture has more than maxPixels pixels, comes back as Failed with a German reason.
+// picture has more than maxPixels pixels (or whose drawing more than maxPixels lines), comes back
+// as Failed with a German reason.
 GerberReply parseGerberReply(std::string_view bytes, std::uint64_t maxPixels);
 
 }  // namespace talvoren
