@@ -68,27 +68,41 @@ CutContour toolLoops(const Contour& outline, bool outer, const CutoutSettings& s
   return cut;
 }
 
-// The first place of the outline the tool's edge does not come near, and how many there are:
-// where the outline is narrower than the tool.
+// The places of the outline the tool's edge does not come near, and the first of them: where
+// the outline is narrower than the tool. A stretch shorter than the tool is an inside corner,
+// which a round tool never reaches, and no such place.
 struct Unreached {
   int places = 0;
   DesignPoint first;
 };
 
-Unreached unreached(const CutContour& cut, double r) {
+Unreached unreached(const CutContour& cut, double toolMm) {
+  constexpr double kStepMm = 0.1;
   Unreached u;
   const Contour& outline = *cut.outline;
-  bool inGap = false;
+  double farFor = 0;
+  DesignPoint farFrom;
+  auto endStretch = [&] {
+    if (farFor > toolMm && u.places++ == 0) u.first = farFrom;
+    farFor = 0;
+  };
   for (std::size_t i = 0; i < outline.size(); ++i) {
     const DesignPoint a = outline[i];
     const DesignPoint b = outline[(i + 1) % outline.size()];
-    for (const double t : {0.0, 0.5}) {
+    const double length = distance(a, b);
+    const int steps = std::max(1, static_cast<int>(std::ceil(length / kStepMm)));
+    for (int k = 0; k < steps; ++k) {
+      const double t = static_cast<double>(k) / steps;
       const DesignPoint p{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
-      const bool far = distanceToLoops(p, cut.loops) > r + kReachMm;
-      if (far && !inGap && u.places++ == 0) u.first = p;
-      inGap = far;
+      if (distanceToLoops(p, cut.loops) <= toolMm / 2 + kReachMm) {
+        endStretch();
+        continue;
+      }
+      if (farFor == 0) farFrom = p;
+      farFor += length / steps;
     }
   }
+  endStretch();
   return u;
 }
 
@@ -135,7 +149,7 @@ CutoutReport writeCutoutJob(Progress& progress, PlotBuffer& buffer, const JobSca
                                ") und wird nicht gefräst");
       continue;
     }
-    const Unreached u = unreached(cut, settings.toolMm / 2);
+    const Unreached u = unreached(cut, settings.toolMm);
     if (u.places > 0) report.notices.push_back(unreachedNotice(u, settings.toolMm));
     cuts.push_back(std::move(cut));
   }

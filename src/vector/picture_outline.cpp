@@ -37,6 +37,9 @@ std::vector<Contour> pictureOuterContours(const Picture& picture, const JobScale
   for (int y = 0; y < picture.height(); ++y)
     picture.visitStorage([&](auto tag) { addDarkRuns<decltype(tag)>(picture, y, runs); });
   ClipperLib::Clipper clipper;
+  // Strictly simple, so that a hole whose edge lies on the line of a row's edge is a hole of its
+  // own and not a notch cut into the outside.
+  clipper.StrictlySimple(true);
   clipper.AddPaths(runs, ClipperLib::ptSubject, true);
   ClipperLib::PolyTree tree;
   clipper.Execute(ClipperLib::ctUnion, tree, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
@@ -46,7 +49,10 @@ std::vector<Contour> pictureOuterContours(const Picture& picture, const JobScale
   // The top level of the tree: the areas that nothing encloses, without their holes.
   for (int i = 0; i < tree.ChildCount(); ++i) {
     Contour contour;
-    for (const ClipperLib::IntPoint& p : tree.Childs[static_cast<std::size_t>(i)]->Contour)
+    // Without the corners that lie on a straight edge, one at every row.
+    ClipperLib::Path path;
+    ClipperLib::CleanPolygon(tree.Childs[static_cast<std::size_t>(i)]->Contour, path, 0.5);
+    for (const ClipperLib::IntPoint& p : path)
       contour.push_back({static_cast<double>(p.X) * mmX, -static_cast<double>(p.Y) * mmY});
     contours.push_back(std::move(contour));
   }
