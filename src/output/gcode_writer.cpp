@@ -129,11 +129,17 @@ class GcodeEmitter {
   // A drill group ends with the pen up.
   void drill(PlotPoint p) {
     travelTo(p);
+    startSpindleForWork();
     plunge(pathDepth_.value_or(s_.drillDepth));
     worked(p);
     lift();
     resumeCut_ = false;
     pathDepth_.reset();
+  }
+  // A job that was to start its spindle after its first pause and has none (its prompt lost
+  // on the way) starts it before the tool goes into the board all the same.
+  void startSpindleForWork() {
+    if (!spindleStarted_) spindleOn();
   }
   void pauseFor(std::string_view text) {
     if (toolDown_) lift();
@@ -156,6 +162,7 @@ class GcodeEmitter {
   }
 
   void goDownTo(double z) {
+    startSpindleForWork();
     plunge(z);
     z_ = z;
     toolDown_ = true;

@@ -160,7 +160,11 @@ CutoutReport writeCutoutJob(Progress& progress, PlotBuffer& buffer, const JobSca
   machining.feed = settings.feed;
   machining.spindleAfterFirstPause = true;
   PlotWriter writer(buffer, scale, kJobClosingEntries, 0, machining);
-  writeJobHeader(writer, endMillPrompt(settings.toolMm));
+  // The end mill's prompt is the job's first stop, not a mounting prompt, which the optimiser
+  // would replace.
+  writeReadJobHeader(writer);
+  writer.putAll(
+      {JobEntry::penUp(), JobEntry::prompt(endMillPrompt(settings.toolMm)), JobEntry::confirm()});
   const std::vector<double> depths = passDepths(settings.depthMm, settings.stepMm);
   const double tabTop = -settings.depthMm + settings.tabHeightMm;
   const TabShape shape{settings.tabWidthMm + settings.toolMm, settings.toolMm, settings.toolMm};

@@ -41,8 +41,8 @@ struct CutoutReport {
 // d/2 inside, before the outer contours, which it goes round d/2 outside; both in climb
 // milling (the board on the tool's right, seen from above), in equal passes down to the
 // depth. Each outer contour keeps its tabs: where a pass runs deeper than their top, it ramps
-// up to the top before each tab and down after it. The job's frame: "SP1;", "PU;", the prompt
-// to put in the end mill and "WK;", the contours, "PU;", the end text, "SP0;", "ENDE"; the
+// up to the top before each tab and down after it. The job's frame: "PU;", "SP1;", "PU;", the
+// prompt to put in the end mill and "WK;", the contours, "PU;", the end text, "SP0;", "ENDE"; the
 // spindle starts after the prompt, and the job cuts at VORSCHUB of [AUSSCHNEIDEN] when given.
 CutoutReport writeCutoutJob(Progress& progress, PlotBuffer& buffer, const JobScale& scale,
                             const DesignFrame& frame, const std::vector<Contour>& contours,

@@ -86,6 +86,13 @@ INSTANTIATE_TEST_SUITE_P(
                   "G0 X0 Y0\nG1 Z-0.7 F60\nG1 X1 Y0 F200\n(Eintrag nicht lesbar: IN;)\n"
                   "G0 Z3\nG0 X2 Y0\nG1 Z-0.7 F60\nG0 Z3\n"}));
 
+TEST(GcodeWriterTest, AJobToStartItsSpindleAfterAPauseThatHasNoneStartsItBeforeItCuts) {
+  PlotBuffer job = plainJob({"PU;", "PA100,0;", "PD;", "PA200,0;", "PU;"});
+  job.setMachining({std::nullopt, true});
+  const std::string gcode = gcodeFromJob(job, GcodeSettings{});
+  EXPECT_NE(gcode.find("G0 X1 Y0\nM3 S10000\nG1 Z-0.1 F60\n"), std::string::npos) << gcode;
+}
+
 TEST(GcodeWriterTest, AJobThatBeginsWithAToolChangeStartsTheSpindleAfterItWithItsOwnFeed) {
   PlotBuffer job =
       plainJob({"PU;", "DSFraeser 1 mm einlegen;", "WK;", "PA100,0;", "PD;", "PA200,0;", "PU;",

@@ -85,8 +85,8 @@ TEST_F(CutoutCliTest, ArcsEitherWayRoundAreFollowedHalfTheToolOutside) {
   EXPECT_GT(onArcs, 100u);
   // The job: the end mill's prompt, the passes, the end text.
   const std::vector<std::string> job = test::linesOf(r.out);
-  EXPECT_EQ(std::vector<std::string>(job.begin(), job.begin() + 4),
-            (std::vector<std::string>{"SP1;", "PU;", "DSFraeser 1,0 mm einlegen;", "WK;"}));
+  EXPECT_EQ(std::vector<std::string>(job.begin(), job.begin() + 5),
+            (std::vector<std::string>{"PU;", "SP1;", "PU;", "DSFraeser 1,0 mm einlegen;", "WK;"}));
   EXPECT_EQ(std::vector<std::string>(job.end() - 4, job.end()),
             (std::vector<std::string>{"PU;", "DSAusschneiden ist beendet;", "SP0;", "ENDE"}));
 }
