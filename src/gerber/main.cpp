@@ -233,26 +233,16 @@ void addArc(const gerbv_net_t& net, double chordMm, std::vector<DesignLine>& lin
   }
 }
 
-// Every drawn line, arc and region edge of the layer; flashes are no part of a drawing.
+// Every drawn line, arc and region edge of the layer; flashes and moves are no part of a drawing.
 std::vector<DesignLine> drawingOf(const gerbv_image_t& image, double chordMm) {
   std::vector<DesignLine> lines;
-  bool inRegion = false;
   for (const gerbv_net_t* net = image.netlist; net != nullptr; net = net->next) {
-    switch (net->interpolation) {
-      case GERBV_INTERPOLATION_PAREA_START:
-        inRegion = true;
-        continue;
-      case GERBV_INTERPOLATION_PAREA_END:
-        inRegion = false;
-        continue;
-      case GERBV_INTERPOLATION_DELETED:
-        continue;
-      default:
-        break;
-    }
-    if (!inRegion && net->aperture_state != GERBV_APERTURE_STATE_ON) continue;
-    const bool arc = net->interpolation == GERBV_INTERPOLATION_CW_CIRCULAR ||
-                     net->interpolation == GERBV_INTERPOLATION_CCW_CIRCULAR;
+    const gerbv_interpolation_t how = net->interpolation;
+    if (net->aperture_state != GERBV_APERTURE_STATE_ON || how == GERBV_INTERPOLATION_DELETED ||
+        how == GERBV_INTERPOLATION_PAREA_START || how == GERBV_INTERPOLATION_PAREA_END)
+      continue;
+    const bool arc =
+        how == GERBV_INTERPOLATION_CW_CIRCULAR || how == GERBV_INTERPOLATION_CCW_CIRCULAR;
     if (arc && net->cirseg != nullptr) {
       addArc(*net, chordMm, lines);
     } else {

@@ -45,7 +45,8 @@ class PathLengths {
   // The length at corner i, counting on past the first corner for i beyond the last.
   double at(std::size_t i) const {
     const std::size_t n = path_.size();
-    return lengths_[i % n] + whole() * static_cast<double>(i / n);
+    const std::size_t laps = i / n;
+    return lengths_[i % n] + whole() * static_cast<double>(laps);
   }
   const std::vector<double>& lengths() const { return lengths_; }
 
@@ -135,9 +136,11 @@ TabPlaces placeTabs(const Contour& path, int count, const TabShape& shape) {
   const std::vector<Span> allowed =
       allowedMiddles(path, lengths, shape, places.onStraightStretches);
   std::vector<double> candidates;
-  for (const Span& s : allowed)
-    for (double m = s.lo; m <= s.hi + 1e-9; m += kCandidateStepMm)
-      candidates.push_back(std::fmod(m, whole));
+  for (const Span& s : allowed) {
+    const int steps = static_cast<int>(std::floor((s.hi - s.lo) / kCandidateStepMm + 1e-9));
+    for (int k = 0; k <= steps; ++k)
+      candidates.push_back(std::fmod(s.lo + kCandidateStepMm * k, whole));
+  }
   // Two tabs keep their ramps and a clearance apart.
   const double apart = shape.footprint() + shape.cornerClearanceMm;
 

@@ -91,6 +91,23 @@ TEST_F(CutoutCliTest, ArcsEitherWayRoundAreFollowedHalfTheToolOutside) {
             (std::vector<std::string>{"PU;", "DSAusschneiden ist beendet;", "SP0;", "ENDE"}));
 }
 
+TEST_F(CutoutCliTest, AFilledRegionsEdgeIsAnOutlineTooAndItsMovesAreNoLines) {
+  dir_.write("region.gbr",
+             "%FSLAX46Y46*%\n%MOMM*%\n%ADD10C,0.100000*%\nD10*\nG01*\nG36*\nX0Y0D02*\n"
+             "X40000000Y0D01*\nX40000000Y30000000D01*\nX0Y30000000D01*\nX0Y0D01*\nG37*\n"
+             "X5000000Y5000000D02*\nM02*\n");
+  const auto r = cli("open frame.drl open region.gbr cutout dump");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto paths = pathsOf(r.out);
+  ASSERT_EQ(paths.size(), 1u);
+  for (const test::Point3& p : paths[0]) {
+    // Half the tool from the rectangle 40 x 30 at the origin.
+    const double away =
+        std::hypot(std::max(std::abs(p.x - 20) - 20, 0.0), std::max(std::abs(p.y - 15) - 15, 0.0));
+    EXPECT_NEAR(away, 0.5, 0.02) << p.x << " " << p.y;
+  }
+}
+
 TEST_F(CutoutCliTest, AnOpenOutlineNamesItsGapAndEndsTheRun) {
   dir_.write("open.gbr", kOpenBoard);
   const auto r = cli("open frame.drl open open.gbr cutout dump");
