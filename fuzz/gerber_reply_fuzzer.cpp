@@ -1,6 +1,8 @@
 // Reading what talvoren-gerber returns: whatever the bytes, a reply is refused with a reason or
-// gives a picture of exactly its stated size, within the limit, in black and white only; any other
-// reply has no picture.
+// gives a picture of exactly its stated size, within the limit, in black and white only, or a
+// drawing of no more lines than the limit, each of finite numbers; any other reply has no picture.
+
+#include <cmath>
 
 #include "fuzz_support.h"
 #include "platform/gerber_reply.h"
@@ -23,6 +25,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (c != clBlack && c != clWhite) fuzz::broken("a pixel neither black nor white");
       break;
     }
+    case GerberReply::Kind::Drawing:
+      if (reply.lines.size() > kLimit) fuzz::broken("a drawing past the limit");
+      for (const DesignLine& l : reply.lines)
+        if (!std::isfinite(l.from.x + l.from.y + l.to.x + l.to.y))
+          fuzz::broken("a line that is no number");
+      [[fallthrough]];
     case GerberReply::Kind::Measured:
     case GerberReply::Kind::TooBig:
     case GerberReply::Kind::DrillFile:

@@ -9,13 +9,14 @@ namespace {
 
 using talvoren::TMorvel;
 
-constexpr std::array<TMorvel::Handler, 12> kCommands = {
+constexpr std::array<TMorvel::Handler, 13> kCommands = {
     &TMorvel::MenuBMPBohrsuchenClick, &TMorvel::MenuBMPOutLineVektClick,
     &TMorvel::MenuBMPInLineVektClick, &TMorvel::MenuabtastenClick,
     &TMorvel::MenuabtastennegClick,   &TMorvel::MenuGrauWertClick,
     &TMorvel::MenuToMonoClick,        &TMorvel::MenuInvertClick,
     &TMorvel::MenuSpiegelnClick,      &TMorvel::MenuGlatenClick,
-    &TMorvel::MenuWegOptClick,        &TMorvel::DrawImg};
+    &TMorvel::MenuWegOptClick,        &TMorvel::DrawImg,
+    &TMorvel::MenuAusschneidenClick};
 
 }  // namespace
 

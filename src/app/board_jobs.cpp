@@ -1,5 +1,6 @@
 #include "app/board_jobs.h"
 
+#include "app/command_helpers.h"
 #include "plot/german_number.h"
 
 namespace talvoren {
@@ -8,21 +9,6 @@ namespace {
 
 std::string diameterText(const DrillTool& tool) {
   return tool.diameterMm ? germanDecimal(*tool.diameterMm, 2) + " mm" : "T" + tool.name;
-}
-
-// The holes of the files one after the other, each file's drills its own.
-DrillFile oneAfterAnother(const std::vector<DrillFile>& files) {
-  DrillFile all;
-  all.declared = true;
-  for (const DrillFile& file : files) {
-    const int first = static_cast<int>(all.tools.size());
-    all.tools.insert(all.tools.end(), file.tools.begin(), file.tools.end());
-    for (DesignHole hole : file.holes) {
-      if (hole.tool >= 0) hole.tool += first;
-      all.holes.push_back(hole);
-    }
-  }
-  return all;
 }
 
 // A cut job, which its writer has told of: a board is never made of it, so that no operation is
@@ -73,9 +59,47 @@ bool addIsolationJob(Progress& progress, Board& board, BoardSide side,
   return true;
 }
 
-bool addDrillJob(Progress& progress, Board& board, std::size_t capacity) {
-  return addDrilling(progress, board, oneAfterAnother(board.drills), capacity, "bohren.nc",
-                     "Bohren, von vorn");
+bool addDrillJob(Progress& progress, Board& board, DrillBitSettings bits, std::size_t capacity) {
+  std::vector<NamedDrillFile> named;
+  for (std::size_t k = 0; k < board.drills.size(); ++k)
+    named.push_back(
+        {&board.drills[k], board.drills.size() == 1 ? "" : std::to_string(k + 1) + "/"});
+  bits.machineYUp = true;
+  const DrillPlan plan = planDrilling(named, bits);
+  BoardJob job{"bohren.nc", "Bohren, von vorn", BoardSide::Front, PlotBuffer(capacity), {}, 0};
+  writeBitDrillJob(progress, job.job, board.scaleOf(BoardSide::Front),
+                   board.frameOf(BoardSide::Front), plan, bits);
+  for (const BitWork& bit : plan.bits) {
+    if (bit.holes.empty()) continue;
+    ++job.toolChanges;
+    job.tools.push_back("Bohrer " +
+                        (bit.bitMm ? germanDecimal(*bit.bitMm, 2) + " mm" : bit.fileTools.front()));
+  }
+  if (!plan.milled.empty()) {
+    ++job.toolChanges;
+    job.tools.push_back("Fräser " + germanDecimal(bits.endMillMm, 2) + " mm");
+  }
+  if (!plan.notices.empty()) progress.noticeBox("Bohren: " + joined(plan.notices));
+  if (!whole(job.job)) return false;
+  board.jobs.push_back(std::move(job));
+  return true;
+}
+
+bool addCutoutJob(Progress& progress, Board& board, const std::vector<Contour>& contours,
+                  CutoutSettings cutout, std::size_t capacity) {
+  BoardJob job{"ausschneiden.nc",
+               "Ausschneiden, von vorn",
+               BoardSide::Front,
+               PlotBuffer(capacity),
+               {"Fräser " + germanDecimal(cutout.toolMm, 2) + " mm"},
+               1};
+  cutout.machineYUp = true;
+  const CutoutReport report = writeCutoutJob(progress, job.job, board.scaleOf(BoardSide::Front),
+                                             board.frameOf(BoardSide::Front), contours, cutout);
+  if (!report.notices.empty()) progress.noticeBox("Ausschneiden: " + joined(report.notices));
+  if (!whole(job.job)) return false;
+  board.jobs.push_back(std::move(job));
+  return true;
 }
 
 bool addAlignmentJob(Progress& progress, Board& board, const AlignmentHoles& holes,

@@ -5,7 +5,10 @@
 #include "app/board.h"
 #include "platform/progress.h"
 #include "plot/convert_settings.h"
+#include "vector/bit_drill_job.h"
+#include "vector/cutout.h"
 #include "vector/isolation.h"
+#include "vector/outline_contours.h"
 
 namespace talvoren {
 
@@ -19,8 +22,15 @@ bool addIsolationJob(Progress& progress, Board& board, BoardSide side,
                      const ConvertSettings& settings, IsolationSettings isolation,
                      std::size_t capacity);
 
-// "bohren.nc": the holes of every drill file of the board, file by file, drilled from the front.
-bool addDrillJob(Progress& progress, Board& board, std::size_t capacity);
+// "bohren.nc": the holes of every drill file of the board (plated and not) in one job, drilled
+// from the front with the bits of [BOHREN], each hole once, one stop a bit; what no bit drills
+// is milled with the end mill of [AUSSCHNEIDEN] or told of.
+bool addDrillJob(Progress& progress, Board& board, DrillBitSettings bits, std::size_t capacity);
+
+// "ausschneiden.nc": the board cut out of the blank along its outline's closed contours, from the
+// front, with the end mill, its passes and tabs of [AUSSCHNEIDEN].
+bool addCutoutJob(Progress& progress, Board& board, const std::vector<Contour>& contours,
+                  CutoutSettings cutout, std::size_t capacity);
 
 // "passloecher.nc": the alignment holes on the mirror line, from the front.
 bool addAlignmentJob(Progress& progress, Board& board, const AlignmentHoles& holes,

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/command_helpers.h"
 #include "plot/german_number.h"
 
 namespace talvoren {
@@ -54,10 +55,7 @@ std::string filesText(const BoardFiles& files) {
 }
 
 std::string toolsText(const std::vector<std::string>& tools) {
-  std::string text;
-  for (const std::string& tool : tools)
-    text += (text.empty() ? "" : ", ") + tool;
-  return text;
+  return joined(tools, ", ");
 }
 
 }  // namespace

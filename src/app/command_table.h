@@ -39,6 +39,9 @@ inline constexpr Command kDatei[] = {
      "Neu: leerer Auftrag, weißes Bild 800 x 600"},
     {"MenuOffnen", "Ö&ffnen...", "Ctrl+O", &M::MenuOffnenClick, "open", "DATEI",
      "Öffnen: BMP-Bild, Gerber-Lage, HP-GL- oder Excellon-Datei"},
+    {"MenuBohrdateiHinzufugen", "Bohrdatei &hinzufügen...", "", &M::MenuBohrdateiHinzufugenClick,
+     "open-add", "DATEI",
+     "Bohrdatei hinzufügen: eine weitere Excellon-Datei (etwa NPTH) in denselben Bohrauftrag"},
     {"MenuSpeichern", "&Speichern", "Ctrl+S", &M::MenuSpeichernClick, "save",
      "[plt|bmp|dxf|nc DATEI]", "Speichern, oder Speichern unter in der gewählten Art"},
     // On the command line "save KIND FILE".
@@ -49,8 +52,8 @@ inline constexpr Command kDatei[] = {
      "(nach X2-Attribut oder Dateinamen), ihre Aufträge isoliert und gebohrt"},
     {"MenuAlleAuftraege", "Alle &Aufträge speichern...", "", &M::MenuAlleAuftraegeClick,
      "save-board", "ORDNER",
-     "Alle Aufträge speichern: vorderseite.nc, rueckseite.nc, bohren.nc, passloecher.nc und "
-     "platine.txt in ORDNER"},
+     "Alle Aufträge speichern: vorderseite.nc, rueckseite.nc, bohren.nc, passloecher.nc, "
+     "ausschneiden.nc und platine.txt in ORDNER"},
     {"MenuLeer1", "-", "", nullptr},
     {"MenuUbermittelnCNC", "Ü&bermitteln CNC", "", &M::MenuUbermittelnCNCClick, "send",
      "[--check] [--yes] [PORT]",
@@ -101,6 +104,8 @@ inline constexpr Command kKonvert[] = {
      "Isolieren: Bahnen im Abstand des Werkzeugs um das Kupfer"},
     {"MenuBMPInLineVekt", "&In-Line Vekt.", "", &M::MenuBMPInLineVektClick, "inline", "",
      "In-Line-Vektorisierung"},
+    {"MenuAusschneiden", "Aussc&hneiden", "", &M::MenuAusschneidenClick, "cutout", "",
+     "Ausschneiden: Umriss mit halbem Fräser Abstand, Stegen und Zustellungen"},
     {"Menuabtasten", "&abtasten", "", &M::MenuabtastenClick, "scan", "",
      "Abtasten der dunklen Flächen"},
     {"Menuabtastenneg", "abtasten &neg.", "", &M::MenuabtastennegClick, "scan-neg", "",

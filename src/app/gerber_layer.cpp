@@ -6,6 +6,8 @@
 #include <charconv>
 #include <string_view>
 
+#include "vector/cutout.h"
+
 namespace talvoren {
 
 namespace {
@@ -84,6 +86,14 @@ std::vector<std::string> gerberHelperCommand(const std::string& helper, const st
 
 std::vector<std::string> gerberMeasureCommand(const std::string& helper, const std::string& file) {
   return {helper, "--measure", "--", file};
+}
+
+std::vector<std::string> gerberDrawingCommand(const std::string& helper, const std::string& file) {
+  // The outline's chords and the tool's round corners together stay within the chord of one.
+  return {helper,         "--drawing",
+          "--chord-mm",   numberText(kToolPathChordMm / 2),
+          "--max-pixels", std::to_string(kMaxPicturePixels / 1000),
+          "--",           file};
 }
 
 std::string helperFailureReason(const ProgramOutcome& outcome, int timeLimitSeconds) {

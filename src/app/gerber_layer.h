@@ -51,6 +51,10 @@ std::vector<std::string> gerberHelperCommand(const std::string& helper, const st
 // The helper's command line that only measures a layer (its extent and its lines' box).
 std::vector<std::string> gerberMeasureCommand(const std::string& helper, const std::string& file);
 
+// The helper's command line that asks for the layer's drawing (an outline's lines, arcs as
+// chords within kToolPathChordMm / 2 of them) instead of its picture.
+std::vector<std::string> gerberDrawingCommand(const std::string& helper, const std::string& file);
+
 // Why the helper gave no usable reply, in German; empty when it ended normally.
 std::string helperFailureReason(const ProgramOutcome& outcome, int timeLimitSeconds);
 

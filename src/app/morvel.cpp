@@ -161,7 +161,7 @@ void TMorvel::MenuNeuClick() {
   host_.setMainCaption("Talvoren - [Namenlos]");
   host_.setPictureCaption("Talvoren - [Namenlos]");
   designFrame_.reset();
-  pictureIsLayer_ = false;
+  pictureLayer_.clear();
   board_.reset();
   picture().resetDrawingTools();
   picture().resetToWhite(800, 600);

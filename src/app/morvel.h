@@ -15,6 +15,7 @@
 #include "plot/design_frame.h"
 #include "plot/drill_file.h"
 #include "plot/plot_buffer.h"
+#include "vector/outline_contours.h"
 
 namespace talvoren {
 
@@ -63,6 +64,9 @@ class TMorvel {
   void MenuOffnenClick();
   // Opens the file at path as Open does with the name chosen in its dialog.
   void openFile(const std::string& path);
+  void MenuBohrdateiHinzufugenClick();
+  // Adds the drill file at path to the drill job, as the command does with the name chosen.
+  void addDrillFile(const std::string& path);
   void MenuSpeichernClick();
   void MenuSpeichernunterClick();
   // Writes the work under fileName as the Save dialog's filter entry kind says (SaveKind); true
@@ -83,6 +87,7 @@ class TMorvel {
   void MenuBMPOutLineVektClick();
   void MenuBMPIsolierenClick();
   void MenuBMPInLineVektClick();
+  void MenuAusschneidenClick();
 
   // Raster milling.
   void MenuabtastenClick();
@@ -180,6 +185,16 @@ class TMorvel {
   std::optional<GerberReply> runGerberHelper(const std::vector<std::string>& command,
                                              const std::string& name);
   void gerberFailure(const std::string& name, const std::string& reason);
+  // The layer's lines and chords, for the cut-out.
+  std::optional<GerberReply> drawGerberLayer(const std::string& path, const std::string& name);
+  // The drill job of drillFiles_ with the bits of [BOHREN]; false, with a box, when the
+  // settings are unusable.
+  bool writeDrillFilesJob(const std::string& done);
+  // The contours the cut-out follows: the outline layer's, or the picture's outer ones.
+  std::optional<std::vector<Contour>> cutoutContours(DesignFrame& frame);
+  // The closed contours of an outline layer's own lines; nullopt after a box that says why not
+  // (no reply of the helper, an outline not closed).
+  std::optional<std::vector<Contour>> layerContours(const std::string& path);
   void sendGcode(const CncLink& link, GrblMode mode);
   // The board of the files at the settings read, or nullopt after a box that says why not.
   std::optional<Board> makeBoard(const BoardFiles& files, const IniFile& ini);
@@ -217,10 +232,15 @@ class TMorvel {
   int saveFilterIndex_ = 1;
   bool previewChecked_ = true;
   std::optional<DesignFrame> designFrame_;
-  // The working picture is a Gerber layer as drawn when it was opened: its dark areas are copper.
-  bool pictureIsLayer_ = false;
+  // The Gerber layer the working picture was drawn from (its dark areas are copper, its lines
+  // what the cut-out follows); empty when the picture came from elsewhere.
+  std::string pictureLayer_;
   std::optional<Board> board_;
   std::size_t shownBoardJob_ = 0;
+  // The drill files of the drill job, and the job's revision when they made it: another job
+  // since then starts the list anew.
+  std::vector<DrillFile> drillFiles_;
+  std::uint64_t drillJobRevision_ = 0;
   std::string serialDevice_;
   bool machineBusy_ = false;
   UndoHistory undo_;

@@ -3,6 +3,7 @@
 #include "app/board_jobs.h"
 #include "app/board_settings.h"
 #include "app/board_summary.h"
+#include "app/cutout_settings.h"
 #include "app/isolation_settings.h"
 #include "app/morvel.h"
 #include "image/mirror_picture.h"
@@ -92,8 +93,12 @@ std::optional<Board> TMorvel::makeBoard(const BoardFiles& files, const IniFile& 
   const GcodeSettingsResult gcode = readGcodeSettings(ini);
   const IsolationSettingsResult isolation =
       gcode.settings ? isolationForMilling(ini, *gcode.settings) : IsolationSettingsResult{};
-  for (const std::string* error : std::initializer_list<const std::string*>{
-           &boardSettings.error, &gerber.error, &gcode.error, &isolation.error}) {
+  const CutoutSettingsResult cutout = readCutoutSettings(ini);
+  const DrillBitSettingsResult bits = cutout.settings ? readDrillBitSettings(ini, *cutout.settings)
+                                                      : DrillBitSettingsResult{std::nullopt, {}};
+  for (const std::string* error :
+       std::initializer_list<const std::string*>{&boardSettings.error, &gerber.error, &gcode.error,
+                                                 &isolation.error, &cutout.error, &bits.error}) {
     if (error->empty()) continue;
     host_.messageBox(*error);
     return std::nullopt;
@@ -110,12 +115,16 @@ std::optional<Board> TMorvel::makeBoard(const BoardFiles& files, const IniFile& 
   // The jobs, in the order of work.
   const std::size_t capacity = buffer_.capacity();
   const IsolationSettings& tool = *isolation.settings;
+  // An outline that does not close was told of; the board gets no cut-out then.
+  const std::optional<std::vector<Contour>> outline =
+      files.outline ? layerContours(files.outline->path) : std::nullopt;
   const bool made =
       (!files.back || addAlignmentJob(host_, board, boardSettings.settings->alignment, capacity)) &&
       (!files.front ||
        addIsolationJob(host_, board, BoardSide::Front, settings_, tool, capacity)) &&
-      (board.drills.empty() || addDrillJob(host_, board, capacity)) &&
-      (!files.back || addIsolationJob(host_, board, BoardSide::Back, settings_, tool, capacity));
+      (board.drills.empty() || addDrillJob(host_, board, *bits.settings, capacity)) &&
+      (!files.back || addIsolationJob(host_, board, BoardSide::Back, settings_, tool, capacity)) &&
+      (!outline || addCutoutJob(host_, board, *outline, *cutout.settings, capacity));
   if (!made) return std::nullopt;
   return board;
 }

@@ -100,7 +100,7 @@ void TMorvel::MenuKopierenClick() {
 
 void TMorvel::MenuEinfgenClick() {
   pastePictureFromClipboard(host_, host_, picture());
-  pictureIsLayer_ = false;
+  pictureLayer_.clear();
 }
 
 }  // namespace talvoren

@@ -2,6 +2,8 @@
 #include <cctype>
 #include <cmath>
 
+#include "app/command_helpers.h"
+#include "app/cutout_settings.h"
 #include "app/file_dialogs.h"
 #include "app/file_kind.h"
 #include "app/morvel.h"
@@ -57,10 +59,6 @@ std::string withExtension(const std::string& path, int kind) {
     default:
       return path + ".plt";
   }
-}
-
-std::string counted(std::size_t n, const char* one, const char* many) {
-  return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
 // "427 Bohrungen, 10 Bohrer, 87,3 × 96,5 mm"
@@ -175,7 +173,7 @@ void TMorvel::openPicture(const std::string& path, const std::string& name) {
   host_.setPictureCaption(captionFor(name));
   // A picture that cannot be decoded throws before the working picture is touched.
   picture_ = readBmpFile(path);
-  pictureIsLayer_ = false;
+  pictureLayer_.clear();
   host_.repaintPicture();
   if (picture().resolution() && !isPlausible(*picture().resolution())) {
     host_.noticeBox(implausibleResolutionNotice(*picture().resolution()));
@@ -209,9 +207,16 @@ void TMorvel::takeSettingsFromResolution(const std::string& done) {
 // The holes at true size in the board's frame (which the first such file sets), with what was
 // read in the message and a notice of the slots left out.
 void TMorvel::openDrillFile(const std::string& name, const DrillFile& drill) {
+  drillFiles_ = {drill};
+  // With a set of bits the holes go to them, the larger ones and the slots to the end mill.
+  if (hasBitSet(IniFile::load(iniPath_))) {
+    writeDrillFilesJob("geladen: " + name);
+    return;
+  }
   const DesignFrame frame = drill.holes.empty() ? designFrame_.value_or(DesignFrame{})
                                                 : designFrameFor(frameAroundHoles(drill));
   writeDrillJob(host_, buffer_, jobScale(), drill, frame);
+  drillJobRevision_ = buffer_.revision();
   DrawImg();
   host_.setMitteilung("geladen: " + name + " (" + drillSummary(drill) + ")");
   if (drill.routedSlots > 0) host_.noticeBox(slotNotice(drill.routedSlots));

@@ -35,9 +35,8 @@ bool TMorvel::openGerberLayer(const std::string& path, const std::string& name) 
   std::optional<GerberReply> reply = renderGerberLayer(path, name, *settings.settings, corner);
   if (!reply) return true;
   if (reply->kind == GerberReply::Kind::DrillFile) return false;
-
   picture_ = std::move(reply->picture);
-  pictureIsLayer_ = true;
+  pictureLayer_ = path;
   picture().setResolution(Resolution{pixelsPerMm, pixelsPerMm});
   designFrameFor(frameOfPicture(reply->placement.corner, pixelsPerMm));
   settings_.BmpXFaktor = settings_.BmpYFaktor =
@@ -67,6 +66,11 @@ std::optional<GerberReply> TMorvel::renderGerberLayer(const std::string& path,
     return std::nullopt;
   }
   return reply;
+}
+
+std::optional<GerberReply> TMorvel::drawGerberLayer(const std::string& path,
+                                                    const std::string& name) {
+  return runGerberHelper(gerberDrawingCommand(gerberHelper_, path), name);
 }
 
 void TMorvel::gerberFailure(const std::string& name, const std::string& reason) {

@@ -37,7 +37,7 @@ void TMorvel::MenuBMPBohrsuchenClick() {
 // half the tool's width off every track, so the user is pointed to the isolation.
 void TMorvel::MenuBMPOutLineVektClick() {
   ScanOutLine(host_, buffer_, picture(), settings_, jobScale());
-  if (pictureIsLayer_)
+  if (!pictureLayer_.empty())
     host_.noticeBox(
         "Out-Line fährt die Mitte des Werkzeugs auf der Kante des Kupfers, ohne seinen Radius: "
         "es nimmt von jeder Leiterbahn und jedem Lötauge die halbe Werkzeugbreite weg. Für "
@@ -62,7 +62,7 @@ void TMorvel::MenuBMPIsolierenClick() {
   const JobScale scale = jobScale();
   if (const auto notice = scaleConflict(picture(), settings_, scale)) host_.noticeBox(*notice);
   // A rendered layer lies in the board's frame: its places are told in the design's millimetres.
-  if (pictureIsLayer_) isolation.settings->frame = designFrame_;
+  if (!pictureLayer_.empty()) isolation.settings->frame = designFrame_;
   const std::uint64_t before = buffer_.revision();
   const std::string notice =
       ScanIsolation(host_, buffer_, picture(), settings_, scale, *isolation.settings);

@@ -81,6 +81,11 @@ void saveBoard(CliContext& c, std::span<const std::string> args) {
   c.morvel.run(&TMorvel::MenuAlleAuftraegeClick);
 }
 
+void openAdd(CliContext& c, std::span<const std::string> args) {
+  c.host.openAnswer = FileChoice{fullPath(args[0]), 1};
+  c.morvel.run(&TMorvel::MenuBohrdateiHinzufugenClick);
+}
+
 void save(CliContext& c, std::span<const std::string> args) {
   if (args.empty()) {
     c.morvel.run(&TMorvel::MenuSpeichernClick);
@@ -228,6 +233,7 @@ consteval CliStep stepOf(std::string_view word, Arity arity = none, Run run = nu
 constexpr CliStep kSteps[] = {
     stepOf("new"),
     stepOf("open", one, open),
+    stepOf("open-add", one, openAdd),
     stepOf("save", saveArity, save),
     stepOf("board", one, board),
     stepOf("save-board", one, saveBoard),
@@ -238,6 +244,7 @@ constexpr CliStep kSteps[] = {
     stepOf("outline"),
     stepOf("isolate"),
     stepOf("inline"),
+    stepOf("cutout"),
     stepOf("scan"),
     stepOf("scan-neg"),
     stepOf("grey"),

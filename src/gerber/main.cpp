@@ -5,6 +5,11 @@
 //
 //   talvoren-gerber --pixels-per-mm P --margin-mm M --max-pixels N [--corner X Y] FILE
 //   talvoren-gerber --measure FILE
+//   talvoren-gerber --drawing --chord-mm C --max-pixels N FILE
+//
+// The second form replies with the layer's extent and the box of its lines alone; the third
+// with the layer's drawing (an outline's lines, arcs as chords that stay within C mm of them)
+// instead of its picture, N being the most lines it may have.
 //
 // The reply (platform/gerber_reply.h) goes to the standard output the program was started with;
 // everything the library prints goes to standard error.
@@ -37,6 +42,8 @@ constexpr double kMmPerInch = 25.4;
 constexpr std::uint64_t kTile = 4096;
 
 struct Request {
+  bool drawing = false;
+  double chordMm = 0;
   double pixelsPerMm = 0;
   double marginMm = 0;
   std::uint64_t maxPixels = 0;
@@ -68,6 +75,11 @@ std::optional<Request> parseRequest(int argc, char** argv) {
       const auto count = parseDecimal<std::uint64_t>(argv[++i]);
       ok = count.has_value();
       if (count) r.maxPixels = *count;
+    } else if (option == "--drawing") {
+      r.drawing = true;
+      ok = true;
+    } else if (option == "--chord-mm") {
+      ok = parseNumber(argv[++i], r.chordMm) && r.chordMm > 0;
     } else if (option == "--corner" && i + 2 < argc) {
       DesignPoint c;
       ok = parseNumber(argv[i + 1], c.x) && parseNumber(argv[i + 2], c.y);
@@ -81,8 +93,9 @@ std::optional<Request> parseRequest(int argc, char** argv) {
     }
     if (!ok) return std::nullopt;
   }
-  if (i != argc - 1 || (!r.measure && (r.pixelsPerMm <= 0 || r.maxPixels == 0)))
-    return std::nullopt;
+  const bool complete = r.measure || (r.drawing ? r.chordMm > 0 && r.maxPixels > 0
+                                                : r.pixelsPerMm > 0 && r.maxPixels > 0);
+  if (i != argc - 1 || !complete) return std::nullopt;
   r.file = argv[i];
   return r;
 }
@@ -263,6 +276,84 @@ std::string refusalOf(const gerbv_fileinfo_t* layer) {
   return {};
 }
 
+// To the nanometre, finer than any file's format, so that the inch the library keeps gives the
+// file's own millimetres back.
+DesignPoint mmOf(double xInch, double yInch) {
+  auto mm = [](double inch) { return std::round(inch * kMmPerInch * 1e6) / 1e6; };
+  return {mm(xInch), mm(yInch)};
+}
+
+// A drawing that the library moves, turns, mirrors, scales or repeats as it renders would reach
+// us with the file's own coordinates: such a file is refused rather than cut in the wrong place.
+bool drawnWhereWritten(const gerbv_image_t& image) {
+  const gerbv_image_info_t& info = *image.info;
+  if (info.offsetA != 0 || info.offsetB != 0 || info.imageRotation != 0) return false;
+  for (const gerbv_net_t* net = image.netlist; net != nullptr; net = net->next) {
+    const gerbv_layer_t* l = net->layer;
+    if (l != nullptr && (l->rotation != 0 || l->stepAndRepeat.X > 1 || l->stepAndRepeat.Y > 1))
+      return false;
+    const gerbv_netstate_t* s = net->state;
+    if (s != nullptr && (s->offsetA != 0 || s->offsetB != 0 || s->scaleA != 1 || s->scaleB != 1 ||
+                         s->mirrorState != GERBV_MIRROR_STATE_NOMIRROR ||
+                         s->axisSelect != GERBV_AXIS_SELECT_NOSELECT))
+      return false;
+  }
+  return true;
+}
+
+// An arc as chords from its start to its end whose middles stay within chordMm of it.
+void addArc(const gerbv_net_t& net, double chordMm, std::vector<DesignLine>& lines) {
+  const gerbv_cirseg_t& arc = *net.cirseg;
+  const double radius = arc.width / 2 * kMmPerInch;
+  const double sweep = (arc.angle2 - arc.angle1) * M_PI / 180;
+  const double most = radius > chordMm ? 2 * std::acos(1 - chordMm / radius) : M_PI;
+  const int pieces = std::max(1, static_cast<int>(std::ceil(std::abs(sweep) / most)));
+  DesignPoint from = mmOf(net.start_x, net.start_y);
+  const double start = arc.angle1 * M_PI / 180;
+  for (int k = 1; k <= pieces; ++k) {
+    // The last chord ends where the file says the arc ends.
+    const double a = start + sweep * k / pieces;
+    const DesignPoint to = k == pieces ? mmOf(net.stop_x, net.stop_y)
+                                       : mmOf(arc.cp_x + arc.width / 2 * std::cos(a),
+                                              arc.cp_y + arc.width / 2 * std::sin(a));
+    lines.push_back({from, to});
+    from = to;
+  }
+}
+
+// Every drawn line, arc and region edge of the layer; flashes and moves are no part of a drawing.
+std::vector<DesignLine> drawingOf(const gerbv_image_t& image, double chordMm) {
+  std::vector<DesignLine> lines;
+  for (const gerbv_net_t* net = image.netlist; net != nullptr; net = net->next) {
+    const gerbv_interpolation_t how = net->interpolation;
+    if (net->aperture_state != GERBV_APERTURE_STATE_ON || how == GERBV_INTERPOLATION_DELETED ||
+        how == GERBV_INTERPOLATION_PAREA_START || how == GERBV_INTERPOLATION_PAREA_END)
+      continue;
+    const bool arc =
+        how == GERBV_INTERPOLATION_CW_CIRCULAR || how == GERBV_INTERPOLATION_CCW_CIRCULAR;
+    if (arc && net->cirseg != nullptr) {
+      addArc(*net, chordMm, lines);
+    } else {
+      lines.push_back({mmOf(net->start_x, net->start_y), mmOf(net->stop_x, net->stop_y)});
+    }
+  }
+  return lines;
+}
+
+void sendDrawing(const Request& request, const gerbv_image_t& image, int out) {
+  if (!drawnWhereWritten(image)) {
+    send(out, gerberFailureReply("die Zeichnung ist verschoben, gedreht, gespiegelt, skaliert "
+                                 "oder wiederholt; das wird für Umrisse nicht unterstützt"));
+    return;
+  }
+  const std::vector<DesignLine> lines = drawingOf(image, request.chordMm);
+  if (lines.size() > request.maxPixels) {
+    send(out, gerberFailureReply("die Zeichnung hat zu viele Linien"));
+    return;
+  }
+  send(out, gerberDrawingReply(*extentOf(image), lines));
+}
+
 void renderLayer(const Request& request, int out) {
   const Project project(gerbv_create_project());
   gerbv_open_layer_from_filename(project.get(), request.file.c_str());
@@ -278,6 +369,7 @@ void renderLayer(const Request& request, int out) {
     send(out, gerberFailureReply(refusal));
     return;
   }
+  if (request.drawing) return sendDrawing(request, *layer->image, out);
   const LayerExtent extent = *extentOf(*layer->image);
   if (request.measure) {
     send(out, gerberMeasuredReply(extent, pathsOf(*layer->image).value_or(extent)));
@@ -312,7 +404,8 @@ int run(int argc, char** argv) {
     std::fputs(
         "Aufruf: talvoren-gerber --pixels-per-mm P --margin-mm M --max-pixels N "
         "[--corner X Y] DATEI\n"
-        "       talvoren-gerber --measure DATEI\n",
+        "       talvoren-gerber --measure DATEI\n"
+        "       talvoren-gerber --drawing --chord-mm C --max-pixels N DATEI\n",
         stderr);
     return 2;
   }

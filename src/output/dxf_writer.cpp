@@ -237,6 +237,14 @@ void writeLine(std::string& bytes, char colour, PlotPoint from, PlotPoint to) {
   bytes.append(line.view());
 }
 
+// The index of the next entry after i that is no depth.
+std::size_t nextFlatEntry(const PlotBuffer& buffer, std::size_t i) {
+  do {
+    ++i;
+  } while (buffer.kind(i) == EntryKind::Depth);
+  return i;
+}
+
 }  // namespace
 
 std::string dxfBytes(const PlotBuffer& buffer) {
@@ -250,13 +258,16 @@ std::string dxfBytes(const PlotBuffer& buffer) {
     if (entry.is(EntryKind::Select)) colour = static_cast<char>('0' + entry.pen());
     if (!entry.is(EntryKind::Move)) continue;
     // The LINE ends at the next move, directly after this one or behind one "PD" entry; an
-    // entry that could not be read between them ends it at its own point.
+    // entry that could not be read between them ends it at its own point. The drawing is flat:
+    // a depth between them parts nothing.
     std::size_t end = i;
-    if (buffer.kind(i + 1) == EntryKind::Move) {
-      end = i + 1;
-    } else if (buffer.kind(i + 1) == EntryKind::PenDown && buffer.kind(i + 2) == EntryKind::Move) {
-      end = i + 2;
-      ++i;
+    const std::size_t next = nextFlatEntry(buffer, i);
+    if (buffer.kind(next) == EntryKind::Move) {
+      end = next;
+    } else if (buffer.kind(next) == EntryKind::PenDown &&
+               buffer.kind(nextFlatEntry(buffer, next)) == EntryKind::Move) {
+      end = nextFlatEntry(buffer, next);
+      i = next;
     }
     writeLine(dxf.bytes(), colour, entry.point(), buffer.at(end).point());
   }

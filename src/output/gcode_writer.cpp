@@ -66,7 +66,8 @@ std::string_view operatorText(const JobEntry& prompt) {
 
 class GcodeEmitter {
  public:
-  GcodeEmitter(const GcodeSettings& s, const JobScale& scale) : s_(s), scale_(scale) {}
+  GcodeEmitter(const GcodeSettings& s, const JobScale& scale, const JobMachining& machining)
+      : s_(s), scale_(scale), feed_(machining.feed ? machining.feed->value : s.feed) {}
 
   void line(const std::string& text) { out_ += text + '\n'; }
   void comment(std::string_view text) { line("(" + commentText(text) + ")"); }
@@ -85,6 +86,7 @@ class GcodeEmitter {
   }
   void spindleOn() {
     if (s_.spindleSpeed > 0) line("M3 S" + gcodeNumber(s_.spindleSpeed));
+    spindleStarted_ = true;
   }
   void travelTo(PlotPoint p) {
     // A rapid move only ever happens at the safe height.
@@ -93,7 +95,7 @@ class GcodeEmitter {
     goTo(p, s_.rapidFeed, estimate_.travelMm);
   }
   // Across an entry that could not be read the tool goes up; the next move travels to its
-  // point and goes down there again.
+  // point and goes down there again, to the height it worked at.
   void liftAcross() {
     if (!toolDown_) return;
     lift();
@@ -102,7 +104,7 @@ class GcodeEmitter {
   void moveTo(PlotPoint p) {
     if (resumeCut_) {
       travelTo(p);
-      penDown();
+      goDownTo(workZ_);
       resumeCut_ = false;
     } else if (toolDown_) {
       cutTo(p);
@@ -113,28 +115,44 @@ class GcodeEmitter {
   void penUp() {
     lift();
     resumeCut_ = false;
+    pathDepth_.reset();
+    rampDepth_.reset();
   }
   void cutTo(PlotPoint p) {
-    line("G1 " + xy(p) + " F" + gcodeNumber(s_.feed));
-    goTo(p, s_.feed, estimate_.cutMm);
+    if (rampDepth_) return rampTo(p);
+    line("G1 " + xy(p) + " F" + gcodeNumber(feed_));
+    goTo(p, feed_, estimate_.cutMm);
     worked(p);
   }
-  void penDown() {
-    plunge(s_.millDepth);
-    toolDown_ = true;
-    worked(at_);
+  void penDown() { goDownTo(pathDepth_.value_or(s_.millDepth)); }
+  // A height of the job: the one the next plunge goes to, or, with the tool down, the one the
+  // next move ends at.
+  void depth(double z) {
+    if (toolDown_) {
+      rampDepth_ = z;
+    } else {
+      pathDepth_ = z;
+    }
   }
   // A drill group ends with the pen up.
   void drill(PlotPoint p) {
     travelTo(p);
-    plunge(s_.drillDepth);
+    startSpindleForWork();
+    plunge(pathDepth_.value_or(s_.drillDepth));
     worked(p);
     lift();
     resumeCut_ = false;
+    pathDepth_.reset();
+  }
+  // A job that was to start its spindle after its first pause and has none (its prompt lost
+  // on the way) starts it before the tool goes into the board all the same.
+  void startSpindleForWork() {
+    if (!spindleStarted_) spindleOn();
   }
   void pauseFor(std::string_view text) {
     if (toolDown_) lift();
-    line("M5");
+    // A job that begins with a tool to be put in has not started the spindle yet.
+    if (spindleStarted_) line("M5");
     line("(MSG, " + commentText(text) + ")");
     line("M0");
     ++estimate_.pauses;
@@ -170,6 +188,33 @@ class GcodeEmitter {
     return "X" + gcodeNumber(mm.x) + " Y" + gcodeNumber(s_.flipY ? -mm.y : mm.y);
   }
 
+  void goDownTo(double z) {
+    startSpindleForWork();
+    plunge(z);
+    workZ_ = z;
+    toolDown_ = true;
+    worked(at_);
+  }
+
+  // Straight up or down where the tool stands, or along the move while it moves; going down at
+  // the plunge feed.
+  void rampTo(PlotPoint p) {
+    const double z = *rampDepth_;
+    rampDepth_.reset();
+    const double feed = z < z_ ? s_.plungeFeed : feed_;
+    const std::string target = p == at_ ? "" : xy(p) + " ";
+    line("G1 " + target + "Z" + gcodeNumber(z) + " F" + gcodeNumber(feed));
+    const MmPoint to = scale_.mmOf(p);
+    const double across = std::hypot(to.x - atMm_.x, to.y - atMm_.y);
+    took(std::hypot(across, z - z_), feed);
+    estimate_.cutMm += across;
+    atMm_ = to;
+    at_ = p;
+    z_ = z;
+    workZ_ = z;
+    worked(p);
+  }
+
   void worked(PlotPoint p) {
     const auto x = static_cast<double>(p.x);
     const auto y = static_cast<double>(p.y);
@@ -182,14 +227,19 @@ class GcodeEmitter {
 
   const GcodeSettings& s_;
   const JobScale& scale_;
+  double feed_;
   std::string out_;
   bool toolDown_ = false;
+  bool spindleStarted_ = false;
+  double workZ_ = 0;                 // the height the tool worked at while down
+  std::optional<double> pathDepth_;  // the path's own depth, for its plunge
+  std::optional<double> rampDepth_;  // the height the next move ends at
   bool resumeCut_ = false;
   MachiningEstimate estimate_;
   PlotPoint at_{0, 0};
   // Where the tool is, for the time: it starts at the zero, at the safe height.
   MmPoint atMm_{0, 0};
-  double z_ = s_.safeHeight;
+  double z_ = s_.safeHeight;  // where the tool is
   bool worked_ = false;
   double minX_ = 0, maxX_ = 0, minY_ = 0, maxY_ = 0;
 };
@@ -238,7 +288,7 @@ void emitJob(GcodeEmitter& g, const PlotBuffer& buffer) {
   g.line("G90");
   g.line("G17");
   g.lift();
-  g.spindleOn();
+  if (!buffer.machining().spindleAfterFirstPause) g.spindleOn();
   for (std::size_t i = 0; !buffer.isEnd(i); ++i) {
     const JobEntry& e = buffer.at(i);
     switch (e.kind()) {
@@ -267,6 +317,9 @@ void emitJob(GcodeEmitter& g, const PlotBuffer& buffer) {
       case EntryKind::Select:
         g.comment("Stift " + std::to_string(e.pen()));
         break;
+      case EntryKind::Depth:
+        g.depth(e.depth().value);
+        break;
       case EntryKind::Raw:
         g.comment("Eintrag nicht lesbar: " + std::string(e.storedText()));
         g.liftAcross();
@@ -287,14 +340,14 @@ std::string gcodeFromJob(const PlotBuffer& buffer, const GcodeSettings& settings
 }
 
 GcodeProgram gcodeProgramFromJob(const PlotBuffer& buffer, const GcodeSettings& settings) {
-  GcodeEmitter g(settings, buffer.scale());
+  GcodeEmitter g(settings, buffer.scale(), buffer.machining());
   emitJob(g, buffer);
   const std::string head = header(buffer, g);
   return {head + g.take(), g.estimate()};
 }
 
 MachiningEstimate estimateMachining(const PlotBuffer& buffer, const GcodeSettings& settings) {
-  GcodeEmitter g(settings, buffer.scale());
+  GcodeEmitter g(settings, buffer.scale(), buffer.machining());
   emitJob(g, buffer);
   return g.estimate();
 }

@@ -22,11 +22,11 @@ std::string tooLongText(std::size_t capacity, std::size_t lines) {
          " Einträge; der Auftrag bleibt unverändert.";
 }
 
-// Reads the file's lines into the buffer from entry 0, at the job's scale, and ends the job with
-// "ENDE". A line ends at CR LF, CR or LF. Every 1000 lines the window is serviced and the usage
-// shown.
+// Reads the file's lines into the buffer from entry 0, at the job's scale and with what it asks of
+// the machine, and ends the job with "ENDE". A line ends at CR LF, CR or LF. Every 1000 lines the
+// window is serviced and the usage shown.
 void readBack(Progress& progress, PlotBuffer& buffer, std::string_view text) {
-  PlotWriter writer(buffer, buffer.scale(), 1);
+  PlotWriter writer(buffer, buffer.scale(), 1, 0, buffer.machining());
   std::size_t lines = 0;
   std::size_t pos = 0;
   while (pos < text.size()) {

@@ -11,6 +11,8 @@ namespace talvoren {
 namespace {
 
 constexpr std::string_view kMagic = "TALVOREN-GERBER 1";
+constexpr const char* kMalformedReply =
+    "unvollständige oder fehlerhafte Antwort des Hilfsprogramms";
 constexpr std::uint64_t kMostPixelsAcross = kMostGerberPixelsAcross;
 
 std::uint64_t pixelsAcross(double length, double pixelsPerMm) {
@@ -115,6 +117,25 @@ Picture unpackBits(std::string_view bits, int width, int height) {
                               std::move(pixels));
 }
 
+// The lines of a drawing after its "LINIEN n" line, at most maxLines of them, and nothing after.
+GerberReply readDrawing(ReplyReader& reader, std::string_view countLine, std::uint64_t maxLines,
+                        GerberReply& reply) {
+  std::vector<std::string_view> count;
+  if (!splitLine(countLine, "LINIEN", 1, count)) return failed(kMalformedReply);
+  const auto n = parseDecimal<std::uint64_t>(count[0]);
+  if (!n) return failed(kMalformedReply);
+  if (*n > maxLines) return failed("Zeichnung mit mehr Linien als erlaubt");
+  reply.lines.reserve(static_cast<std::size_t>(*n));
+  for (std::uint64_t i = 0; i < *n; ++i) {
+    double v[4];
+    if (!readDoubles(reader.line(), "L", v)) return failed(kMalformedReply);
+    reply.lines.push_back({{v[0], v[1]}, {v[2], v[3]}});
+  }
+  if (!reader.rest().empty()) return failed(kMalformedReply);
+  reply.kind = GerberReply::Kind::Drawing;
+  return std::move(reply);
+}
+
 }  // namespace
 
 LayerPlacement placeLayer(const LayerExtent& extent, double pixelsPerMm, double marginMm,
@@ -181,10 +202,29 @@ std::string gerberDrillFileReply() {
   return std::string(kMagic) + "\nBOHRDATEI\n";
 }
 
+std::string gerberDrawingReply(const LayerExtent& extent, const std::vector<DesignLine>& lines) {
+  std::string out = std::string(kMagic) + '\n';
+  appendExtent(out, "EXTENT", extent);
+  out += "LINIEN ";
+  appendNumber(out, static_cast<std::uint64_t>(lines.size()));
+  out += '\n';
+  for (const DesignLine& l : lines) {
+    out += "L ";
+    appendNumber(out, l.from.x);
+    out += ' ';
+    appendNumber(out, l.from.y);
+    out += ' ';
+    appendNumber(out, l.to.x);
+    out += ' ';
+    appendNumber(out, l.to.y);
+    out += '\n';
+  }
+  return out;
+}
+
 GerberReply parseGerberReply(std::string_view bytes, std::uint64_t maxPixels) {
-  const char* kMalformed = "unvollständige oder fehlerhafte Antwort des Hilfsprogramms";
   ReplyReader reader(bytes);
-  if (reader.line() != kMagic) return failed(kMalformed);
+  if (reader.line() != kMagic) return failed(kMalformedReply);
 
   const std::optional<std::string_view> second = reader.line();
   if (second == "BOHRDATEI" && reader.rest().empty()) {
@@ -199,31 +239,33 @@ GerberReply parseGerberReply(std::string_view bytes, std::uint64_t maxPixels) {
                            std::all_of(reason.begin(), reason.end(), [](char c) {
                              return static_cast<unsigned char>(c) >= 0x20;
                            });
-    return failed(printable ? std::string(reason) : kMalformed);
+    return failed(printable ? std::string(reason) : kMalformedReply);
   }
 
   GerberReply reply;
   double extent[4];
   double corner[2];
   std::vector<std::string_view> size;
-  if (!readDoubles(second, "EXTENT", extent)) return failed(kMalformed);
+  if (!readDoubles(second, "EXTENT", extent)) return failed(kMalformedReply);
   reply.extent = {extent[0], extent[1], extent[2], extent[3]};
   const std::optional<std::string_view> third = reader.line();
   if (third && third->starts_with("PATHS ")) {
     double paths[4];
-    if (!readDoubles(third, "PATHS", paths) || !reader.rest().empty()) return failed(kMalformed);
+    if (!readDoubles(third, "PATHS", paths) || !reader.rest().empty())
+      return failed(kMalformedReply);
     reply.paths = {paths[0], paths[1], paths[2], paths[3]};
     reply.kind = GerberReply::Kind::Measured;
     return reply;
   }
-  if (!readDoubles(third, "CORNER", corner)) return failed(kMalformed);
+  if (third && third->starts_with("LINIEN")) return readDrawing(reader, *third, maxPixels, reply);
+  if (!readDoubles(third, "CORNER", corner)) return failed(kMalformedReply);
   const std::optional<std::string_view> sizeLine = reader.line();
-  if (!sizeLine || !splitLine(*sizeLine, "SIZE", 2, size)) return failed(kMalformed);
+  if (!sizeLine || !splitLine(*sizeLine, "SIZE", 2, size)) return failed(kMalformedReply);
   const auto width = parseDecimal<std::uint64_t>(size[0]);
   const auto height = parseDecimal<std::uint64_t>(size[1]);
   if (!width || !height || static_cast<double>(*width) > kMostPixelsAcross ||
       static_cast<double>(*height) > kMostPixelsAcross)
-    return failed(kMalformed);
+    return failed(kMalformedReply);
   reply.placement.width = *width;
   reply.placement.height = *height;
   reply.placement.corner = {corner[0], corner[1]};
@@ -234,13 +276,13 @@ GerberReply parseGerberReply(std::string_view bytes, std::uint64_t maxPixels) {
     return reply;
   }
   std::vector<std::string_view> count;
-  if (!body || !splitLine(*body, "BITS", 1, count)) return failed(kMalformed);
+  if (!body || !splitLine(*body, "BITS", 1, count)) return failed(kMalformedReply);
   const auto bitBytes = parseDecimal<std::uint64_t>(count[0]);
   const std::uint64_t pixels = reply.placement.pixels();
   if (!bitBytes || reply.placement.width == 0 || reply.placement.height == 0 ||
       *bitBytes != gerberRowBytes(reply.placement.width) * reply.placement.height ||
       reader.rest().size() != *bitBytes)
-    return failed(kMalformed);
+    return failed(kMalformedReply);
   if (pixels > maxPixels) return failed("Bild größer als erlaubt");
   reply.picture = unpackBits(reader.rest(), static_cast<int>(reply.placement.width),
                              static_cast<int>(reply.placement.height));

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/picture.h"
 
@@ -13,6 +14,13 @@ namespace talvoren {
 struct DesignPoint {
   double x = 0;
   double y = 0;
+};
+
+// A straight piece of a layer's drawing from one design point to another: the middle of a drawn
+// line, a chord of a drawn arc, or an edge of a filled region.
+struct DesignLine {
+  DesignPoint from;
+  DesignPoint to;
 };
 
 // The box a layer's copper covers, in design millimetres.
@@ -56,14 +64,20 @@ LayerPlacement placeLayer(const LayerExtent& extent, double pixelsPerMm, double 
 // Asked only to measure the layer, it writes "TALVOREN-GERBER 1", the EXTENT line and
 //   PATHS minX minY maxX maxY           (mm, the box of the lines' and flashes' centres)
 // and nothing more: an outline's box is the box of its lines, not of the pen drawing them.
+// Asked for the layer's drawing (an outline's) instead of its picture, it writes
+//   TALVOREN-GERBER 1
+//   EXTENT minX minY maxX maxY          (mm)
+//   LINIEN n
+// and n lines "L x1 y1 x2 y2", the design millimetres of each DesignLine.
 struct GerberReply {
-  enum class Kind { Rendered, Measured, TooBig, DrillFile, Failed };
+  enum class Kind { Rendered, Measured, Drawing, TooBig, DrillFile, Failed };
   Kind kind = Kind::Failed;
   LayerExtent extent;
   LayerExtent paths;  // Measured: the centres' box
   LayerPlacement placement;
-  std::string reason;  // Failed: the helper's or the reader's German reason
-  Picture picture;     // Rendered: copper black on white, 1 bit a pixel
+  std::string reason;             // Failed: the helper's or the reader's German reason
+  Picture picture;                // Rendered: copper black on white, 1 bit a pixel
+  std::vector<DesignLine> lines;  // Drawing: the layer's lines and chords
 };
 
 // The header lines up to and including "BITS n" or "ZU-GROSS".
@@ -72,10 +86,12 @@ std::string gerberReplyHeader(const LayerExtent& extent, const LayerPlacement& p
 std::string gerberMeasuredReply(const LayerExtent& extent, const LayerExtent& paths);
 std::string gerberFailureReply(const std::string& reason);
 std::string gerberDrillFileReply();
+std::string gerberDrawingReply(const LayerExtent& extent, const std::vector<DesignLine>& lines);
 std::size_t gerberRowBytes(std::uint64_t width);
 
 // Reads a reply, trusting nothing: a reply that is not exactly of the form above, or whose
-// picture has more than maxPixels pixels, comes back as Failed with a German reason.
+// picture has more than maxPixels pixels (or whose drawing more than maxPixels lines), comes back
+// as Failed with a German reason.
 GerberReply parseGerberReply(std::string_view bytes, std::uint64_t maxPixels);
 
 }  // namespace talvoren

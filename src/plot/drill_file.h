@@ -37,6 +37,16 @@ struct DrillFault {
 // What a file's lines hold besides blanks.
 enum class DrillFileLines { None, CommentsOnly, Commands };
 
+// A routed slot from one design point to another (a G85 line, or a move with the tool plunged
+// between M15 and M16), milled with the selection's width.
+struct DesignSlot {
+  double x0 = 0;
+  double y0 = 0;
+  double x1 = 0;
+  double y1 = 0;
+  int tool = -1;
+};
+
 // An Excellon drill file as its header says to read it.
 struct DrillFile {
   // True when the file says how it is to be read: its units, its number format, decimal points
@@ -48,6 +58,8 @@ struct DrillFile {
   std::vector<DesignHole> holes;
   // Routed slots (a plunge M15 in routing mode, or a G85 line), which are not drilled.
   int routedSlots = 0;
+  // Their pieces: one for a G85 line, one for each move while plunged.
+  std::vector<DesignSlot> slotPieces;
   // False when the bytes are no text: a NUL comes before other data (NULs and ^Z after the last
   // of the data pad a record, as old systems stored files), or more than half of them are
   // control characters (other than blanks, line ends and ^Z) or lie above 127.

@@ -307,16 +307,27 @@ class DrillFileParser {
 
   // Positions, holes and the routing commands around slots.
   void motion(std::string_view text) {
-    if (text.find("G85") != std::string_view::npos) {
+    if (const std::size_t g85 = text.find("G85"); g85 != std::string_view::npos) {
       ++result_.routedSlots;
+      if (!position(text.substr(0, g85))) return;
+      const double x0 = x_;
+      const double y0 = y_;
+      if (position(text.substr(g85 + 3)))
+        result_.slotPieces.push_back(DesignSlot{x0, y0, x_, y_, selection_});
       return;
     }
     if (text == "M15") {
       if (routing_) ++result_.routedSlots;
+      plunged_ = routing_;
+      return;
+    }
+    if (text == "M16" || text == "M17") {
+      plunged_ = false;
       return;
     }
     if (text == "G05" || text == "G81") {
       routing_ = false;
+      plunged_ = false;
       return;
     }
     const bool route = text.starts_with("G00") || text.starts_with("G01") ||
@@ -327,7 +338,10 @@ class DrillFileParser {
     if (inHeader_) return fail("Bohrung im Kopf: M48 wird davor nicht mit % oder M95 geschlossen");
     if (route) {
       routing_ = true;
-      position(text.substr(3), Others::Allowed);
+      const double x0 = x_;
+      const double y0 = y_;
+      if (position(text.substr(3), Others::Allowed) && plunged_)
+        result_.slotPieces.push_back(DesignSlot{x0, y0, x_, y_, selection_});
     } else if (repeat) {
       repeatHole(text);
     } else if (position(text) && !routing_) {
@@ -420,6 +434,7 @@ class DrillFileParser {
   std::optional<Digits> format_;
   bool incremental_ = false;
   bool routing_ = false;
+  bool plunged_ = false;
   double x_ = 0;
   double y_ = 0;
   int selection_ = -1;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <optional>
 
@@ -32,6 +33,15 @@ std::optional<PlotPoint> movePoint(std::string_view text) {
   const auto y = coordinate(body.substr(comma + 1));
   if (!x || !y) return std::nullopt;
   return PlotPoint{*x, *y};
+}
+
+// "ZA"z";" with z a whole number of micrometres: an optional '-' and one to nine digits.
+std::optional<long long> depthMicrometres(std::string_view text) {
+  if (!text.starts_with("ZA") || !text.ends_with(';')) return std::nullopt;
+  const std::string_view number = text.substr(2, text.size() - 3);
+  const std::size_t digits = number.size() - (number.starts_with('-') ? 1 : 0);
+  if (digits == 0 || digits > 9) return std::nullopt;
+  return parseDecimal<long long>(number);
 }
 
 bool isPenSelection(std::string_view text) {
@@ -78,6 +88,14 @@ JobEntry JobEntry::raw(std::string_view text) {
   return withText(EntryKind::Raw, text);
 }
 
+JobEntry JobEntry::depth(Millimetres z) {
+  JobEntry entry(EntryKind::Depth);
+  const double micrometres = std::clamp(z.value * 1000.0, -static_cast<double>(kDeepestMicrometres),
+                                        static_cast<double>(kDeepestMicrometres));
+  entry.payload_.micrometres = std::llround(micrometres);
+  return entry;
+}
+
 JobEntry JobEntry::parse(std::string_view text) {
   text = text.substr(0, kMaxLength);
   if (text.empty()) return JobEntry();
@@ -88,6 +106,11 @@ JobEntry JobEntry::parse(std::string_view text) {
   if (isPenSelection(text)) return select(text[2] - '0');
   if (text.starts_with("DS")) return withText(EntryKind::Prompt, text);
   if (const std::optional<PlotPoint> point = movePoint(text)) return move(*point);
+  if (const std::optional<long long> z = depthMicrometres(text)) {
+    JobEntry entry(EntryKind::Depth);
+    entry.payload_.micrometres = *z;
+    return entry;
+  }
   return raw(text);
 }
 
@@ -104,6 +127,8 @@ bool operator==(const JobEntry& a, const JobEntry& b) {
       return a.point() == b.point();
     case EntryKind::Select:
       return a.pen_ == b.pen_;
+    case EntryKind::Depth:
+      return a.micrometres() == b.micrometres();
     case EntryKind::Prompt:
     case EntryKind::Raw:
       return a.storedText() == b.storedText();
@@ -146,6 +171,15 @@ EntryText::EntryText(const JobEntry& entry) {
       p = std::to_chars(p, end, entry.point().x).ptr;
       *p++ = ',';
       p = std::to_chars(p, end, entry.point().y).ptr;
+      *p++ = ';';
+      length_ = static_cast<std::size_t>(p - chars_);
+      break;
+    }
+    case EntryKind::Depth: {
+      char* p = chars_;
+      *p++ = 'Z';
+      *p++ = 'A';
+      p = std::to_chars(p, chars_ + sizeof chars_, entry.micrometres()).ptr;
       *p++ = ';';
       length_ = static_cast<std::size_t>(p - chars_);
       break;

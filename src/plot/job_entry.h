@@ -21,6 +21,7 @@ enum class EntryKind : std::uint8_t {
   Prompt,   // "DS"text";": words for the operator
   Confirm,  // "WK;": the operator confirms the prompt before it
   Raw,      // an entry a file had that is none of these, kept as it was
+  Depth,    // "ZA"z";": the tool's height in micrometres above the surface (below it: negative)
 };
 
 // One entry of the job, as it is made and as the machine, the plot file and the preview take it.
@@ -45,6 +46,13 @@ class JobEntry {
   static JobEntry prompt(std::string_view words, bool closed = true);
   // Any text, cut to 40 characters.
   static JobEntry raw(std::string_view text);
+  // The height the tool works at, to the micrometre, held within kDeepestMicrometres. Where the
+  // tool is up it is the height the next "PD;" goes down to; where it is down, the next move goes
+  // there while it moves (a ramp, or straight up or down to the point it is at). "PU;" forgets
+  // it: a path without one works at the machine's own depth. A path's depth stands after its
+  // first move, so that it stays with the path when the path is moved.
+  static JobEntry depth(Millimetres z);
+  static constexpr long long kDeepestMicrometres = 999'999'999;
   // The entry a text spells, the way a plot file is read: "PU;", "PD;", "WK;", "ENDE" and "" as
   // they stand; "SP" and one digit and ';'; "DS" and anything; "PA" with two whole numbers
   // (blanks before each, an optional '-', at most 12 digits) separated by ',' and ended by ';'.
@@ -57,6 +65,9 @@ class JobEntry {
   PlotPoint point() const { return payload_.point; }
   // Of a Select.
   int pen() const { return pen_; }
+  // Of a Depth.
+  long long micrometres() const { return payload_.micrometres; }
+  Millimetres depth() const { return {static_cast<double>(payload_.micrometres) / 1000.0}; }
   // Of a Prompt: its words, without "DS" and the closing ';'.
   std::string_view words() const;
   // Of a Prompt or a Raw entry: its whole text as written.
@@ -73,6 +84,7 @@ class JobEntry {
   std::uint8_t pen_ = 0;
   union Payload {
     PlotPoint point;
+    long long micrometres;
     char chars[kMaxLength];
   } payload_{};
 };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "plot/job_entry.h"
+#include "plot/job_machining.h"
 #include "plot/job_scale.h"
 
 namespace talvoren {
@@ -79,10 +80,14 @@ class PlotBuffer {
     scale_ = scale;
     ++revision_;
   }
+  // What the job asks of the machine beyond its entries; set, like the scale, with a new job.
+  const JobMachining& machining() const { return machining_; }
+  void setMachining(const JobMachining& machining) { machining_ = machining; }
 
  private:
   std::vector<JobEntry, ZeroedTableAllocator<JobEntry>> entries_;
   JobScale scale_;
+  JobMachining machining_;
   std::uint64_t revision_ = 0;
   bool wasCut_ = false;
 };

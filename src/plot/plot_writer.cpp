@@ -7,12 +7,13 @@
 namespace talvoren {
 
 PlotWriter::PlotWriter(PlotBuffer& buffer, const JobScale& scale, std::size_t closingEntries,
-                       std::size_t start)
+                       std::size_t start, const JobMachining& machining)
     : buffer_(buffer),
       scale_(scale),
       next_(start),
       bodyLimit_(buffer.tableSize() - std::max<std::size_t>(closingEntries, 1)) {
   buffer_.setScale(scale);
+  buffer_.setMachining(machining);
 }
 
 bool PlotWriter::put(const JobEntry& entry) {

@@ -19,9 +19,10 @@ namespace talvoren {
 // The entries a job opens and closes with are in job_frame.h.
 class PlotWriter {
  public:
-  // closingEntries: how many entries the job's end takes, "ENDE" included (at least 1).
+  // closingEntries: how many entries the job's end takes, "ENDE" included (at least 1). The new
+  // job asks nothing of the machine beyond its entries unless it is given machining.
   PlotWriter(PlotBuffer& buffer, const JobScale& scale, std::size_t closingEntries,
-             std::size_t start = 0);
+             std::size_t start = 0, const JobMachining& machining = {});
 
   // Writes one body entry; false (and nothing written) when the body is full.
   bool put(const JobEntry& entry);

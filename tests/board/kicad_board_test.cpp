@@ -238,6 +238,78 @@ TEST_P(KicadBoardTest, EveryHoleLandsOnItsPadsOnBothSidesAndTheCutsRunAroundTheC
   }
 }
 
+// The Excellon file's holes with their drill's diameter: "T1C0.800" in the header, then "T1" and
+// the holes it drills, "X120.65Y-85.09".
+std::vector<std::pair<Point, double>> holesWithDiameters(const std::string& text) {
+  std::vector<std::pair<int, double>> tools;
+  std::vector<std::pair<Point, double>> holes;
+  double current = 0;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    int t = 0;
+    double d = 0;
+    double x = 0;
+    double y = 0;
+    if (std::sscanf(line.c_str(), "T%dC%lf", &t, &d) == 2) {
+      tools.push_back({t, d});
+    } else if (std::sscanf(line.c_str(), "T%d", &t) == 1) {
+      for (const auto& [number, diameter] : tools)
+        if (number == t) current = diameter;
+    } else if (std::sscanf(line.c_str(), "X%lfY%lf", &x, &y) == 2) {
+      holes.push_back({{x, y}, current});
+    }
+  }
+  return holes;
+}
+
+// With two bits and the 1 mm end mill, save-board cuts the board out and drills both files in one
+// job: the deepest pass of the cut-out runs half the end mill outside KiCad's edge all round,
+// and the drill job stops once for each bit the holes need and once for the end mill when a hole
+// is larger than both bits (and the tolerance): all worked out here from the files' own tools.
+TEST_P(KicadBoardTest, SaveBoardCutsTheBoardOutAndDrillsBothFilesWithTheBits) {
+  dir.write("test.ini", "[TALVOREN]\nPUFFERGROESSE=2000000\n[BOHREN]\nBOHRER_MM=0.8;1.0\n");
+  std::filesystem::remove_all(dir.file("out"));
+  const CommandResult r = runCliIn(dir.path(), "--ini test.ini board board save-board out");
+  ASSERT_EQ(r.status, 0) << r.err;
+
+  const GcodeCheck cut = written("ausschneiden.nc");
+  ASSERT_FALSE(cut.cutPoints.empty());
+  double minX = 1e9, maxX = -1e9, minY = 1e9, maxY = -1e9;
+  for (const auto& [x, y] : cut.cutPoints) {
+    minX = std::min(minX, x), maxX = std::max(maxX, x);
+    minY = std::min(minY, y), maxY = std::max(maxY, y);
+  }
+  // The zero is the lower-left corner of KiCad's box, Y up.
+  EXPECT_NEAR(minX, -0.5, 0.02);
+  EXPECT_NEAR(minY, -0.5, 0.02);
+  EXPECT_NEAR(maxX, box.maxX - box.minX + 0.5, 0.02);
+  EXPECT_NEAR(maxY, box.maxY - box.minY + 0.5, 0.02);
+
+  bool bit08 = false, bit10 = false, milled = false;
+  std::vector<Point> drilled;  // from the zero
+  for (const char* kind : {"PTH.drl", "NPTH.drl"})
+    for (const auto& [at, d] : holesWithDiameters(readFile(file(kind)))) {
+      const bool near08 = std::abs(d - 0.8) <= 0.1 + 1e-9;
+      const bool near10 = std::abs(d - 1.0) <= 0.1 + 1e-9;
+      // Of two bits as near, the larger.
+      const bool on10 = near10 && (!near08 || std::abs(d - 1.0) <= std::abs(d - 0.8));
+      bit10 |= on10;
+      bit08 |= near08 && !on10;
+      milled |= !near08 && !near10 && d >= 1.0;
+      if (near08 || near10) drilled.push_back({at.first - box.minX, at.second - box.minY});
+    }
+  const GcodeCheck drills = written("bohren.nc");
+  EXPECT_EQ(drills.pauses, int(bit08) + int(bit10) + int(milled));
+  ASSERT_FALSE(drilled.empty());
+  for (const Point& hole : drilled)
+    EXPECT_LT(nearest(drills.plungePoints, hole), 0.02) << hole.first << " " << hole.second;
+  for (const char* name : {"ausschneiden.nc", "bohren.nc"}) {
+    const CommandResult linuxcnc =
+        runCommand("timeout 60 rs274 -g " + shellQuote(dir.file("out/") + name) + " </dev/null");
+    EXPECT_EQ(linuxcnc.status, 0) << name << ": " << linuxcnc.err;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(DemoBoards, KicadBoardTest,
                          testing::Values(KicadBoard{"ecc83-pp", "ecc83/ecc83-pp.kicad_pcb"},
                                          KicadBoard{"pic_programmer",

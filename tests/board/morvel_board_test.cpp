@@ -43,14 +43,16 @@ TEST(MorvelBoardTest, EachJobOfTheBoardIsShownOverItsSideTheBackAsItIsMilled) {
   for (const BoardJob& job : board.jobs)
     names.push_back(job.fileName);
   EXPECT_EQ(names, (std::vector<std::string>{"passloecher.nc", "vorderseite.nc", "bohren.nc",
-                                             "rueckseite.nc"}));
+                                             "rueckseite.nc", "ausschneiden.nc"}));
 
   const std::vector<std::string> captions = {
       "Talvoren - Platine: passloecher.nc (Passlöcher auf der Spiegelachse, von vorn, durch "
       "Platine und Unterlage)",
       "Talvoren - Platine: vorderseite.nc (Vorderseite isolieren)",
       "Talvoren - Platine: bohren.nc (Bohren, von vorn)",
-      "Talvoren - Platine: rueckseite.nc (Rückseite isolieren, gespiegelt (Platine gewendet))"};
+      "Talvoren - Platine: rueckseite.nc (Rückseite isolieren, gespiegelt (Platine gewendet))",
+      "Talvoren - Platine: ausschneiden.nc (Ausschneiden, von vorn)"};
+  ASSERT_EQ(board.jobs.size(), captions.size());
   for (std::size_t i = 0; i < board.jobs.size(); ++i) {
     SCOPED_TRACE(names[i]);
     if (i > 0) p.morvel->run(&TMorvel::MenuPlatinenauftragClick);

@@ -84,7 +84,12 @@ INSTANTIATE_TEST_SUITE_P(
         DxfCase{"NoLineRunsAcrossAnEntryThatCannotBeRead",
                 {"PD;", "PA10,20;", "PA12a,40;", "PA30,40;"},
                 line("7", "10", "20", "10", "20") + line("7", "30", "40", "30", "40")},
-        DxfCase{"OtherEntriesWriteNothing", {"DSHallo;", "WK;", "PD;", "PU;", "ENDE;"}, ""}),
+        DxfCase{"OtherEntriesWriteNothing", {"DSHallo;", "WK;", "PD;", "PU;", "ENDE;"}, ""},
+        // The drawing is flat: the depths of a path in passes part none of its lines.
+        DxfCase{"DepthsBetweenMovesPartNoLine",
+                {"PA10,20;", "ZA-450;", "PD;", "PA30,40;", "ZA-900;", "PA50,60;"},
+                line("7", "10", "20", "30", "40") + line("7", "30", "40", "50", "60") +
+                    line("7", "50", "60", "50", "60")}),
     [](const testing::TestParamInfo<DxfCase>& param) { return param.param.name; });
 
 TEST(DxfWriterTest, SaveAsDxfWritesTheBytesAndReplacesAnOlderFile) {

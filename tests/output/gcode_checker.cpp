@@ -72,7 +72,8 @@ GcodeCheck checkGcode(const std::string& program) {
     if (!moves) continue;
     const bool movesXY = words.count('X') != 0 || words.count('Y') != 0;
     if (words.count('Z') != 0) {
-      if (movesXY) problem("XY and Z in one move");
+      // A ramp is a cut; a rapid move goes up or down, or sideways, never both.
+      if (movesXY && command == "G0") problem("XY and Z in one rapid move");
       if (words['Z'] < 0 && !(zKnown && z < 0)) check.plungePoints.push_back(at);
       z = words['Z'];
       zKnown = true;

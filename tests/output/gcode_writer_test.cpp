@@ -73,7 +73,40 @@ INSTANTIATE_TEST_SUITE_P(
                   "G1 Z-0.1 F60\nG1 X3 Y-1.5 F200\n(Eintrag nicht lesbar: PA12a,3000;)\nG0 Z3\n"
                   "G0 X0 Y0\nG1 Z-0.1 F60\nG1 X0 Y-1 F200\nG0 Z3\n"},
         EntryCase{{"PU;", "PA12a,3000;", "PA0,0;"},
-                  "G0 Z3\n(Eintrag nicht lesbar: PA12a,3000;)\nG0 X0 Y0\n"}));
+                  "G0 Z3\n(Eintrag nicht lesbar: PA12a,3000;)\nG0 X0 Y0\n"},
+        // A path's own depths: its plunge, straight down where the tool stands, a ramp up and
+        // a ramp down (at the plunge feed); after "PU;" the next path works at FRAESTIEFE.
+        EntryCase{{"PU;", "PA100,100;", "ZA-450;", "PD;", "PA200,100;", "ZA-900;", "PA200,100;",
+                   "PA300,100;", "ZA-500;", "PA400,100;", "ZA-1000;", "PA500,100;", "PU;", "PD;"},
+                  "G0 Z3\nG0 X1 Y-1\nG1 Z-0.45 F60\nG1 X2 Y-1 F200\nG1 Z-0.9 F60\n"
+                  "G1 X3 Y-1 F200\nG1 X4 Y-1 Z-0.5 F200\nG1 X5 Y-1 Z-1 F60\nG0 Z3\n"
+                  "G1 Z-0.1 F60\n"},
+        // A hole with its own depth, and the next at BOHRTIEFE.
+        EntryCase{{"PA100,0;", "ZA-600;", "PD;", "PU;", "PA200,0;", "PD;", "PU;"},
+                  "G0 X1 Y0\nG1 Z-0.6 F60\nG0 Z3\nG0 X2 Y0\nG1 Z-1.8 F60\nG0 Z3\n"},
+        // Across an entry that cannot be read the tool comes down again to where it was.
+        EntryCase{{"PA0,0;", "ZA-700;", "PD;", "PA100,0;", "IN;", "PA200,0;", "PU;"},
+                  "G0 X0 Y0\nG1 Z-0.7 F60\nG1 X1 Y0 F200\n(Eintrag nicht lesbar: IN;)\n"
+                  "G0 Z3\nG0 X2 Y0\nG1 Z-0.7 F60\nG0 Z3\n"}));
+
+TEST(GcodeWriterTest, AJobToStartItsSpindleAfterAPauseThatHasNoneStartsItBeforeItCuts) {
+  PlotBuffer job = plainJob({"PU;", "PA100,0;", "PD;", "PA200,0;", "PU;"});
+  job.setMachining({std::nullopt, true});
+  const std::string gcode = gcodeFromJob(job, GcodeSettings{});
+  EXPECT_NE(gcode.find("G0 X1 Y0\nM3 S10000\nG1 Z-0.1 F60\n"), std::string::npos) << gcode;
+}
+
+TEST(GcodeWriterTest, AJobThatBeginsWithAToolChangeStartsTheSpindleAfterItWithItsOwnFeed) {
+  PlotBuffer job =
+      plainJob({"PU;", "DSFraeser 1 mm einlegen;", "WK;", "PA100,0;", "PD;", "PA200,0;", "PU;",
+                "DSBohrer 0,8 mm einlegen;", "WK;", "PA0,0;", "PD;", "PU;"});
+  job.setMachining({MmPerMinute{350}, true});
+  EXPECT_EQ(gcodeFromJob(job, GcodeSettings{}),
+            "(Talvoren G-Code: 12 Eintraege, 2 x 0 mm)\nG21\nG90\nG17\nG0 Z3\nG0 Z3\n"
+            "(MSG, Fraeser 1 mm einlegen)\nM0\nM3 S10000\nG0 X1 Y0\nG1 Z-0.1 F60\n"
+            "G1 X2 Y0 F350\nG0 Z3\nM5\n(MSG, Bohrer 0,8 mm einlegen)\nM0\nM3 S10000\n"
+            "G0 X0 Y0\nG1 Z-1.8 F60\nG0 Z3\nG0 Z3\nM5\nM2\n");
+}
 
 TEST(GcodeWriterTest, WritesNumbersWithAtMostFourDecimals) {
   EXPECT_EQ(gcodeNumber(0), "0");

@@ -390,3 +390,32 @@ TEST_F(PathOptimiser, ReadingBackShowsProgressEveryThousandLines) {
 
 }  // namespace
 }  // namespace talvoren
+
+namespace talvoren {
+namespace {
+
+// A job in passes (the cut-out's, a milled hole's) is reordered whole: each path keeps its
+// depths after its first move, and the job what it asks of the machine.
+TEST_F(PathOptimiser, DepthsStayWithTheirPathsAndTheJobKeepsItsMachining) {
+  PlotBuffer buffer =
+      test::bufferOf({"PU;", "SP1;",       "PU;",        "DSFraeser 1,0 mm einlegen;",
+                      "WK;", "PU;",        "PA900,900;", "ZA-450;",
+                      "PD;", "PA950,900;", "ZA-900;",    "PA900,900;",
+                      "PU;", "PU;",        "PA100,100;", "ZA0;",
+                      "PD;", "ZA-600;",    "PA150,100;", "PU;",
+                      "PU;", "SP0;"});
+  // The end mill's prompt is the job's first stop and stays.
+  const JobMachining machining{MmPerMinute{300}, true};
+  buffer.setMachining(machining);
+  optimise(buffer);
+  EXPECT_EQ(test::entriesOf(buffer),
+            (Entries{"SP1;",    "PU;",        "PA0,0;",     "PU;",     "DSFraeser 1,0 mm einlegen;",
+                     "WK;",     "PU;",        "PA100,100;", "ZA0;",    "PD;",
+                     "ZA-600;", "PA150,100;", "PU;",        "PU;",     "PA900,900;",
+                     "ZA-450;", "PD;",        "PA950,900;", "ZA-900;", "PA900,900;",
+                     "PU;",     "ENDE"}));
+  EXPECT_EQ(buffer.machining(), machining);
+}
+
+}  // namespace
+}  // namespace talvoren

@@ -72,6 +72,32 @@ TEST(GerberReplyTest, AMeasuredLayerReadsBackWithBothBoxes) {
     EXPECT_EQ(parseGerberReply(bad, kLimit).kind, GerberReply::Kind::Failed) << bad;
 }
 
+TEST(GerberReplyTest, ADrawingReadsBackLineByLineAndAnythingElseIsRefused) {
+  const LayerExtent extent{-1, -2, 3, 4};
+  const std::vector<DesignLine> lines = {{{0.1, 1.0 / 3.0}, {-2.5, 7}}, {{-2.5, 7}, {0.1, 0}}};
+  const std::string whole = gerberDrawingReply(extent, lines);
+  const GerberReply r = parseGerberReply(whole, kLimit);
+  ASSERT_EQ(r.kind, GerberReply::Kind::Drawing) << r.reason;
+  EXPECT_EQ(r.extent.maxY, 4);
+  ASSERT_EQ(r.lines.size(), 2u);
+  EXPECT_EQ(r.lines[0].from.y, 1.0 / 3.0);
+  EXPECT_EQ(r.lines[1].to.x, 0.1);
+  EXPECT_EQ(parseGerberReply(gerberDrawingReply(extent, {}), kLimit).kind,
+            GerberReply::Kind::Drawing);
+
+  const std::string head = "TALVOREN-GERBER 1\nEXTENT -1 -2 3 4\n";
+  for (const std::string& bad :
+       {whole.substr(0, whole.size() - 1), whole + "L 1 2 3 4\n", head + "LINIEN 2\nL 1 2 3 4\n",
+        head + "LINIEN 1\nL 1 2 3\n", head + "LINIEN 1\nL 1 2 3 x\n", head + "LINIEN -1\n",
+        head + "LINIEN 1\n1 2 3 4\n"}) {
+    const GerberReply refused = parseGerberReply(bad, kLimit);
+    EXPECT_EQ(refused.kind, GerberReply::Kind::Failed) << bad;
+    EXPECT_EQ(refused.reason, "unvollständige oder fehlerhafte Antwort des Hilfsprogramms");
+  }
+  EXPECT_EQ(parseGerberReply(gerberDrawingReply(extent, lines), 1).reason,
+            "Zeichnung mit mehr Linien als erlaubt");
+}
+
 TEST(GerberReplyTest, AnythingButAWholeReplyIsRefusedWithAReason) {
   const std::string malformed = "unvollständige oder fehlerhafte Antwort des Hilfsprogramms";
   const std::string twoBytes = {'\x80', '\x00'};

@@ -36,6 +36,10 @@ const Row kRows[] = {
     {"PA 5, 7;", EntryKind::Move, "PA5,7;"},
     {"PA0100,-0;", EntryKind::Move, "PA100,0;"},
     {"PA123456789012,0;", EntryKind::Move, "PA123456789012,0;"},
+    {"ZA-1350;", EntryKind::Depth, "ZA-1350;"},
+    {"ZA0;", EntryKind::Depth, "ZA0;"},
+    {"ZA-0;", EntryKind::Depth, "ZA0;"},
+    {"ZA999999999;", EntryKind::Depth, "ZA999999999;"},
     // Not ours, kept as they stand.
     {"PA12a,3000;", EntryKind::Raw, "PA12a,3000;"},
     {"PA10,20,30,40;", EntryKind::Raw, "PA10,20,30,40;"},
@@ -46,6 +50,10 @@ const Row kRows[] = {
     {"PA,7;", EntryKind::Raw, "PA,7;"},
     {"PA-,7;", EntryKind::Raw, "PA-,7;"},
     {"PU", EntryKind::Raw, "PU"},
+    {"ZA1.5;", EntryKind::Raw, "ZA1.5;"},
+    {"ZA;", EntryKind::Raw, "ZA;"},
+    {"ZA-1000000000;", EntryKind::Raw, "ZA-1000000000;"},
+    {"ZA 5;", EntryKind::Raw, "ZA 5;"},
     {"SP12;", EntryKind::Raw, "SP12;"},
     {"ende", EntryKind::Raw, "ende"},
     {"ENDE;", EntryKind::Raw, "ENDE;"},
@@ -95,6 +103,15 @@ TEST(JobEntryTest, AMoveFarOffIsHeldWhereItsTextStillFits) {
   EXPECT_EQ(entry.point(), (PlotPoint{-999'999'999'999, 999'999'999'999}));
   const EntryText text(entry);
   EXPECT_EQ(JobEntry::parse(text.view()), entry);
+}
+
+TEST(JobEntryTest, ADepthIsHeldToTheMicrometre) {
+  EXPECT_EQ(spelled(JobEntry::depth({-1.35})), "ZA-1350;");
+  EXPECT_EQ(spelled(JobEntry::depth({-0.0004})), "ZA0;");
+  EXPECT_DOUBLE_EQ(JobEntry::parse("ZA-450;").depth().value, -0.45);
+  const JobEntry far = JobEntry::depth({-1e12});
+  EXPECT_EQ(far.micrometres(), -JobEntry::kDeepestMicrometres);
+  EXPECT_EQ(JobEntry::parse(EntryText(far).view()), far);
 }
 
 TEST(JobEntryTest, APenIsOneDigit) {
