@@ -192,9 +192,11 @@ void writeFileSafely(const std::string& path, std::string_view bytes) {
 
 void writeFilesSafely(const std::vector<FileToWrite>& files) {
   std::vector<std::string> targets;
+  targets.reserve(files.size());
   for (const FileToWrite& file : files)
     targets.push_back(followLinks(file.path));
   std::vector<std::string> written;
+  written.reserve(files.size());
   try {
     for (std::size_t i = 0; i < files.size(); ++i)
       written.push_back(writeBeside(targets[i], files[i].path, files[i].bytes));
