@@ -50,6 +50,13 @@ inline constexpr Command kDatei[] = {
      "--yes bestätigt Bohrerwechsel, Strg+C hält sicher an"},
     // On the command line "send --check".
     {"MenuPruflauf", "&Prüflauf", "", &M::MenuPruflaufClick},
+    {"MenuHoehenkarte", "&Höhenkarte abtasten", "", &M::MenuHoehenkarteClick, "probe", "[PORT]",
+     "Höhenkarte abtasten (nur GRBL): Raster über dem Auftrag, Nullpunkt am ersten Punkt; "
+     "PORT: Gerät statt PORT aus Talvoren.ini, Strg+C hält sicher an"},
+    {"MenuKarteSpeichern", "Höhenkarte spei&chern...", "", &M::MenuKarteSpeichernClick, "savemap",
+     "DATEI", "Höhenkarte als Textdatei speichern"},
+    {"MenuKarteLaden", "Höhenkarte &laden...", "", &M::MenuKarteLadenClick, "loadmap", "DATEI",
+     "Höhenkarte laden; sie muss den Auftrag abdecken"},
     {"MenuDrucken", "&Drucken", "Ctrl+P", &M::MenuDruckenClick, "print", "DATEI.pdf",
      "Drucken: das Bild als Seite in eine PDF-Datei"},
     {"MenuDrucken1zu1", "1:1 d&rucken", "", &M::MenuDrucken1zu1Click, "print-1to1", "DATEI.pdf",
@@ -69,6 +76,7 @@ inline constexpr Command kBearbeiten[] = {
 };
 inline constexpr Command kAnsicht[] = {
     {"MenuVorschau", "Vorschau ein/aus", "F6", &M::MenuVorschauClick},
+    {"MenuMaschine", "&Maschine", "", &M::MenuMaschineClick},
 };
 inline constexpr Command kBild[] = {
     {"MenuSpiegeln", "&Spiegeln", "", &M::MenuSpiegelnClick, "mirror", "", "Bild spiegeln"},
@@ -121,6 +129,10 @@ inline constexpr TMorvel::Handler kLeaveTheWorkAlone[] = {&TMorvel::MenuSpeicher
                                                           &TMorvel::MenuSpeichernunterClick,
                                                           &TMorvel::MenuUbermittelnCNCClick,
                                                           &TMorvel::MenuPruflaufClick,
+                                                          &TMorvel::MenuHoehenkarteClick,
+                                                          &TMorvel::MenuKarteSpeichernClick,
+                                                          &TMorvel::MenuKarteLadenClick,
+                                                          &TMorvel::MenuMaschineClick,
                                                           &TMorvel::MenuDruckenClick,
                                                           &TMorvel::MenuDrucken1zu1Click,
                                                           &TMorvel::MenuBeendenClick,

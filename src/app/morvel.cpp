@@ -163,6 +163,8 @@ void TMorvel::MenuNeuClick() {
   host_.setMainCaption("Talvoren - [Namenlos]");
   host_.setPictureCaption("Talvoren - [Namenlos]");
   designFrame_.reset();
+  boardHoles_.clear();
+  takeHeightMap(std::nullopt, heightMapFlipY_);
   picture().resetDrawingTools();
   picture().resetToWhite(800, 600);
   picture().setResolution(std::nullopt);

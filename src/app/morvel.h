@@ -1,11 +1,14 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/gerber_layer.h"
+#include "app/height_map_picture.h"
 #include "app/host.h"
 #include "app/undo_history.h"
 #include "platform/picture.h"
@@ -19,6 +22,10 @@ namespace talvoren {
 struct CncLink;
 class FileReader;
 enum class GrblMode;
+struct GrblJob;
+struct GcodeSettings;
+struct JobGeometry;
+struct ProbeHole;
 
 // Where the program finds its files; empty fields mean "beside the program".
 struct StartOptions {
@@ -90,6 +97,11 @@ class TMorvel {
   // Output devices.
   void MenuUbermittelnCNCClick();
   void MenuPruflaufClick();
+  // The height map (GRBL only): probed over the job, saved, loaded; the machine window.
+  void MenuHoehenkarteClick();
+  void MenuKarteSpeichernClick();
+  void MenuKarteLadenClick();
+  void MenuMaschineClick();
   void MenuDruckenClick();
   void MenuDrucken1zu1Click();
   void MenuKopierenClick();
@@ -131,6 +143,13 @@ class TMorvel {
     if (!designFrame_) designFrame_ = proposed;
     return *designFrame_;
   }
+  // The height map the machine's moves follow while it is held (see grbl_sender.h): probed or
+  // loaded, forgotten by New and when probing begins anew; never a part of the job. Its revision
+  // counts every change, for the views that show it.
+  const std::optional<HeightMap>& heightMap() const { return heightMap_; }
+  std::uint64_t heightMapRevision() const { return heightMapRevision_; }
+  // The map as the picture window draws it, at the working picture's scale.
+  std::optional<HeightMapPicture> heightMapPicture() const;
   // The serial device named on the command line, in place of the INI file's; empty for none.
   void setSerialDevice(std::string device) { serialDevice_ = std::move(device); }
   const std::string& serialDevice() const { return serialDevice_; }
@@ -158,6 +177,18 @@ class TMorvel {
                                                const GerberSettings& settings,
                                                std::optional<DesignPoint> corner);
   void sendGcode(const CncLink& link, GrblMode mode);
+  // The link to a GRBL machine, or nullopt after a box that says why there is none.
+  std::optional<CncLink> grblLink(const char* needsGrbl);
+  // Runs use with the machine marked busy: one conversation at a time (the window stays usable
+  // while one runs), a second is refused.
+  void onMachine(const std::function<void()>& use);
+  // What goes to the machine for the job now, or nullopt after a box.
+  std::optional<GrblJob> grblJob();
+  // The holes a probe must keep clear of: the job's and the board's drill files'.
+  std::vector<ProbeHole> holesToAvoid(const JobGeometry& job, bool flipY) const;
+  void takeHeightMap(std::optional<HeightMap> map, bool flipY);
+  // Keeps the holes of the board's drill file, in the frame.
+  void rememberBoardHoles(const DrillFile& drill, const DesignFrame& frame);
   Picture& madePicture() const;
   // The state a command may change, and back to it.
   WorkState workState(const std::string& label) const;
@@ -184,6 +215,16 @@ class TMorvel {
   std::optional<DesignFrame> designFrame_;
   std::string serialDevice_;
   bool machineBusy_ = false;
+  // A hole of the board's drill file, on the job's axes (mm); a diameter of 0 is not known.
+  struct BoardHole {
+    MmPoint at;
+    double diameterMm = 0;
+  };
+  std::vector<BoardHole> boardHoles_;
+  std::optional<HeightMap> heightMap_;
+  bool heightMapFlipY_ = true;  // Y_SPIEGELN when the map was made
+  std::uint64_t heightMapRevision_ = 0;
+  std::string heightMapFile_;
   UndoHistory undo_;
   int runDepth_ = 0;
 };

@@ -222,6 +222,7 @@ void TMorvel::openDrillFile(const std::string& name, const DrillFile& drill) {
   const DesignFrame frame = drill.holes.empty() ? designFrame_.value_or(DesignFrame{})
                                                 : designFrameFor(frameAroundHoles(drill));
   writeDrillJob(host_, buffer_, jobScale(), drill, frame);
+  rememberBoardHoles(drill, frame);
   DrawImg();
   host_.setMitteilung("geladen: " + name + " (" + drillSummary(drill) + ")");
   if (drill.routedSlots > 0) host_.noticeBox(slotNotice(drill.routedSlots));

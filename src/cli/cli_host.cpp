@@ -41,6 +41,7 @@ void CliHost::endStep() {
   lastMitteilung_.clear();
   openAnswer.reset();
   saveAnswer.reset();
+  mapFileAnswer.reset();
   printDialog = nullptr;
   clicks.clear();
   pressed_.reset();
@@ -118,6 +119,11 @@ std::optional<FileChoice> CliHost::runSaveDialog(const std::string&, int) {
   return answer(saveAnswer);
 }
 
+std::optional<std::string> CliHost::runHeightMapDialog(bool, const std::string&) {
+  if (!mapFileAnswer) dialogUnanswered = true;
+  return std::exchange(mapFileAnswer, std::nullopt);
+}
+
 std::unique_ptr<PrintJob> CliHost::runPrintDialog() {
   return printDialog ? printDialog() : nullptr;
 }
@@ -160,6 +166,12 @@ bool CliHost::confirmToolChange(const std::string& text) {
   clearRunning();
   trace("ToolChange: ", text);
   return toolChangeAnswer && toolChangeAnswer(text);
+}
+
+bool CliHost::confirmUnlock(const std::string& text) {
+  clearRunning();
+  trace("Unlock: ", text);
+  return unlockAnswer && unlockAnswer(text);
 }
 
 }  // namespace talvoren

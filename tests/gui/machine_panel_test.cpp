@@ -105,8 +105,9 @@ TEST_F(MachinePanelTest, ADrillChangeAsksInABoxAndGoesOnAtOk) {
   };
   action("MenuUbermittelnCNC").trigger();
   EXPECT_TRUE(asked.startsWith("Bohrerwechsel: Bohrer 1,0 mm einsetzen")) << asked.toStdString();
-  EXPECT_EQ(stateWhenAsked, "Hold:0");
-  EXPECT_EQ(machine_->record().resumes, 1);
+  // The sender holds its own stream: the machine waits at rest, not in GRBL's hold.
+  EXPECT_EQ(stateWhenAsked, "Idle");
+  EXPECT_EQ(machine_->record().resumes, 0);
   EXPECT_EQ(host->mainWindow().mitteilungLabel().text().toStdString(), "Übermittlung abgeschlosen");
 }
 

@@ -100,6 +100,15 @@ std::optional<FileChoice> RecordingHost::runSaveDialog(const std::string& fileNa
   return takeFront(saveAnswers);
 }
 
+std::optional<std::string> RecordingHost::runHeightMapDialog(bool, const std::string&) {
+  if (mapFileAnswers.empty()) ++unansweredDialogs;
+  return takeFront(mapFileAnswers);
+}
+
+void RecordingHost::showMachineWindow() {
+  ++machineWindowShown;
+}
+
 std::unique_ptr<PrintJob> RecordingHost::runPrintDialog() {
   return printDialog ? printDialog() : nullptr;
 }
@@ -156,6 +165,12 @@ bool RecordingHost::confirmToolChange(const std::string& text) {
   toolChanges.push_back(text);
   record("ToolChange: " + text);
   return toolChangeAnswer && toolChangeAnswer(text);
+}
+
+bool RecordingHost::confirmUnlock(const std::string& text) {
+  unlockQuestions.push_back(text);
+  record("Unlock: " + text);
+  return unlockAnswer && unlockAnswer(text);
 }
 
 }  // namespace talvoren::test
