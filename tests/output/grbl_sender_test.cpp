@@ -516,6 +516,20 @@ TEST(GrblProtocolTest, TellsAnswersFromPushMessages) {
   EXPECT_EQ(classifyGrblReply("[MSG:Caution: Unlocked]").kind, GrblReplyKind::Message);
   EXPECT_EQ(classifyGrblReply(">G54:ok").kind, GrblReplyKind::Message);
   EXPECT_EQ(classifyGrblReply("error:x").kind, GrblReplyKind::Other);
+  EXPECT_EQ(classifyGrblReply("[PRB:1.000,2.000,-0.512:1]").kind, GrblReplyKind::ProbeReport);
+}
+
+TEST(GrblProtocolTest, ReadsAProbesReportWithItsFlag) {
+  const std::optional<GrblProbeReport> contact = parseGrblProbe("[PRB:10.500,-3.000,-0.512:1]");
+  ASSERT_TRUE(contact);
+  EXPECT_EQ(contact->position, (std::vector<double>{10.5, -3, -0.512}));
+  EXPECT_TRUE(contact->contact);
+  const std::optional<GrblProbeReport> none = parseGrblProbe("[PRB:0.000,0.000,0.000:0]");
+  ASSERT_TRUE(none);
+  EXPECT_FALSE(none->contact);
+  for (const char* broken : {"[PRB:1,2,3]", "[PRB:1,2:1]", "[PRB:1,nan,3:1]", "[PRB:1,2,3:2]",
+                             "[PRB::1]", "[GC:G0 G54]"})
+    EXPECT_FALSE(parseGrblProbe(broken)) << broken;
 }
 
 }  // namespace

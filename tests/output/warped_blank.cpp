@@ -5,6 +5,19 @@
 
 namespace talvoren::test {
 
+HeightMap sampledMap(const HeightMapGrid& grid,
+                     const std::function<double(double, double)>& surface) {
+  std::vector<double> heights;
+  std::vector<ProbedPoint> probed;
+  for (int row = 0; row < grid.rows; ++row)
+    for (int column = 0; column < grid.columns; ++column) {
+      const WorkPoint p = grid.node(column, row);
+      heights.push_back(surface(p.x, p.y));
+      probed.push_back({p, {p.x, p.y, surface(p.x, p.y) - 5}});
+    }
+  return HeightMap(grid, heights, probed, {{0, 0}, {0, 0, -5}});
+}
+
 double WarpedBlank::operator()(double x, double y) const {
   for (const Pit& p : pits)
     if (std::hypot(x - p.x, y - p.y) <= p.radius) return p.surface;
@@ -40,37 +53,72 @@ double interpolationError(const WarpedBlank& blank, const HeightMapGrid& g, Work
   return std::abs(bilinear - (blank(x, y) - base));
 }
 
+namespace {
+
+// The point of a cut looked at: where, how far below the surface, whether on a straight plunge,
+// and the move's two ends (the middle lies between them).
+struct CutPoint {
+  double x, y, below;
+  bool plunge;
+  bool middle;
+  const GrblMotion& move;
+};
+
+// Every feed move whose tip ends in the copper: its end, and the middle of one that moves
+// sideways.
+template <typename Visit>
+std::size_t visitCuts(const std::vector<GrblMotion>& motions, const WarpedBlank& blank,
+                      Visit visit) {
+  std::size_t cuts = 0;
+  for (const GrblMotion& m : motions) {
+    if (m.kind != GrblMotion::Feed || m.toZ > blank(m.toX, m.toY)) continue;
+    ++cuts;
+    const bool plunge = m.fromX == m.toX && m.fromY == m.toY;
+    visit(CutPoint{m.toX, m.toY, m.toZ - blank(m.toX, m.toY), plunge, false, m});
+    if (plunge) continue;
+    const double mx = (m.fromX + m.toX) / 2;
+    const double my = (m.fromY + m.toY) / 2;
+    visit(CutPoint{mx, my, (m.fromZ + m.toZ) / 2 - blank(mx, my), false, true, m});
+  }
+  return cuts;
+}
+
+double errorOf(const CutPoint& p, JobDepths depths) {
+  const double cut = std::abs(p.below - depths.cut);
+  return p.plunge ? std::min(cut, std::abs(p.below - depths.hole)) : cut;
+}
+
+}  // namespace
+
 std::vector<std::string> depthFaults(const std::vector<GrblMotion>& motions,
                                      const WarpedBlank& blank, const HeightMapGrid& grid,
                                      WorkPoint reference, JobDepths depths, double tolerance,
                                      std::size_t& cuts) {
   std::vector<std::string> faults;
-  cuts = 0;
-  auto check = [&](double x, double y, double tipZ, double interpolation, bool plunge) {
-    const double below = tipZ - blank(x, y);
-    const double error = plunge
-                             ? std::min(std::abs(below - depths.cut), std::abs(below - depths.hole))
-                             : std::abs(below - depths.cut);
-    if (error <= tolerance + interpolation) return;
-    faults.push_back("X" + std::to_string(x) + " Y" + std::to_string(y) + ": " +
-                     std::to_string(tipZ - blank(x, y)) + " unter der Oberfläche");
+  auto interpolation = [&](double x, double y) {
+    return interpolationError(blank, grid, reference, x, y);
   };
-  for (const GrblMotion& m : motions) {
-    if (m.kind != GrblMotion::Feed || m.toZ > blank(m.toX, m.toY)) continue;
-    ++cuts;
-    const double atEnd = interpolationError(blank, grid, reference, m.toX, m.toY);
-    const bool plunge = m.fromX == m.toX && m.fromY == m.toY;
-    check(m.toX, m.toY, m.toZ, atEnd, plunge);
-    if (plunge) continue;
-    const double mx = (m.fromX + m.toX) / 2;
-    const double my = (m.fromY + m.toY) / 2;
-    // Between two ends on the map the piece is straight while the surface bends a little.
-    const double atStart = interpolationError(blank, grid, reference, m.fromX, m.fromY);
-    check(mx, my, (m.fromZ + m.toZ) / 2,
-          std::max({atStart, atEnd, interpolationError(blank, grid, reference, mx, my)}) + 0.001,
-          false);
-  }
+  cuts = visitCuts(motions, blank, [&](const CutPoint& p) {
+    const GrblMotion& m = p.move;
+    // Between two ends on the map a piece is straight while the surface bends a little.
+    const double allowed = p.middle
+                               ? std::max({interpolation(m.fromX, m.fromY),
+                                           interpolation(m.toX, m.toY), interpolation(p.x, p.y)}) +
+                                     0.001
+                               : interpolation(p.x, p.y);
+    if (errorOf(p, depths) <= tolerance + allowed) return;
+    faults.push_back("X" + std::to_string(p.x) + " Y" + std::to_string(p.y) + ": " +
+                     std::to_string(p.below) + " unter der Oberfläche");
+  });
   return faults;
+}
+
+double worstDepthError(const std::vector<GrblMotion>& motions, const WarpedBlank& blank,
+                       JobDepths depths, std::size_t& cuts) {
+  double worst = 0;
+  cuts = visitCuts(motions, blank,
+                   [&](const CutPoint& p) { worst = std::max(worst, errorOf(p, depths)); });
+  return worst;
 }
 
 }  // namespace talvoren::test

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,11 @@
 #include "support/grbl_simulator.h"
 
 namespace talvoren::test {
+
+// A map whose nodes hold the surface's heights there, each touched at its node, the machine's
+// contacts 5 mm below them.
+HeightMap sampledMap(const HeightMapGrid& grid,
+                     const std::function<double(double, double)>& surface);
 
 // A copper blank as the simulated machine holds it, in machine coordinates (which are the job's
 // work coordinates while the work zero lies at the machine's): tilted, bowed (the middle higher
@@ -50,5 +56,10 @@ std::vector<std::string> depthFaults(const std::vector<GrblMotion>& motions,
                                      const WarpedBlank& blank, const HeightMapGrid& grid,
                                      WorkPoint reference, JobDepths depths, double tolerance,
                                      std::size_t& cuts);
+
+// The largest distance of a cut (as depthFaults looks at them) from its depth below the blank's
+// surface, in mm; cuts counts the moves looked at.
+double worstDepthError(const std::vector<GrblMotion>& motions, const WarpedBlank& blank,
+                       JobDepths depths, std::size_t& cuts);
 
 }  // namespace talvoren::test
