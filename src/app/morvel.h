@@ -215,6 +215,7 @@ class TMorvel {
   std::optional<DesignFrame> designFrame_;
   std::string serialDevice_;
   bool machineBusy_ = false;
+  bool heightMapFlipY_ = true;  // Y_SPIEGELN when the map was made
   // A hole of the board's drill file, on the job's axes (mm); a diameter of 0 is not known.
   struct BoardHole {
     MmPoint at;
@@ -222,7 +223,6 @@ class TMorvel {
   };
   std::vector<BoardHole> boardHoles_;
   std::optional<HeightMap> heightMap_;
-  bool heightMapFlipY_ = true;  // Y_SPIEGELN when the map was made
   std::uint64_t heightMapRevision_ = 0;
   std::string heightMapFile_;
   UndoHistory undo_;

@@ -14,6 +14,12 @@ constexpr double kSingleNodeReach = 10;
 // Screen pixels between nodes for their figures to be written.
 constexpr double kRoomForFigures = 36;
 
+// The height of a node of the picture's grid.
+double heightOf(const HeightMapPicture& map, int column, int row) {
+  return map.heightsMm[static_cast<std::size_t>(row) * static_cast<std::size_t>(map.columns) +
+                       static_cast<std::size_t>(column)];
+}
+
 double extent(double step) {
   return step > 0 ? step : 2 * kSingleNodeReach;
 }
@@ -27,9 +33,7 @@ void HeightMapLayer::set(std::optional<HeightMapPicture> map) {
   colours_ = QImage(map_->columns, map_->rows, QImage::Format_ARGB32);
   for (int row = 0; row < map_->rows; ++row)
     for (int column = 0; column < map_->columns; ++column)
-      colours_.setPixelColor(
-          column, row,
-          colourOf(map_->heightsMm[static_cast<std::size_t>(row * map_->columns + column)]));
+      colours_.setPixelColor(column, row, colourOf(heightOf(*map_, column, row)));
 }
 
 QColor HeightMapLayer::colourOf(double mm) const {
@@ -59,7 +63,7 @@ void HeightMapLayer::paint(QPainter& painter, int origin, double zoom) const {
     painter.setPen(Qt::black);
     for (int row = 0; row < map_->rows; ++row)
       for (int column = 0; column < map_->columns; ++column) {
-        const double mm = map_->heightsMm[static_cast<std::size_t>(row * map_->columns + column)];
+        const double mm = heightOf(*map_, column, row);
         const QPointF at(origin + (map_->topLeft.x + column * map_->stepX) * zoom,
                          origin + (map_->topLeft.y + row * map_->stepY) * zoom);
         painter.drawText(QRectF(at.x() - 30, at.y() - 8, 60, 16), Qt::AlignCenter,

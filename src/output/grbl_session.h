@@ -263,6 +263,7 @@ class GrblSession {
   int statusReports_ = 0;
   int statusReportsAfterLastAnswer_ = 0;
   int queriesSinceReport_ = 0;
+  int probeReports_ = 0;
   Clock::time_point lastQueryAt_{};
   Clock::time_point lastStatusAt_;
   Clock::time_point lastReportAt_{};
@@ -271,12 +272,10 @@ class GrblSession {
   int statusReportsAtProgress_ = 0;
 
   bool pausedByOperator_ = false;
+  bool probing_ = false;
   Hold hold_;
   std::optional<ProbeFault> holdFault_;
-
-  int probeReports_ = 0;
   GrblProbeReport lastProbe_;
-  bool probing_ = false;
   std::size_t pointsTotal_ = 0;
 };
 

@@ -52,6 +52,11 @@ double slopeThrough(const std::vector<WorkPoint>& touched, const std::vector<dou
   return std::abs(run) < 1e-9 ? 0 : (measured[last] - measured[first]) / run;
 }
 
+// "0,31": hundredths, and no "-0,00" for a tilt that rounds to nothing.
+std::string hundredths(double value) {
+  return germanDecimal(std::round(value * 100) / 100 + 0.0, 2);
+}
+
 std::string micrometres(double mm) {
   return std::to_string(std::llround(mm * 1000)) + " µm";
 }
@@ -131,8 +136,8 @@ std::string heightMapSummaryText(const HeightMap& map) {
   return "Höhenkarte: " + std::to_string(g.columns) + " × " + std::to_string(g.rows) +
          " Punkte, Abstand " + germanShortDecimal(g.stepX, 2) + " × " +
          germanShortDecimal(g.stepY, 2) + " mm; tiefster Punkt " + micrometres(s.lowest) +
-         ", höchster " + micrometres(s.highest) + "; Neigung " + germanDecimal(s.tiltX, 2) +
-         " mm auf 100 mm in X, " + germanDecimal(s.tiltY, 2) + " in Y";
+         ", höchster " + micrometres(s.highest) + "; Neigung " + hundredths(s.tiltX) +
+         " mm auf 100 mm in X, " + hundredths(s.tiltY) + " in Y";
 }
 
 }  // namespace talvoren

@@ -61,7 +61,8 @@ struct HeightMapGrid {
   }
   // Nodes are stored row by row from the first.
   std::size_t index(int column, int row) const {
-    return static_cast<std::size_t>(row * columns + column);
+    return static_cast<std::size_t>(row) * static_cast<std::size_t>(columns) +
+           static_cast<std::size_t>(column);
   }
   friend bool operator==(const HeightMapGrid&, const HeightMapGrid&) = default;
 };

@@ -66,7 +66,7 @@ std::string takeLine(std::string_view line, FileContent& content) {
     return numbered(content.reference, 5);
   else if (name == "Punkt") {
     std::optional<std::vector<double>> point;
-    const std::string problem = numbered(point, 8);
+    std::string problem = numbered(point, 8);
     if (point) content.points.push_back(*point);
     return problem;
   } else {

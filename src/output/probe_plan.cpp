@@ -43,8 +43,10 @@ std::optional<WorkPoint> clearOfHoles(WorkPoint wanted, const std::vector<ProbeH
                                       double reach) {
   // At the map's precision, so that a point read back from the map's file is the same.
   if (clear(wanted, holes)) return WorkPoint{mapPrecision(wanted.x), mapPrecision(wanted.y)};
-  for (double r = kSearchStepMm; r <= reach + 1e-9; r += kSearchStepMm)
+  const int rings = static_cast<int>(std::floor(reach / kSearchStepMm + 1e-9));
+  for (int ring = 1; ring <= rings; ++ring)
     for (int i = 0; i < kDirections; ++i) {
+      const double r = ring * kSearchStepMm;
       const double angle = 2 * std::numbers::pi * i / kDirections;
       const WorkPoint p{mapPrecision(wanted.x + r * std::cos(angle)),
                         mapPrecision(wanted.y + r * std::sin(angle))};
