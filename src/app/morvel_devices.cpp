@@ -23,6 +23,10 @@ void TMorvel::MenuUbermittelnCNCClick() {
     sendGcode(link, GrblMode::Stream);
     return;
   }
+  if (heightMap_)
+    host_.noticeBox(
+        "Die Höhenkarte gilt nur für GRBL (PROTOKOLL=GRBL): die HP-GL-Übermittlung folgt ihr "
+        "nicht");
   transmitPlotBuffer(host_, buffer_, link);
   host_.setMitteilung("Übermittlung abgeschlosen");
 }

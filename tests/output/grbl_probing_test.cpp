@@ -155,6 +155,23 @@ TEST_F(GrblProbingTest, TheMapHoldsTheSurfaceAtEveryNodeAndTheZeroLiesAtTheRepor
   EXPECT_FALSE(host().machineStatus) << "the panel goes with the probing";
 }
 
+TEST_F(GrblProbingTest, WithoutNullSetzenTheZeroStaysAndTheHeightsAreTheSame) {
+  const WarpedBlank blank;
+  GrblSimulator& machine = probed(blank, boardJob(), "NULL_SETZEN=0\nRASTER_MM=50\n");
+  ASSERT_TRUE(map());
+  const GrblRecord record = machine.record();
+  EXPECT_DOUBLE_EQ(workOffsetZ(record), 0);
+  EXPECT_EQ(std::count_if(record.lines.begin(), record.lines.end(),
+                          [](const std::string& l) { return l.starts_with("G10"); }),
+            0);
+  const HeightMapGrid& g = map()->grid();
+  for (int row = 0; row < g.rows; ++row)
+    for (int column = 0; column < g.columns; ++column) {
+      const WorkPoint node = g.node(column, row);
+      EXPECT_NEAR(map()->heightAt(column, row), blank(node.x, node.y) - blank(0, 0), 0.0015);
+    }
+}
+
 TEST_F(GrblProbingTest, RepeatedTouchesAreAveragedAndTheSlowTouchGoesNoDeeperThanTheRetract) {
   const WarpedBlank blank = drilledBlank();
   GrblSimulator& machine =
@@ -271,6 +288,35 @@ TEST_F(GrblProbingTest, AfterAnAlarmTheMachineStaysLockedUnlessTheOperatorHasItU
   EXPECT_EQ(lastMessage(),
             "Abtasten abgebrochen: Maschine im Alarm (ALARM:5), Spindel aus, Werkzeug nicht "
             "angehoben; $X entsperrt sie");
+}
+
+// The machine reports its state but answers nothing after the fifth point's first line (the
+// 32nd: seven lines for the reference point, six for each point).
+TEST_F(GrblProbingTest, AnAnswerThatDoesNotComeEndsTheProbingAtItsPoint) {
+  GrblSimulatorOptions options;
+  options.surface = drilledBlank().surface();
+  options.unacknowledgedAfterLine = 32;
+  GrblSimulator machine(options);
+  start(machine);
+  probe();
+  EXPECT_FALSE(map());
+  ASSERT_EQ(host().boxes.size(), 1u);
+  EXPECT_NE(host().boxes[0].find("Punkt 5 von 99 (X40,6 Y-77): Keine Antwort der Maschine auf "
+                                 "G90 G0 X40.6 Y-77\n(in 2 s, ANTWORTZEIT in [COMCNC])"),
+            std::string::npos)
+      << host().boxes[0];
+  EXPECT_NE(machine.record().realtime.find('\x18'), std::string::npos) << "stopped";
+}
+
+TEST_F(GrblProbingTest, AMapHeldDoesNotGoWithAnHpglTransmission) {
+  probed(drilledBlank());
+  ASSERT_TRUE(map());
+  program_->dir.write("Talvoren.ini", "[COMCNC]\nPORT=" + program_->dir.file("plotter") + "\n");
+  program_->dir.write("plotter", "");
+  send();
+  EXPECT_EQ(host().notices,
+            std::vector<std::string>{"MessageBox: Die Höhenkarte gilt nur für GRBL "
+                                     "(PROTOKOLL=GRBL): die HP-GL-Übermittlung folgt ihr nicht"});
 }
 
 TEST_F(GrblProbingTest, TheOperatorsStopEndsTheProbingSafelyWithoutAMap) {
