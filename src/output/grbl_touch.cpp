@@ -14,7 +14,7 @@ bool isProbeAlarm(int code) {
 
 // The fault of a command that was answered as answer; nullopt when it went through.
 std::optional<ProbeFault> commandFault(const GrblSession& s, const std::string& line, int answer,
-                                       int bannersBefore, int answerWaitMs) {
+                                       int bannersBefore) {
   if (answer == GrblSession::kStopped) return ProbeFault{{}, true, true};
   if (const std::optional<int> alarm = s.alarm())
     return ProbeFault{"GRBL meldet ALARM:" + std::to_string(*alarm) + " " +
@@ -27,7 +27,7 @@ std::optional<ProbeFault> commandFault(const GrblSession& s, const std::string& 
     return ProbeFault{"Die Maschine wurde zurückgesetzt (" + line + ")", false};
   if (answer == GrblSession::kNoAnswer)
     return ProbeFault{"Keine Antwort der Maschine auf " + line + "\n" +
-                      answerWaitText(answerWaitMs)};
+                      answerWaitText(s.answerWaitMs())};
   if (answer != 0)
     return ProbeFault{"GRBL meldet error:" + std::to_string(answer) + " " +
                       grblErrorMeaning(answer) + " auf " + line};
@@ -37,12 +37,12 @@ std::optional<ProbeFault> commandFault(const GrblSession& s, const std::string& 
 // One line, sent and waited for, that the operator may stop.
 class Commands {
  public:
-  Commands(GrblSession& session, int answerWaitMs) : s_(session), answerWaitMs_(answerWaitMs) {}
+  explicit Commands(GrblSession& session) : s_(session) {}
 
   // False, with the fault kept, when the line did not go through.
   bool run(const std::string& line) {
     const int banners = s_.banners();
-    fault_ = commandFault(s_, line, s_.command(line, true), banners, answerWaitMs_);
+    fault_ = commandFault(s_, line, s_.command(line, true), banners);
     return !fault_;
   }
 
@@ -69,7 +69,6 @@ class Commands {
 
  private:
   GrblSession& s_;
-  int answerWaitMs_;
   std::optional<ProbeFault> fault_;
 };
 
@@ -80,7 +79,7 @@ std::string z(double value) {
 }  // namespace
 
 TouchResult touchAt(GrblSession& session, WorkPoint p, double travelZ, const ProbeMotion& m) {
-  Commands c(session, session.answerWaitMs());
+  Commands c(session);
   if (!c.run("G90 G0" + z(travelZ)) ||
       !c.run("G90 G0 X" + gcodeNumber(p.x) + " Y" + gcodeNumber(p.y)))
     return {std::nullopt, c.fault()};
@@ -101,14 +100,14 @@ TouchResult touchAt(GrblSession& session, WorkPoint p, double travelZ, const Pro
 }
 
 std::optional<ProbeFault> setZeroAt(GrblSession& session, const Touch& touch, double heightThere) {
-  Commands c(session, session.answerWaitMs());
+  Commands c(session);
   // P0: the coordinate system in use, whichever of G54 to G59 it is.
   if (!c.run("G10 L20 P0" + z(touch.restingZ - touch.contact.z + heightThere))) return c.fault();
   return std::nullopt;
 }
 
 std::optional<ProbeFault> liftTo(GrblSession& session, double height) {
-  Commands c(session, session.answerWaitMs());
+  Commands c(session);
   if (!c.run("G90 G0" + z(height)) || !c.waitAtRest()) return c.fault();
   return std::nullopt;
 }
@@ -142,7 +141,7 @@ GrblSession::Hold toolChangeHold(GrblSession& session, Progress& progress,
                                  double safeHeight) {
   return [&session, &progress, &machineOperator, &lines, change,
           safeHeight](std::size_t pause) -> std::optional<ProbeFault> {
-    Commands c(session, session.answerWaitMs());
+    Commands c(session);
     progress.setMitteilung("Bohrerwechsel, Zeile " + grblLineNumber(pause));
     if (!c.run("G90 G0" + z(safeHeight)) || !c.run("M5")) return c.fault();
     // The operator is asked only once the machine stands at the change position.
