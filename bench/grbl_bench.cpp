@@ -1,12 +1,16 @@
 // Lines per second streamed to the simulated GRBL machine on a pseudo terminal: the sender's
 // character counting against the other documented way, sending a line and waiting for its ok.
+// And the probing of a height map over a 100 x 80 mm board at the default grid: the time the
+// machine's moves take at their feeds, and the conversation's own time (one line at a time).
 
 #include <benchmark/benchmark.h>
 
 #include <string>
 #include <vector>
 
+#include "output/grbl_probing.h"
 #include "output/grbl_sender.h"
+#include "output/probe_plan.h"
 #include "platform/serial_port.h"
 #include "support/grbl_simulator.h"
 #include "support/recording_host.h"
@@ -76,6 +80,38 @@ void BM_SendAndWait(benchmark::State& state) {
                                                  benchmark::Counter::kIsRate);
 }
 
+// The argument as above. Counters: the points, the lines the machine ran, the time its moves
+// take at their feeds (G0 at 1000 mm/min), the plan's own estimate, and the conversation's
+// time per line.
+void BM_ProbeBoard(benchmark::State& state) {
+  const ProbeSettings settings;
+  const ProbePlan plan = *planProbing({0, -80, 100, 0}, {}, settings).plan;
+  double machineSeconds = 0;
+  std::size_t lines = 0;
+  for (auto _ : state) {
+    test::GrblSimulatorOptions options = machineOptions(state);
+    options.surface = [](double x, double y) { return -0.2 + 0.005 * x - 0.003 * y; };
+    test::GrblSimulator machine(options);
+    test::RecordingHost host;
+    host.keepLines = false;
+    CncLink link;
+    link.device = machine.device();
+    link.line.baudRate = 115200;
+    if (!probeHeightMap(host, host, link, plan, settings, 3))
+      state.SkipWithError("the probing did not finish");
+    const test::GrblRecord record = machine.record();
+    machineSeconds = record.machineSeconds;
+    lines = record.lines.size();
+  }
+  state.counters["points"] = static_cast<double>(plan.spots.size() + 1);
+  state.counters["lines"] = static_cast<double>(lines);
+  state.counters["machine_s"] = machineSeconds;
+  state.counters["estimate_s"] = probingSeconds(plan, settings.motion, 1000);
+  state.counters["per_line"] =
+      benchmark::Counter(static_cast<double>(lines) * static_cast<double>(state.iterations()),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 BENCHMARK(BM_CharacterCounting)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
@@ -83,6 +119,12 @@ BENCHMARK(BM_CharacterCounting)
     ->Arg(0)
     ->Arg(1000);
 BENCHMARK(BM_SendAndWait)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3)
+    ->Arg(0)
+    ->Arg(1000);
+BENCHMARK(BM_ProbeBoard)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3)

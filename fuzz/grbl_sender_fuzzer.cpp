@@ -4,18 +4,24 @@
 // holds more than 127 bytes, the conversation ends in bounded time, and a stream that does not
 // finish is stopped: a feed hold, then a soft reset, after which no line of the job goes out.
 //
-// Input: the first byte chooses stream (even) or check run (odd); each later byte is a reply,
-// some taking the byte after them as their value. When the input runs out the machine falls
-// silent.
+// With a first byte of 0x80 or more it probes a small height map instead: a map comes only
+// with a contact report ("[PRB:...:1]") for every probe line, and probing that does not finish
+// stops the machine just as a stream does.
+//
+// Input: the first byte chooses stream (even) or check run (odd), or probing; each later byte is
+// a reply, some taking the byte after them as their value. When the input runs out the machine
+// falls silent.
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "fuzz_support.h"
+#include "output/grbl_probing.h"
 #include "output/grbl_protocol.h"
 #include "output/grbl_sender.h"
 
@@ -30,7 +36,9 @@ constexpr auto kLongestConversation = std::chrono::hours(1);
 
 class ScriptedMachine : public GrblLink {
  public:
-  ScriptedMachine(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+  // probing: the replies may be probe reports too.
+  ScriptedMachine(const std::uint8_t* data, std::size_t size, bool probing)
+      : data_(data), size_(size), probing_(probing) {}
 
   void write(std::string_view bytes) override {
     written_ += bytes;
@@ -64,6 +72,7 @@ class ScriptedMachine : public GrblLink {
   Clock::time_point now() const override { return now_; }
 
   const std::string& written() const { return written_; }
+  int contactsReported() const { return contacts_; }
 
  private:
   int take() { return at_ < size_ ? data_[at_++] : -1; }
@@ -103,9 +112,19 @@ class ScriptedMachine : public GrblLink {
            "|FS:0,0>\r\n";
   }
 
+  // "[PRB:x,0,z:f]", the flag and z from the input.
+  std::string probeReport() {
+    const int flag = take() & 1;
+    const int z = take();
+    contacts_ += flag;
+    return "[PRB:1.000,0.000," + std::to_string(z < 0 ? 0 : z % 7 - 3) +
+           ".125:" + std::to_string(flag) + "]\r\n";
+  }
+
   std::string next() {
     const int action = take();
     if (action < 0) return {};
+    if (probing_ && action % 13 == 12) return probeReport();
     switch (action % 12) {
       case 0:
       case 1:
@@ -151,6 +170,8 @@ class ScriptedMachine : public GrblLink {
   std::deque<std::string> lines_;
   std::string partial_;
   std::size_t buffered_ = 0;
+  bool probing_;
+  int contacts_ = 0;
 };
 
 // A short job: header comment, set-up, a few cuts and the end.
@@ -170,7 +191,7 @@ std::vector<std::string> job() {
 }
 
 bool isStopLine(const std::string& line) {
-  return line == "M5" || line.starts_with("G90 G21 G0 Z");
+  return line == "M5" || line.starts_with("G90 G21 G0 Z") || line == "$X";
 }
 
 // After the stop's feed hold and reset nothing but the stop's own lines goes out.
@@ -187,20 +208,59 @@ void checkStopped(const std::string& written, std::size_t jobBegins) {
   }
 }
 
+// The settings of a small map: 2 x 2 nodes.
+ProbeSettings smallMap() {
+  ProbeSettings s;
+  s.gridMm = 20;
+  return s;
+}
+
+// Probes a map of 2 x 2 nodes and the reference point.
+void probe(const std::uint8_t* data, std::size_t size, const GrblTiming& timing) {
+  static const ProbeSettings settings = smallMap();
+  static const ProbePlan plan = *planProbing({0, -10, 10, 0}, {}, settings).plan;
+  test::RecordingHost host;
+  host.keepLines = false;
+  ScriptedMachine machine(data, size, true);
+  const std::optional<HeightMap> map =
+      probeOnGrbl(host, host, machine, "/dev/fuzz", plan, settings, 3, timing);
+  if (std::getenv("SHOW"))
+    std::fprintf(stderr, "%s | %s\n", map ? "map" : host.mitteilung.c_str(),
+                 host.boxes.empty() ? "" : host.boxes.back().c_str());
+  const std::string& written = machine.written();
+  std::size_t probes = 0;
+  for (std::size_t at = written.find("G38.2"); at != std::string::npos;
+       at = written.find("G38.2", at + 1))
+    ++probes;
+  if (map) {
+    if (static_cast<std::size_t>(machine.contactsReported()) < probes)
+      fuzz::broken("a map from probes that did not all report a contact");
+    return;
+  }
+  // Once the first move went out, probing that did not finish stops the machine.
+  const std::size_t first = written.find("G90 G0 Z2");
+  if (first != std::string::npos && host.mitteilung != "Abtasten nicht begonnen")
+    checkStopped(written, first);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   static const std::vector<std::string> lines = job();
-  const GrblMode mode = data[0] % 2 == 0 ? GrblMode::Stream : GrblMode::Check;
-  test::RecordingHost host;
-  host.keepLines = false;
-  ScriptedMachine machine(data, size);
   GrblTiming timing;
   timing.bannerWaitMs = 200;
   timing.statusIntervalMs = 50;
   timing.answerWaitMs = 300;
   timing.holdWaitMs = 1000;
+  if (data[0] >= 0x80) {
+    probe(data, size, timing);
+    return 0;
+  }
+  const GrblMode mode = data[0] % 2 == 0 ? GrblMode::Stream : GrblMode::Check;
+  test::RecordingHost host;
+  host.keepLines = false;
+  ScriptedMachine machine(data, size, false);
   talkToGrbl(host, host, machine, "/dev/fuzz", lines, 3, mode, timing);
 
   if (std::getenv("SHOW"))

@@ -49,13 +49,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ini.PixProDrill = u16(data + 8);
   ini.PixProDrillMin = u16(data + 10);
   ini.PixProMM = u16(data + 12);
-  const ConvertSettings s = settingsAtResolution(ini, ini, r);
+  // Plot units of the default scale, 39.39 a millimetre.
+  const JobScale scale;
+  const ConvertSettings s = settingsAtResolution(ini, ini, r, scale);
   // 50 to 10,000 dpi: 39.39 / 1.97 is 20, and less than one pixel a plot unit is 1.
   if (s.BmpXFaktor < 1 || s.BmpXFaktor > 20 || s.BmpYFaktor < 1 || s.BmpYFaktor > 20)
     fuzz::broken("a plausible resolution gave a factor outside 1 to 20");
   if (s.PixProMM < 1 || s.PixProMM > 394) fuzz::broken("pixels per mm outside the range");
   if (resolutionText(r, s).empty()) fuzz::broken("no text for the resolution");
-  factorRoundingNotice(exactFactorX(r), s.BmpXFaktor);
-  factorRoundingNotice(exactFactorY(r), s.BmpYFaktor);
+  factorRoundingNotice(exactFactorX(r, scale), s.BmpXFaktor);
+  factorRoundingNotice(exactFactorY(r, scale), s.BmpYFaktor);
   return 0;
 }

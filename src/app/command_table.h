@@ -61,6 +61,13 @@ inline constexpr Command kDatei[] = {
      "--yes bestätigt Bohrerwechsel, Strg+C hält sicher an"},
     // On the command line "send --check".
     {"MenuPruflauf", "&Prüflauf", "", &M::MenuPruflaufClick},
+    {"MenuHoehenkarte", "&Höhenkarte abtasten", "", &M::MenuHoehenkarteClick, "probe", "[PORT]",
+     "Höhenkarte abtasten (nur GRBL): Raster über dem Auftrag, Nullpunkt am ersten Punkt; "
+     "PORT: Gerät statt PORT aus Talvoren.ini, Strg+C hält sicher an"},
+    {"MenuKarteSpeichern", "Höhenkarte spei&chern...", "", &M::MenuKarteSpeichernClick, "savemap",
+     "DATEI", "Höhenkarte als Textdatei speichern"},
+    {"MenuKarteLaden", "Höhenkarte &laden...", "", &M::MenuKarteLadenClick, "loadmap", "DATEI",
+     "Höhenkarte laden; sie muss den Auftrag abdecken"},
     {"MenuDrucken", "&Drucken", "Ctrl+P", &M::MenuDruckenClick, "print", "DATEI.pdf",
      "Drucken: das Bild als Seite in eine PDF-Datei"},
     {"MenuDrucken1zu1", "1:1 d&rucken", "", &M::MenuDrucken1zu1Click, "print-1to1", "DATEI.pdf",
@@ -83,6 +90,7 @@ inline constexpr Command kAnsicht[] = {
     {"MenuPlatinenauftrag", "Nächster &Platinenauftrag", "F7", &M::MenuPlatinenauftragClick,
      "board-job", "",
      "Nächster Platinenauftrag: Bild und Auftrag des nächsten Auftrags der Platine"},
+    {"MenuMaschine", "&Maschine", "", &M::MenuMaschineClick},
 };
 inline constexpr Command kBild[] = {
     {"MenuSpiegeln", "&Spiegeln", "", &M::MenuSpiegelnClick, "mirror", "", "Bild spiegeln"},
@@ -135,13 +143,15 @@ inline constexpr Menu kMainMenu[] = {
 // The commands of the table that change neither the picture, nor the job, nor the frame: Undo
 // has nothing of theirs to take back, and they are spared the copy it would keep.
 inline constexpr TMorvel::Handler kLeaveTheWorkAlone[] = {
-    &TMorvel::MenuSpeichernClick,     &TMorvel::MenuSpeichernunterClick,
-    &TMorvel::MenuAlleAuftraegeClick, &TMorvel::MenuUbermittelnCNCClick,
-    &TMorvel::MenuPruflaufClick,      &TMorvel::MenuDruckenClick,
-    &TMorvel::MenuDrucken1zu1Click,   &TMorvel::MenuBeendenClick,
-    &TMorvel::MenuRueckgaengigClick,  &TMorvel::MenuWiederholenClick,
-    &TMorvel::MenuKopierenClick,      &TMorvel::MenuVorschauClick,
-    &TMorvel::MenuHilfeThemenClick,   &TMorvel::MenuInfoClick};
+    &TMorvel::MenuSpeichernClick,      &TMorvel::MenuSpeichernunterClick,
+    &TMorvel::MenuAlleAuftraegeClick,  &TMorvel::MenuUbermittelnCNCClick,
+    &TMorvel::MenuPruflaufClick,       &TMorvel::MenuHoehenkarteClick,
+    &TMorvel::MenuKarteSpeichernClick, &TMorvel::MenuKarteLadenClick,
+    &TMorvel::MenuMaschineClick,       &TMorvel::MenuDruckenClick,
+    &TMorvel::MenuDrucken1zu1Click,    &TMorvel::MenuBeendenClick,
+    &TMorvel::MenuRueckgaengigClick,   &TMorvel::MenuWiederholenClick,
+    &TMorvel::MenuKopierenClick,       &TMorvel::MenuVorschauClick,
+    &TMorvel::MenuHilfeThemenClick,    &TMorvel::MenuInfoClick};
 
 // What Undo calls a step of this command: its caption without the access mark ("Out-Line
 // Vekt."); empty for a command that leaves the work alone or is no command of the table.

@@ -19,6 +19,12 @@ inline constexpr const char* kBoardDialogFilter =
     "*.xln|Alle Dateien|*";
 inline constexpr const char* kJobFolderDialogTitle = "Alle Aufträge speichern";
 
+// The dialogs of a height map's file, a text file of its own kind.
+inline constexpr const char* kHeightMapSaveTitle = "Höhenkarte speichern";
+inline constexpr const char* kHeightMapOpenTitle = "Höhenkarte laden";
+inline constexpr const char* kHeightMapFilter = "Höhenkarte (*.hkarte)|*.hkarte|Alle Dateien|*";
+inline constexpr const char* kHeightMapExtension = ".hkarte";
+
 // The Save dialog's filter entries: what SaveData writes.
 enum SaveKind : int { kSaveHpgl = 1, kSaveBmp = 2, kSaveDxf = 3, kSaveGcode = 4 };
 

@@ -48,6 +48,9 @@ class Host : public Progress, public Clipboard, public MachineOperator {
   virtual std::optional<std::string> runPathDialog(PathDialog kind, const std::string& start) = 0;
   // The print dialog; a job on the chosen printer, or nullptr on cancel.
   virtual std::unique_ptr<PrintJob> runPrintDialog() = 0;
+  // The dialog for a height map's file ("Höhenkarte speichern" or "Höhenkarte laden", the
+  // filter kHeightMapFilter), opened on the given name; the chosen full path, nullopt on cancel.
+  virtual std::optional<std::string> runHeightMapDialog(bool save, const std::string& fileName) = 0;
 
   // A file was opened and read whole; a desktop host remembers it among the recent files.
   virtual void fileOpened(const std::string& path) { (void)path; }
@@ -62,6 +65,9 @@ class Host : public Progress, public Clipboard, public MachineOperator {
   virtual void quit() = 0;
 
   virtual void setPictureWindowVisible(bool visible) = 0;
+  // Shows the machine window (its height map part, and the transmission's controls while one
+  // runs), where a desktop host has one.
+  virtual void showMachineWindow() {}
 };
 
 }  // namespace talvoren

@@ -163,6 +163,8 @@ void TMorvel::MenuNeuClick() {
   designFrame_.reset();
   pictureLayer_.clear();
   board_.reset();
+  boardHoles_.clear();
+  takeHeightMap(std::nullopt, heightMapFlipY_);
   picture().resetDrawingTools();
   picture().resetToWhite(800, 600);
   picture().setResolution(std::nullopt);

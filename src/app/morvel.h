@@ -1,13 +1,16 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/board.h"
 #include "app/board_settings.h"
 #include "app/gerber_layer.h"
+#include "app/height_map_picture.h"
 #include "app/host.h"
 #include "app/undo_history.h"
 #include "platform/picture.h"
@@ -22,6 +25,10 @@ namespace talvoren {
 struct CncLink;
 class FileReader;
 enum class GrblMode;
+struct GrblJob;
+struct GcodeSettings;
+struct JobGeometry;
+struct ProbeHole;
 
 // Where the program finds its files; empty fields mean "beside the program".
 struct StartOptions {
@@ -108,6 +115,11 @@ class TMorvel {
   // Output devices.
   void MenuUbermittelnCNCClick();
   void MenuPruflaufClick();
+  // The height map (GRBL only): probed over the job, saved, loaded; the machine window.
+  void MenuHoehenkarteClick();
+  void MenuKarteSpeichernClick();
+  void MenuKarteLadenClick();
+  void MenuMaschineClick();
   void MenuDruckenClick();
   void MenuDrucken1zu1Click();
   void MenuKopierenClick();
@@ -153,6 +165,13 @@ class TMorvel {
   // New.
   const std::optional<Board>& board() const { return board_; }
   std::size_t shownBoardJob() const { return shownBoardJob_; }
+  // The height map the machine's moves follow while it is held (see grbl_sender.h): probed or
+  // loaded, forgotten by New and when probing begins anew; never a part of the job. Its revision
+  // counts every change, for the views that show it.
+  const std::optional<HeightMap>& heightMap() const { return heightMap_; }
+  std::uint64_t heightMapRevision() const { return heightMapRevision_; }
+  // The map as the picture window draws it, at the working picture's scale.
+  std::optional<HeightMapPicture> heightMapPicture() const;
   // The serial device named on the command line, in place of the INI file's; empty for none.
   void setSerialDevice(std::string device) { serialDevice_ = std::move(device); }
   const std::string& serialDevice() const { return serialDevice_; }
@@ -206,6 +225,18 @@ class TMorvel {
   bool renderBoardSide(const BoardFile& file, const PictureGrid& grid,
                        const GerberSettings& settings, Picture& picture);
   void showBoardJob(std::size_t index);
+  // The link to a GRBL machine, or nullopt after a box that says why there is none.
+  std::optional<CncLink> grblLink(const char* needsGrbl);
+  // Runs use with the machine marked busy: one conversation at a time (the window stays usable
+  // while one runs), a second is refused.
+  void onMachine(const std::function<void()>& use);
+  // What goes to the machine for the job now, or nullopt after a box.
+  std::optional<GrblJob> grblJob();
+  // The holes a probe must keep clear of: the job's and the board's drill files'.
+  std::vector<ProbeHole> holesToAvoid(const JobGeometry& job, bool flipY) const;
+  void takeHeightMap(std::optional<HeightMap> map, bool flipY);
+  // Keeps the holes of the board's drill file, in the frame.
+  void rememberBoardHoles(const DrillFile& drill, const DesignFrame& frame);
   Picture& madePicture() const;
   // The state a command may change, and back to it.
   WorkState workState(const std::string& label) const;
@@ -243,6 +274,16 @@ class TMorvel {
   std::uint64_t drillJobRevision_ = 0;
   std::string serialDevice_;
   bool machineBusy_ = false;
+  bool heightMapFlipY_ = true;  // Y_SPIEGELN when the map was made
+  // A hole of the board's drill file, on the job's axes (mm); a diameter of 0 is not known.
+  struct BoardHole {
+    MmPoint at;
+    double diameterMm = 0;
+  };
+  std::vector<BoardHole> boardHoles_;
+  std::optional<HeightMap> heightMap_;
+  std::uint64_t heightMapRevision_ = 0;
+  std::string heightMapFile_;
   UndoHistory undo_;
   int runDepth_ = 0;
 };

@@ -1,3 +1,4 @@
+#include "app/grbl_job.h"
 #include "app/morvel.h"
 #include "output/clipboard_exchange.h"
 #include "output/cnc_transmission.h"
@@ -22,47 +23,60 @@ void TMorvel::MenuUbermittelnCNCClick() {
     sendGcode(link, GrblMode::Stream);
     return;
   }
+  if (heightMap_)
+    host_.noticeBox(
+        "Die Höhenkarte gilt nur für GRBL (PROTOKOLL=GRBL): die HP-GL-Übermittlung folgt ihr "
+        "nicht");
   transmitPlotBuffer(host_, buffer_, link);
   host_.setMitteilung("Übermittlung abgeschlosen");
 }
 
 void TMorvel::MenuPruflaufClick() {
-  const CncLink link = readCncLink(iniPath_, serialDevice_);
-  if (!link.error.empty()) {
-    host_.messageBox(link.error);
-    return;
-  }
-  if (link.protocol != CncProtocol::Grbl) {
-    host_.messageBox("Der Prüflauf braucht eine GRBL-Maschine: PROTOKOLL=GRBL in [COMCNC]");
-    return;
-  }
+  const std::optional<CncLink> link =
+      grblLink("Der Prüflauf braucht eine GRBL-Maschine: PROTOKOLL=GRBL in [COMCNC]");
+  if (!link) return;
   host_.setMitteilung("Prüflauf läuft");
-  sendGcode(link, GrblMode::Check);
+  sendGcode(*link, GrblMode::Check);
 }
 
-// The machine gets the G-code that Save as writes, with the settings read now. One job at a
-// time: a send chosen while one runs (the window stays usable) is refused.
-void TMorvel::sendGcode(const CncLink& link, GrblMode mode) {
+std::optional<CncLink> TMorvel::grblLink(const char* needsGrbl) {
+  CncLink link = readCncLink(iniPath_, serialDevice_);
+  if (!link.error.empty()) {
+    host_.messageBox(link.error);
+    return std::nullopt;
+  }
+  if (link.protocol != CncProtocol::Grbl) {
+    host_.messageBox(needsGrbl);
+    return std::nullopt;
+  }
+  return link;
+}
+
+void TMorvel::onMachine(const std::function<void()>& use) {
   if (machineBusy_) {
     host_.messageBox("Es läuft schon eine Übermittlung an die Maschine");
     return;
   }
-  const GcodeSettingsResult result = readGcodeSettings(IniFile::load(iniPath_));
-  if (!result.settings) {
-    host_.messageBox(result.error);
-    return;
-  }
-  const std::string gcode = gcodeFromJob(buffer_, *result.settings);
-  showUnreadableInJob();
   machineBusy_ = true;
   try {
-    sendToGrbl(host_, host_, link, gcode, result.settings->safeHeight, mode);
+    use();
   } catch (...) {
     machineBusy_ = false;
     host_.hideMachineStatus();
     throw;
   }
   machineBusy_ = false;
+}
+
+// The machine gets the G-code that Save as writes, with the settings read now, levelled while a
+// height map is held. One job at a time: a send chosen while one runs is refused.
+void TMorvel::sendGcode(const CncLink& link, GrblMode mode) {
+  const std::optional<GrblJob> job = grblJob();
+  if (!job) return;
+  showUnreadableInJob();
+  onMachine([&] {
+    sendToGrbl(host_, host_, link, job->gcode, job->safeHeight, mode, {}, job->toolChange);
+  });
 }
 
 void TMorvel::MenuDruckenClick() {

@@ -13,14 +13,8 @@ namespace {
 // WERKZEUG_MM given beside the bit may be rounded by hand to this much.
 constexpr double kAgreeMm = 0.005;
 
-// At most three decimals, without the zeros at the end ("0,1", "30", "0,154").
 std::string shortDecimal(double value) {
-  std::string text = germanDecimal(value, 3);
-  const std::size_t comma = text.find(',');
-  if (comma == std::string::npos) return text;
-  text.erase(text.find_last_not_of('0') + 1);
-  if (text.back() == ',') text.pop_back();
-  return text;
+  return germanShortDecimal(value, 3);
 }
 
 double slope(const VBit& bit) {

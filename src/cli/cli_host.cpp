@@ -42,6 +42,7 @@ void CliHost::endStep() {
   openAnswer.reset();
   saveAnswer.reset();
   pathAnswer.reset();
+  mapFileAnswer.reset();
   printDialog = nullptr;
   clicks.clear();
   pressed_.reset();
@@ -118,6 +119,11 @@ std::optional<std::string> CliHost::runPathDialog(PathDialog, const std::string&
   return answer(pathAnswer);
 }
 
+std::optional<std::string> CliHost::runHeightMapDialog(bool, const std::string&) {
+  if (!mapFileAnswer) dialogUnanswered = true;
+  return std::exchange(mapFileAnswer, std::nullopt);
+}
+
 std::unique_ptr<PrintJob> CliHost::runPrintDialog() {
   return printDialog ? printDialog() : nullptr;
 }
@@ -160,6 +166,12 @@ bool CliHost::confirmToolChange(const std::string& text) {
   clearRunning();
   trace("ToolChange: ", text);
   return toolChangeAnswer && toolChangeAnswer(text);
+}
+
+bool CliHost::confirmUnlock(const std::string& text) {
+  clearRunning();
+  trace("Unlock: ", text);
+  return unlockAnswer && unlockAnswer(text);
 }
 
 }  // namespace talvoren

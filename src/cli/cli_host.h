@@ -31,6 +31,10 @@ class CliHost final : public Host {
   // change (--yes or Enter on a terminal); without it nobody can.
   std::function<MachineRequest()> machineRequests;
   std::function<bool(const std::string& text)> toolChangeAnswer;
+  // Whether to unlock a machine a probe alarm locked (Enter on a terminal); without it, no.
+  std::function<bool(const std::string& text)> unlockAnswer;
+  // The file of the height map dialog.
+  std::optional<std::string> mapFileAnswer;
 
   // What the steps came to.
   std::optional<InfoTexts> info;
@@ -58,6 +62,7 @@ class CliHost final : public Host {
   std::optional<FileChoice> runSaveDialog(const std::string& fileName, int filterIndex) override;
   std::optional<std::string> runPathDialog(PathDialog kind, const std::string& start) override;
   std::unique_ptr<PrintJob> runPrintDialog() override;
+  std::optional<std::string> runHeightMapDialog(bool save, const std::string& fileName) override;
   void showInfo(const InfoTexts& texts) override;
   void showHelp(const std::string& path) override;
   void quit() override;
@@ -69,6 +74,7 @@ class CliHost final : public Host {
   MachineRequest takeMachineRequest() override;
   bool canConfirmToolChange() override;
   bool confirmToolChange(const std::string& text) override;
+  bool confirmUnlock(const std::string& text) override;
 
  private:
   void trace(std::string_view label, const std::string& text);

@@ -121,13 +121,22 @@ bool isSendOption(const std::string& word) {
   return word == "--check" || word == "--yes";
 }
 
-// "send [--check] [--yes] [DEVICE]": a following step's name is the next step, not a device.
+// A device after a step's options: a following step's name is the next step, not a device.
+bool isDevice(std::span<const std::string> following, std::size_t n) {
+  return n < following.size() && !isStepName(following[n]) && following[n].rfind("--", 0) != 0;
+}
+
+// "send [--check] [--yes] [DEVICE]"
 std::size_t sendArity(std::span<const std::string> following) {
   std::size_t n = 0;
   while (n < following.size() && isSendOption(following[n]))
     ++n;
-  if (n < following.size() && !isStepName(following[n]) && following[n].rfind("--", 0) != 0) ++n;
-  return n;
+  return isDevice(following, n) ? n + 1 : n;
+}
+
+// "probe [DEVICE]"
+std::size_t probeArity(std::span<const std::string> following) {
+  return isDevice(following, 0) ? 1 : 0;
 }
 
 bool sendAccepts(std::span<const std::string> args) {
@@ -177,6 +186,31 @@ bool waitForEnter(const std::string& text) {
   }
 }
 
+// Runs a command that talks to the machine: Ctrl+C stops it safely, a drill change is answered
+// by --yes (yes) or Enter on a terminal, and unlocking after a probe's alarm by Enter alone.
+void runOnMachine(CliContext& c, TMorvel::Handler handler, const std::string& device, bool yes) {
+  c.morvel.setSerialDevice(device);
+  interruptSignal = 0;
+  const InterruptAsStop interrupts;
+  c.host.machineRequests = [] {
+    return interruptSignal != 0 ? MachineRequest::Stop : MachineRequest::None;
+  };
+  const bool terminal = ::isatty(STDIN_FILENO) != 0;
+  if (yes) {
+    c.host.toolChangeAnswer = [](const std::string& text) {
+      std::cerr << "\n" << text << " (--yes: weiter)\n";
+      return true;
+    };
+  } else if (terminal) {
+    c.host.toolChangeAnswer = waitForEnter;
+  }
+  if (terminal) c.host.unlockAnswer = waitForEnter;
+  c.morvel.run(handler);
+  c.host.machineRequests = nullptr;
+  c.host.toolChangeAnswer = nullptr;
+  c.host.unlockAnswer = nullptr;
+}
+
 void send(CliContext& c, std::span<const std::string> args) {
   bool check = false;
   bool yes = false;
@@ -190,23 +224,19 @@ void send(CliContext& c, std::span<const std::string> args) {
       device = word;
     }
   }
-  c.morvel.setSerialDevice(device);
-  interruptSignal = 0;
-  const InterruptAsStop interrupts;
-  c.host.machineRequests = [] {
-    return interruptSignal != 0 ? MachineRequest::Stop : MachineRequest::None;
-  };
-  if (yes) {
-    c.host.toolChangeAnswer = [](const std::string& text) {
-      std::cerr << "\n" << text << " (--yes: weiter)\n";
-      return true;
-    };
-  } else if (::isatty(STDIN_FILENO) != 0) {
-    c.host.toolChangeAnswer = waitForEnter;
-  }
-  c.morvel.run(check ? &TMorvel::MenuPruflaufClick : &TMorvel::MenuUbermittelnCNCClick);
-  c.host.machineRequests = nullptr;
-  c.host.toolChangeAnswer = nullptr;
+  runOnMachine(c, check ? &TMorvel::MenuPruflaufClick : &TMorvel::MenuUbermittelnCNCClick, device,
+               yes);
+}
+
+void probe(CliContext& c, std::span<const std::string> args) {
+  runOnMachine(c, &TMorvel::MenuHoehenkarteClick, args.empty() ? "" : args[0], false);
+}
+
+// The height map dialog answers with the file named on the command line.
+template <TMorvel::Handler handler>
+void mapFile(CliContext& c, std::span<const std::string> args) {
+  c.host.mapFileAnswer = fullPath(args[0]);
+  c.morvel.run(handler);
 }
 
 // The print dialog answers with a job that writes the page into a PDF file.
@@ -256,6 +286,9 @@ constexpr CliStep kSteps[] = {
     stepOf("scale", four, scale, allIntegers),
     stepOf("optimise"),
     stepOf("send", sendArity, send, sendAccepts),
+    stepOf("probe", probeArity, probe),
+    stepOf("savemap", one, mapFile<&TMorvel::MenuKarteSpeichernClick>),
+    stepOf("loadmap", one, mapFile<&TMorvel::MenuKarteLadenClick>),
     stepOf("undo"),
     stepOf("redo"),
     stepOf("print", one, print<&TMorvel::MenuDruckenClick>),

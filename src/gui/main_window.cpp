@@ -132,6 +132,9 @@ void MainWindow::addViewItems(QMenu& menu) {
   viewItems_.toolpath = addItem(menu, "MenuFraesbahnen", "&Fräsbahnen zeigen", {});
   viewItems_.toolpath->setCheckable(true);
   viewItems_.toolpath->setChecked(true);
+  viewItems_.heightMap = addItem(menu, "MenuHoehenkarteZeigen", "&Höhenkarte zeigen", {});
+  viewItems_.heightMap->setCheckable(true);
+  viewItems_.heightMap->setChecked(true);
 }
 
 // The menu bar may wrap at this width, so the window's height is made from the client area's.

@@ -41,7 +41,8 @@ class MainWindow : public QMainWindow {
     QAction* zoomOut;
     QAction* fit;
     QAction* original;
-    QAction* toolpath;  // "Fräsbahnen zeigen", checked
+    QAction* toolpath;   // "Fräsbahnen zeigen", checked
+    QAction* heightMap;  // "Höhenkarte zeigen", checked
   };
   const ViewItems& viewItems() const { return viewItems_; }
 

@@ -54,6 +54,17 @@ void PictureView::fitSizeToZoom() {
                kOrigin + static_cast<int>(std::ceil(image_.height() * zoom_)));
 }
 
+void PictureView::setHeightMap(std::optional<HeightMapPicture> map) {
+  heightMap_.set(std::move(map));
+  update();
+}
+
+void PictureView::setHeightMapShown(bool shown) {
+  if (shown == heightMapShown_) return;
+  heightMapShown_ = shown;
+  update();
+}
+
 void PictureView::setToolpath(Toolpath toolpath) {
   toolpath_.setToolpath(std::move(toolpath));
   update();
@@ -85,6 +96,7 @@ void PictureView::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   painter.setClipRect(exposed);
   paintPicture(painter, exposed);
+  if (heightMapShown_) heightMap_.paint(painter, kOrigin, zoom_);
   toolpathPending_ = false;
   if (!toolpathShown_) return;
   // The job reaches beyond the picture too: a drill beside it shows in the margin.

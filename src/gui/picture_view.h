@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <functional>
 
+#include "gui/height_map_layer.h"
 #include "gui/toolpath_tiles.h"
 #include "platform/picture.h"
 #include "plot/toolpath.h"
@@ -40,6 +41,12 @@ class PictureView : public QWidget {
   // True while a part of the toolpath that was painted is still undrawn; later paints draw it.
   bool toolpathPending() const { return toolpathPending_ || restScheduled_; }
 
+  // The height map under the job, in the view only; nullopt for none.
+  void setHeightMap(std::optional<HeightMapPicture> map);
+  void setHeightMapShown(bool shown);
+  bool heightMapShown() const { return heightMapShown_; }
+  const HeightMapLayer& heightMap() const { return heightMap_; }
+
   // The picture pixel under a point of the view; outside the picture when off it.
   QPoint picturePixelAt(QPointF viewPoint) const;
 
@@ -61,6 +68,8 @@ class PictureView : public QWidget {
   QImage image_;
   double zoom_ = 1.0;
   ToolpathTiles toolpath_{kOrigin};
+  HeightMapLayer heightMap_;
+  bool heightMapShown_ = true;
   bool toolpathShown_ = true;
   bool toolpathPending_ = false;
   QRect rest_;

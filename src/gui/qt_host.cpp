@@ -27,6 +27,7 @@
 #include "gui/picture_view.h"
 #include "gui/picture_window.h"
 #include "gui/qt_print_job.h"
+#include "output/height_map.h"
 #include "plot/toolpath.h"
 
 namespace talvoren {
@@ -78,6 +79,11 @@ void QtHost::connectWindows() {
   QObject::connect(view.original, &QAction::triggered, picture, &PictureWindow::zoomToOriginal);
   QObject::connect(view.toolpath, &QAction::toggled, picture,
                    [picture](bool shown) { picture->view().setToolpathShown(shown); });
+  QObject::connect(view.heightMap, &QAction::toggled, picture,
+                   [picture](bool shown) { picture->view().setHeightMapShown(shown); });
+  machine_->onProbe = [this] { runCommand(&TMorvel::MenuHoehenkarteClick); };
+  machine_->onLoadMap = [this] { runCommand(&TMorvel::MenuKarteLadenClick); };
+  machine_->onSaveMap = [this] { runCommand(&TMorvel::MenuKarteSpeichernClick); };
 }
 
 void QtHost::start() {
@@ -85,6 +91,7 @@ void QtHost::start() {
   morvel_.start();
   repaintPicture();
   refreshToolpath();
+  refreshHeightMap();
   main_->raise();
   main_->activateWindow();
 }
@@ -117,6 +124,17 @@ void QtHost::runStep(const std::function<void()>& step) {
   main_->setPreviewChecked(morvel_.previewChecked());
   refreshPicture();
   refreshToolpath();
+  refreshHeightMap();
+}
+
+void QtHost::refreshHeightMap() {
+  const HeightMapSource source{morvel_.heightMapRevision(), morvel_.jobScale()};
+  if (source == heightMapSource_) return;
+  heightMapSource_ = source;
+  picture_->view().setHeightMap(morvel_.heightMapPicture());
+  const std::optional<HeightMap>& map = morvel_.heightMap();
+  machine_->setHeightMapText(map ? qt(heightMapSummaryText(*map))
+                                 : QString::fromUtf8("Keine Höhenkarte"));
 }
 
 void QtHost::refreshToolpath() {
@@ -190,26 +208,34 @@ void QtHost::errorBox(const std::string& text) {
 }
 
 std::optional<FileChoice> QtHost::runOpenDialog(const std::string& fileName) {
-  return runFileDialog(false, fileName, 1);
+  return runFileDialog(false, {kOpenDialogTitle, kOpenDialogFilter, true}, fileName, 1);
+}
+
+std::optional<std::string> QtHost::runHeightMapDialog(bool save, const std::string& fileName) {
+  const std::optional<FileChoice> choice = runFileDialog(
+      save, {save ? kHeightMapSaveTitle : kHeightMapOpenTitle, kHeightMapFilter, false}, fileName,
+      1);
+  if (!choice) return std::nullopt;
+  return choice->path;
 }
 
 std::optional<FileChoice> QtHost::runSaveDialog(const std::string& fileName, int filterIndex) {
   // Nothing saved yet in this run: the filter chosen the last time, in an earlier run too.
   const int remembered = remembered_.saveFilter();
   if (fileName.empty() && remembered > 0) filterIndex = remembered;
-  return runFileDialog(true, fileName, filterIndex);
+  return runFileDialog(true, {kSaveDialogTitle, kSaveDialogFilter, true}, fileName, filterIndex);
 }
 
-std::optional<FileChoice> QtHost::runFileDialog(bool save, const std::string& fileName,
-                                                int filterIndex) {
-  QFileDialog dialog(main_.get(), QString::fromUtf8(save ? kSaveDialogTitle : kOpenDialogTitle));
+std::optional<FileChoice> QtHost::runFileDialog(bool save, const DialogKind& kind,
+                                                const std::string& fileName, int filterIndex) {
+  QFileDialog dialog(main_.get(), QString::fromUtf8(kind.title));
   // Qt's own dialog everywhere: the same titles, filters and German texts on every desktop.
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setOption(QFileDialog::DontConfirmOverwrite);
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   // A name typed in need not exist: Open then reports the file it could not open.
   dialog.setFileMode(QFileDialog::AnyFile);
-  const QStringList filters = qtNameFilters(save ? kSaveDialogFilter : kOpenDialogFilter);
+  const QStringList filters = qtNameFilters(kind.filter);
   dialog.setNameFilters(filters);
   dialog.selectNameFilter(filters[std::clamp<qsizetype>(filterIndex, 1, filters.size()) - 1]);
   if (!fileName.empty()) {
@@ -224,6 +250,7 @@ std::optional<FileChoice> QtHost::runFileDialog(bool save, const std::string& fi
   const qsizetype chosen = filters.indexOf(dialog.selectedNameFilter());
   const FileChoice choice{dialog.selectedFiles().front().toStdString(),
                           chosen < 0 ? 1 : static_cast<int>(chosen) + 1};
+  if (!kind.remembered) return choice;
   remembered_.setLastFolderOf(qt(choice.path));
   if (save) remembered_.setSaveFilter(choice.filterIndex);
   return choice;
@@ -335,17 +362,25 @@ void QtHost::setClipboardPicture(const Picture& picture) {
   QGuiApplication::clipboard()->setImage(toQImage(picture));
 }
 
+// The machine window appears under the main window.
+void QtHost::placeMachineWindow() {
+  if (machine_->isVisible()) return;
+  const QRect mainFrame = main_->frameGeometry();
+  machine_->move(mainFrame.x(), mainFrame.y() + mainFrame.height() + kPictureWindowGap);
+}
+
 void QtHost::showMachineStatus(const MachineStatus& status) {
-  if (!machine_->isVisible()) {
-    const QRect mainFrame = main_->frameGeometry();
-    machine_->move(mainFrame.x(), mainFrame.y() + mainFrame.height() + kPictureWindowGap);
-  }
+  placeMachineWindow();
   machine_->showStatus(status);
 }
 
 void QtHost::hideMachineStatus() {
-  machine_->hide();
-  machine_->takeRequest();
+  machine_->endTransmission();
+}
+
+void QtHost::showMachineWindow() {
+  placeMachineWindow();
+  machine_->showOpened();
 }
 
 // The panel's buttons and Esc there, and Esc in the picture window, which stops as well.
@@ -357,6 +392,13 @@ MachineRequest QtHost::takeMachineRequest() {
 
 bool QtHost::canConfirmToolChange() {
   return true;
+}
+
+bool QtHost::confirmUnlock(const std::string& text) {
+  QMessageBox box(QMessageBox::Warning, "Talvoren", qt(text), QMessageBox::Yes | QMessageBox::No,
+                  main_.get());
+  box.setObjectName("Entsperren");
+  return execDialog(box) == QMessageBox::Yes;
 }
 
 bool QtHost::confirmToolChange(const std::string& text) {

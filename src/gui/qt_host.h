@@ -60,6 +60,8 @@ class QtHost final : public Host {
   std::optional<FileChoice> runSaveDialog(const std::string& fileName, int filterIndex) override;
   std::optional<std::string> runPathDialog(PathDialog kind, const std::string& start) override;
   std::unique_ptr<PrintJob> runPrintDialog() override;
+  std::optional<std::string> runHeightMapDialog(bool save, const std::string& fileName) override;
+  void showMachineWindow() override;
   void fileOpened(const std::string& path) override;
   void pictureOpened() override;
   void showInfo(const InfoTexts& texts) override;
@@ -75,18 +77,31 @@ class QtHost final : public Host {
   MachineRequest takeMachineRequest() override;
   bool canConfirmToolChange() override;
   bool confirmToolChange(const std::string& text) override;
+  bool confirmUnlock(const std::string& text) override;
 
  private:
   void connectWindows();
   // Runs a command of the core with the window bookkeeping that every command gets.
   void runStep(const std::function<void()>& step);
   void placePictureWindow();
+  void placeMachineWindow();
   // Shows the picture's changed rows, and restarts the repaint clock.
   void refreshPicture();
   // Builds the toolpath anew when the job or the factors changed since it was last built.
   void refreshToolpath();
+  // Shows the height map anew, in the picture and the machine window, when it or the factors
+  // changed.
+  void refreshHeightMap();
   int execDialog(QDialog& dialog);
-  std::optional<FileChoice> runFileDialog(bool save, const std::string& fileName, int filterIndex);
+  // The file dialog with the title and filter list ("text|pattern|..."); remembered: the
+  // program's own dialogs, which keep their folder and the Save dialog's filter.
+  struct DialogKind {
+    const char* title;
+    const char* filter;
+    bool remembered;
+  };
+  std::optional<FileChoice> runFileDialog(bool save, const DialogKind& kind,
+                                          const std::string& fileName, int filterIndex);
   void closeWindows();
 
   TMorvel morvel_;
@@ -105,6 +120,12 @@ class QtHost final : public Host {
     friend bool operator==(const ToolpathSource&, const ToolpathSource&) = default;
   };
   ToolpathSource toolpathSource_;
+  struct HeightMapSource {
+    std::uint64_t revision = ~std::uint64_t{0};
+    JobScale scale{0, 0};
+    friend bool operator==(const HeightMapSource&, const HeightMapSource&) = default;
+  };
+  HeightMapSource heightMapSource_;
   bool cancelRequested_ = false;
   std::optional<PixelPoint> click_;
   int runningCommands_ = 0;

@@ -66,20 +66,24 @@ std::string_view operatorText(const JobEntry& prompt) {
 
 class GcodeEmitter {
  public:
-  GcodeEmitter(const GcodeSettings& s, const JobScale& scale, const JobMachining& machining)
-      : s_(s), scale_(scale), feed_(machining.feed ? machining.feed->value : s.feed) {}
+  GcodeEmitter(const GcodeSettings& s, const JobScale& scale, const JobMachining& machining,
+               const Levelling* levelling = nullptr)
+      : s_(s),
+        scale_(scale),
+        feed_(machining.feed ? machining.feed->value : s.feed),
+        levelling_(levelling) {}
 
   void line(const std::string& text) { out_ += text + '\n'; }
   void comment(std::string_view text) { line("(" + commentText(text) + ")"); }
 
   void lift() {
-    line("G0 Z" + gcodeNumber(s_.safeHeight));
+    line("G0 Z" + gcodeNumber(levelledZ(s_.safeHeight, at_)));
     took(std::abs(s_.safeHeight - z_), s_.rapidFeed);
     z_ = s_.safeHeight;
     toolDown_ = false;
   }
   void plunge(double depth) {
-    line("G1 Z" + gcodeNumber(depth) + " F" + gcodeNumber(s_.plungeFeed));
+    line("G1 Z" + gcodeNumber(levelledZ(depth, at_)) + " F" + gcodeNumber(s_.plungeFeed));
     ++estimate_.plunges;
     took(std::abs(z_ - depth), s_.plungeFeed);
     z_ = depth;
@@ -91,7 +95,7 @@ class GcodeEmitter {
   void travelTo(PlotPoint p) {
     // A rapid move only ever happens at the safe height.
     if (toolDown_) lift();
-    line("G0 " + xy(p));
+    straightTo("G0", p, s_.safeHeight, "");
     goTo(p, s_.rapidFeed, estimate_.travelMm);
   }
   // Across an entry that could not be read the tool goes up; the next move travels to its
@@ -120,7 +124,7 @@ class GcodeEmitter {
   }
   void cutTo(PlotPoint p) {
     if (rampDepth_) return rampTo(p);
-    line("G1 " + xy(p) + " F" + gcodeNumber(feed_));
+    straightTo("G1", p, workZ_, " F" + gcodeNumber(feed_));
     goTo(p, feed_, estimate_.cutMm);
     worked(p);
   }
@@ -140,6 +144,7 @@ class GcodeEmitter {
     startSpindleForWork();
     plunge(pathDepth_.value_or(s_.drillDepth));
     worked(p);
+    holes_.push_back(workOf(p));
     lift();
     resumeCut_ = false;
     pathDepth_.reset();
@@ -169,6 +174,19 @@ class GcodeEmitter {
     e.workedHeightMm = workedHeight();
     return e;
   }
+  JobGeometry geometry() const {
+    JobGeometry g;
+    g.holes = holes_;
+    if (worked_) {
+      const WorkPoint a = workOf({static_cast<long long>(minX_), static_cast<long long>(minY_)});
+      const WorkPoint b = workOf({static_cast<long long>(maxX_), static_cast<long long>(maxY_)});
+      g.worked =
+          WorkArea{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+    }
+    return g;
+  }
+  std::size_t pointsOutside() const { return pointsOutside_; }
+  double farthestOutside() const { return farthestOutside_; }
 
  private:
   // The time of a move of mm millimetres at feed mm/min.
@@ -183,9 +201,49 @@ class GcodeEmitter {
     at_ = p;
   }
 
-  std::string xy(PlotPoint p) const {
+  WorkPoint workOf(PlotPoint p) const {
     const MmPoint mm = scale_.mmOf(p);
-    return "X" + gcodeNumber(mm.x) + " Y" + gcodeNumber(s_.flipY ? -mm.y : mm.y);
+    return {mm.x, s_.flipY ? -mm.y : mm.y};
+  }
+
+  std::string xy(PlotPoint p) const {
+    const WorkPoint w = workOf(p);
+    return "X" + gcodeNumber(w.x) + " Y" + gcodeNumber(w.y);
+  }
+
+  bool levels(double z) const { return levelling_ != nullptr && z < levelling_->belowZ; }
+
+  // Z with the map's height at the point added, for a Z below the levelling's bound.
+  double levelledZ(double z, PlotPoint p) { return levels(z) ? z + heightAt(workOf(p)) : z; }
+
+  double heightAt(WorkPoint w) {
+    const MapHeight h = levelling_->map.heightAt(w);
+    if (h.outsideBy > 1e-6) {
+      ++pointsOutside_;
+      farthestOutside_ = std::max(farthestOutside_, h.outsideBy);
+    }
+    return h.mm;
+  }
+
+  // A straight move at height z from the tool's point to p; levelled, it goes in pieces, each
+  // ending at the map's height.
+  void straightTo(const char* word, PlotPoint p, double z, const std::string& feed) {
+    if (!levels(z)) {
+      line(std::string(word) + " " + xy(p) + feed);
+      return;
+    }
+    const WorkPoint from = workOf(at_);
+    const WorkPoint to = workOf(p);
+    const double length = std::hypot(to.x - from.x, to.y - from.y);
+    const int pieces =
+        std::max(1, static_cast<int>(std::ceil(length / levelling_->pieceMm - 1e-9)));
+    for (int k = 1; k <= pieces; ++k) {
+      const double t = static_cast<double>(k) / pieces;
+      const WorkPoint q =
+          k == pieces ? to : WorkPoint{from.x + t * (to.x - from.x), from.y + t * (to.y - from.y)};
+      line(std::string(word) + " X" + gcodeNumber(q.x) + " Y" + gcodeNumber(q.y) + " Z" +
+           gcodeNumber(z + heightAt(q)) + feed);
+    }
   }
 
   void goDownTo(double z) {
@@ -203,7 +261,7 @@ class GcodeEmitter {
     rampDepth_.reset();
     const double feed = z < z_ ? s_.plungeFeed : feed_;
     const std::string target = p == at_ ? "" : xy(p) + " ";
-    line("G1 " + target + "Z" + gcodeNumber(z) + " F" + gcodeNumber(feed));
+    line("G1 " + target + "Z" + gcodeNumber(levelledZ(z, p)) + " F" + gcodeNumber(feed));
     const MmPoint to = scale_.mmOf(p);
     const double across = std::hypot(to.x - atMm_.x, to.y - atMm_.y);
     took(std::hypot(across, z - z_), feed);
@@ -228,6 +286,7 @@ class GcodeEmitter {
   const GcodeSettings& s_;
   const JobScale& scale_;
   double feed_;
+  const Levelling* levelling_;
   std::string out_;
   bool toolDown_ = false;
   bool spindleStarted_ = false;
@@ -242,6 +301,9 @@ class GcodeEmitter {
   double z_ = s_.safeHeight;  // where the tool is
   bool worked_ = false;
   double minX_ = 0, maxX_ = 0, minY_ = 0, maxY_ = 0;
+  std::vector<WorkPoint> holes_;
+  std::size_t pointsOutside_ = 0;
+  double farthestOutside_ = 0;
 };
 
 std::string header(const PlotBuffer& buffer, const GcodeEmitter& g) {
@@ -344,6 +406,23 @@ GcodeProgram gcodeProgramFromJob(const PlotBuffer& buffer, const GcodeSettings& 
   emitJob(g, buffer);
   const std::string head = header(buffer, g);
   return {head + g.take(), g.estimate()};
+}
+
+LevelledGcode levelledGcodeFromJob(const PlotBuffer& buffer, const GcodeSettings& settings,
+                                   const Levelling& levelling) {
+  GcodeEmitter g(settings, buffer.scale(), buffer.machining(), &levelling);
+  emitJob(g, buffer);
+  const HeightMapGrid& grid = levelling.map.grid();
+  const std::string note = "(Hoehenkarte " + std::to_string(grid.columns) + " x " +
+                           std::to_string(grid.rows) + " Punkte, Teilstuecke bis " +
+                           gcodeNumber(levelling.pieceMm) + " mm)\n";
+  return {header(buffer, g) + note + g.take(), g.pointsOutside(), g.farthestOutside()};
+}
+
+JobGeometry gcodeGeometry(const PlotBuffer& buffer, const GcodeSettings& settings) {
+  GcodeEmitter g(settings, buffer.scale(), buffer.machining());
+  emitJob(g, buffer);
+  return g.geometry();
 }
 
 MachiningEstimate estimateMachining(const PlotBuffer& buffer, const GcodeSettings& settings) {

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "output/gcode_settings.h"
+#include "output/height_map.h"
 #include "plot/plot_buffer.h"
 
 namespace talvoren {
@@ -16,6 +19,33 @@ namespace talvoren {
 // becomes a comment, and the tool goes up across it. Uses only G0, G1, G17, G21, G90, M0, M2, M3,
 // M5 and comments, no canned cycle and no tool change that GRBL refuses; lines end in LF.
 std::string gcodeFromJob(const PlotBuffer& buffer, const GcodeSettings& settings);
+
+// A height map applied to the moves as they go to the machine, never to the job: a move whose Z
+// lies below belowZ (SICHER_MM) is cut into pieces of at most pieceMm, and the end of each piece
+// gets the map's height there added to its Z; so do the plunges and holes.
+struct Levelling {
+  const HeightMap& map;
+  double pieceMm;
+  double belowZ;
+};
+
+// The levelled program, and the points of its moves that lay outside the map (they took the
+// height of the map's nearest edge): how many, and the farthest off, in mm.
+struct LevelledGcode {
+  std::string gcode;
+  std::size_t pointsOutside = 0;
+  double farthestOutsideMm = 0;
+};
+LevelledGcode levelledGcodeFromJob(const PlotBuffer& buffer, const GcodeSettings& settings,
+                                   const Levelling& levelling);
+
+// Where the job works, in the G-code's coordinates: the extent of its cuts and holes (none for a
+// job that works nowhere) and its holes.
+struct JobGeometry {
+  std::optional<WorkArea> worked;
+  std::vector<WorkPoint> holes;
+};
+JobGeometry gcodeGeometry(const PlotBuffer& buffer, const GcodeSettings& settings);
 
 // A number with at most four decimals and no trailing zeros ("1.5", "-0.1", "12").
 std::string gcodeNumber(double value);

@@ -106,6 +106,7 @@ GrblReply classifyGrblReply(std::string_view line) {
   if (line.starts_with("<") && line.back() == '>') return {GrblReplyKind::Status};
   if (line.starts_with("Grbl ")) return {GrblReplyKind::Banner};
   if (line.starts_with("[GC:") && line.back() == ']') return {GrblReplyKind::ParserState};
+  if (line.starts_with("[PRB:") && line.back() == ']') return {GrblReplyKind::ProbeReport};
   if (line.starts_with("[") && line.back() == ']') return {GrblReplyKind::Message};
   if (line.starts_with(">") && (line.ends_with(":ok") || line.find(":error:") != line.npos))
     return {GrblReplyKind::Message};
@@ -127,6 +128,16 @@ std::optional<GrblStatus> parseGrblStatus(std::string_view report) {
     readPosition(field, "WCO:", status.workOffset, status.refusedField);
   }
   return status;
+}
+
+std::optional<GrblProbeReport> parseGrblProbe(std::string_view line) {
+  constexpr std::string_view kOpen = "[PRB:";
+  if (!line.starts_with(kOpen) || (!line.ends_with(":0]") && !line.ends_with(":1]")))
+    return std::nullopt;
+  const std::string_view axes = line.substr(kOpen.size(), line.size() - kOpen.size() - 3);
+  std::optional<std::vector<double>> position = parseAxes(axes);
+  if (!position) return std::nullopt;
+  return GrblProbeReport{std::move(*position), line[line.size() - 2] == '1'};
 }
 
 std::vector<std::string> splitGcodeLines(const std::string& gcode) {

@@ -29,9 +29,20 @@ std::string pauseMessageBefore(const std::vector<std::string>& lines, std::size_
 
 // What a line from GRBL is. Ok and Error answer a line; the rest are pushed without being asked
 // for a line: Status (a "<...>" report), Banner (after every reset), ParserState (the "[GC:...]"
-// that "$G" prints before its ok), Message (any other "[...]", and the ">...:ok" echo of a
-// start-up line). Other is anything GRBL never sends: noise, or an answer spoilt on the way.
-enum class GrblReplyKind { Ok, Error, Alarm, Status, Banner, ParserState, Message, Other };
+// that "$G" prints before its ok), ProbeReport (the "[PRB:...]" of a probe cycle), Message (any
+// other "[...]", and the ">...:ok" echo of a start-up line). Other is anything GRBL never sends:
+// noise, or an answer spoilt on the way.
+enum class GrblReplyKind {
+  Ok,
+  Error,
+  Alarm,
+  Status,
+  Banner,
+  ParserState,
+  ProbeReport,
+  Message,
+  Other
+};
 struct GrblReply {
   GrblReplyKind kind = GrblReplyKind::Other;
   int code = 0;  // N of error:N and ALARM:N
@@ -57,6 +68,17 @@ struct GrblStatus {
 // ":digit"). A position with fewer than 3 or more than 6 axes, or one that is not a number, not
 // finite or beyond kGrblLargestPosition, is refused: left out, and named in refusedField.
 std::optional<GrblStatus> parseGrblStatus(std::string_view report);
+
+// What a probe cycle (G38.2, G38.3) reports, "[PRB:x,y,z:f]": a position in machine
+// coordinates and f, 1 for a contact. Without contact the position is not where the probe
+// touched: after ALARM:5 it is the previous probe's, after G38.3 the end of the travel.
+struct GrblProbeReport {
+  std::vector<double> position;
+  bool contact = false;
+};
+// The report, or nullopt when the line is none or its position or flag cannot be read (as a
+// status report's position).
+std::optional<GrblProbeReport> parseGrblProbe(std::string_view line);
 
 // The job as lines without their '\n'; a final line end gives no empty last line.
 std::vector<std::string> splitGcodeLines(const std::string& gcode);

@@ -7,8 +7,9 @@ namespace talvoren {
 
 // What a machine that answers reports while a job streams to it.
 struct MachineStatus {
-  std::size_t acknowledged = 0;  // lines the machine has taken
-  std::size_t total = 0;         // lines of the job
+  std::size_t acknowledged = 0;  // lines the machine has taken (points probed, while probing)
+  std::size_t total = 0;         // lines of the job (points to probe)
+  bool points = false;           // probing a height map: the counts are points
   std::string state;             // the machine's own word: "Run", "Hold:0", "Idle", ...
   bool hasPosition = false;
   double x = 0, y = 0, z = 0;  // work position in mm when the machine tells it, else machine's
@@ -34,6 +35,9 @@ class MachineOperator {
   virtual bool canConfirmToolChange() { return false; }
   // Shows the change's text and waits; true to go on, false to stop the job.
   virtual bool confirmToolChange(const std::string&) { return false; }
+  // After a probe raised an alarm the machine is locked with the tool where it stopped: asks
+  // whether to unlock it ($X) and lift the tool; true to do so.
+  virtual bool confirmUnlock(const std::string&) { return false; }
 };
 
 }  // namespace talvoren

@@ -15,6 +15,9 @@ std::string userConfigDirectory();
 // The machine's total physical memory in bytes (0 when the OS does not tell).
 std::uint64_t totalPhysicalMemory();
 
+// The local date and time now, "2027-01-05 14:03".
+std::string localDateTime();
+
 // n with a thousands separator every three digits, as the user's locale writes it
 // ("65.016" in a German locale).
 std::string withThousandsSeparator(std::uint64_t n);

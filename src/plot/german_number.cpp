@@ -29,4 +29,13 @@ std::string germanDecimal(double value, int decimals) {
   return s;
 }
 
+std::string germanShortDecimal(double value, int decimals) {
+  std::string text = germanDecimal(value, decimals);
+  if (text.find(',') == std::string::npos) return text;
+  text.erase(text.find_last_not_of('0') + 1);
+  if (text.back() == ',') text.pop_back();
+  // "-0" of a value that rounds to nothing.
+  return text == "-0" ? "0" : text;
+}
+
 }  // namespace talvoren

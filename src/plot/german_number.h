@@ -8,4 +8,7 @@ namespace talvoren {
 // "-1,5"), every digit of any finite value; "inf" and "nan" as such.
 std::string germanDecimal(double value, int decimals);
 
+// The same without the zeros at the end, nor a comma left alone ("0,1", "30", "0,154").
+std::string germanShortDecimal(double value, int decimals);
+
 }  // namespace talvoren

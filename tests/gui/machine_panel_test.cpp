@@ -1,17 +1,22 @@
 // Streaming to the simulated GRBL machine from the real windows: the panel's progress, Pause,
 // Weiter and Abbrechen (by Esc), with the windows answering all the while.
 
+#include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
 #include "gui/machine_panel.h"
+#include "gui/picture_view.h"
+#include "gui/picture_window.h"
 #include "gui_fixture.h"
 #include "support/grbl_simulator.h"
 #include "support/job_entries.h"
+#include "support/test_paths.h"
 
 namespace talvoren::test {
 namespace {
@@ -105,8 +110,9 @@ TEST_F(MachinePanelTest, ADrillChangeAsksInABoxAndGoesOnAtOk) {
   };
   action("MenuUbermittelnCNC").trigger();
   EXPECT_TRUE(asked.startsWith("Bohrerwechsel: Bohrer 1,0 mm einsetzen")) << asked.toStdString();
-  EXPECT_EQ(stateWhenAsked, "Hold:0");
-  EXPECT_EQ(machine_->record().resumes, 1);
+  // The sender holds its own stream: the machine waits at rest, not in GRBL's hold.
+  EXPECT_EQ(stateWhenAsked, "Idle");
+  EXPECT_EQ(machine_->record().resumes, 0);
   EXPECT_EQ(host->mainWindow().mitteilungLabel().text().toStdString(), "Übermittlung abgeschlosen");
 }
 
@@ -114,6 +120,99 @@ TEST_F(MachinePanelTest, TheCheckRunMovesNothing) {
   action("MenuPruflauf").trigger();
   EXPECT_EQ(host->mainWindow().mitteilungLabel().text().toStdString(), "Prüflauf ohne Fehler");
   EXPECT_EQ(machine_->record().z, 0);
+}
+
+// A blank that rises 0.01 mm with every mm along X, under a job of one cut 50 mm long (the
+// grid over it 7 by 2 nodes).
+class HeightMapPanelTest : public GuiTest {
+ protected:
+  void SetUp() override {
+    GrblSimulatorOptions options;
+    options.surface = [](double x, double) { return -0.2 + 0.01 * x; };
+    machine_ = std::make_unique<GrblSimulator>(options);
+    startWithIni("[COMCNC]\nPROTOKOLL=GRBL\nPORT=" + machine_->device() + "\n");
+    PlotBuffer& buffer = morvel().plotBuffer();
+    std::size_t n = 0;
+    for (const char* e : {"SP1;", "PU;", "PA394,394;", "PD;", "PA2363,394;", "PU;"})
+      test::setEntry(buffer, n++, e);
+    test::setEntry(buffer, n, "ENDE");
+  }
+  // The file dialogs answer with path.
+  void answerFileDialogs(const std::string& path) {
+    host->dialogHook = [path](QDialog& dialog) {
+      auto& files = dynamic_cast<QFileDialog&>(dialog);
+      files.selectFile(QString::fromStdString(path));
+      dialog.accept();
+    };
+  }
+  // What the picture view shows at the point of the picture.
+  QRgb shownAt(PixelPosition at) {
+    PictureView& view = host->pictureWindow().view();
+    QImage image(view.size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    view.render(&painter, QPoint(), QRegion(view.rect()), QWidget::RenderFlags());
+    painter.end();
+    return image.pixel(static_cast<int>(PictureView::kOrigin + at.x * view.zoom()),
+                       static_cast<int>(PictureView::kOrigin + at.y * view.zoom()));
+  }
+
+  std::unique_ptr<GrblSimulator> machine_;
+};
+
+TEST_F(HeightMapPanelTest, TheMachineWindowProbesSavesAndLoadsTheMapThatThePictureShows) {
+  action("MenuMaschine").trigger();
+  MachinePanel& panel = host->machinePanel();
+  ASSERT_TRUE(panel.isVisible());
+  EXPECT_EQ(panel.heightMapLabel().text().toStdString(), "Keine Höhenkarte");
+  EXPECT_FALSE(panel.stopButton().isEnabled()) << "nothing runs";
+  ASSERT_TRUE(panel.probeButton().isEnabled());
+  bool buttonsWhileProbing = true;
+  QTimer timer;
+  timer.setInterval(5);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    if (machine_->record().probes > 4)
+      buttonsWhileProbing =
+          buttonsWhileProbing && panel.stopButton().isEnabled() && !panel.probeButton().isEnabled();
+  });
+  timer.start();
+  panel.probeButton().click();
+  timer.stop();
+  EXPECT_TRUE(buttonsWhileProbing);
+  ASSERT_TRUE(morvel().heightMap());
+  EXPECT_TRUE(panel.isVisible()) << "opened by the operator, it stays";
+  EXPECT_TRUE(
+      panel.heightMapLabel().text().startsWith(QString::fromUtf8("Höhenkarte: 7 × 2 Punkte")))
+      << panel.heightMapLabel().text().toStdString();
+  EXPECT_TRUE(panel.probeButton().isEnabled());
+
+  // Under the job, the lowest nodes (on the left) blue, the highest (on the right) red.
+  host->mainWindow().viewItems().toolpath->setChecked(false);
+  const std::optional<HeightMapPicture> picture = morvel().heightMapPicture();
+  ASSERT_TRUE(picture);
+  const PixelPosition left = picture->topLeft;
+  const PixelPosition right{left.x + (picture->columns - 1) * picture->stepX, left.y};
+  const QRgb low = shownAt(left);
+  const QRgb high = shownAt(right);
+  EXPECT_GT(qBlue(low), qRed(low) + 40) << std::hex << low;
+  EXPECT_GT(qRed(high), qBlue(high) + 40) << std::hex << high;
+  host->mainWindow().viewItems().heightMap->setChecked(false);
+  EXPECT_EQ(shownAt(left), qRgb(255, 255, 255));
+  host->mainWindow().viewItems().heightMap->setChecked(true);
+
+  const std::string path = dir.file("platine.hkarte");
+  answerFileDialogs(path);
+  panel.saveMapButton().click();
+  EXPECT_EQ(readFile(path).rfind("Talvoren-Hoehenkarte 1\n", 0), 0u);
+  action("MenuNeu").trigger();
+  EXPECT_FALSE(morvel().heightMap());
+  EXPECT_EQ(panel.heightMapLabel().text().toStdString(), "Keine Höhenkarte");
+  EXPECT_TRUE(host->pictureWindow().view().heightMap().empty());
+  panel.loadMapButton().click();
+  ASSERT_TRUE(morvel().heightMap());
+  EXPECT_TRUE(
+      panel.heightMapLabel().text().startsWith(QString::fromUtf8("Höhenkarte: 7 × 2 Punkte")));
+  EXPECT_FALSE(host->pictureWindow().view().heightMap().empty());
 }
 
 }  // namespace

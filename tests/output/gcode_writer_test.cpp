@@ -11,6 +11,7 @@
 #include "gcode_checker.h"
 #include "support/job_entries.h"
 #include "support/temp_dir.h"
+#include "warped_blank.h"
 
 namespace talvoren {
 namespace {
@@ -253,6 +254,79 @@ TEST(GcodeWriterTest, TheEstimatedTimeAddsEveryMoveAtItsFeedAndCountsThePauses) 
   EXPECT_NEAR(program.estimate.seconds, minutes * 60, 1e-9);
   EXPECT_EQ(program.estimate.pauses, 1);
   EXPECT_EQ(program.text, gcodeFromJob(job, s));
+}
+
+// A plane under the job, 0.1 mm at X0 Y0, rising 0.01 along X and falling 0.02 along Y.
+double plane(double x, double y) {
+  return 0.1 + 0.01 * x - 0.02 * y;
+}
+
+HeightMap planeMap(const HeightMapGrid& grid) {
+  return test::sampledMap(grid, plane);
+}
+
+std::string z(double value) {
+  return " Z" + gcodeNumber(value);
+}
+
+// A 10 mm cut along X from the origin, then a hole at X5 Y-5.
+const std::vector<std::string> kCutAndHole = {"PU;", "PA0,0;",     "PD;", "PA1000,0;",
+                                              "PU;", "PA500,500;", "PD;", "PU;"};
+
+TEST(LevelledGcodeTest, CutsInPiecesEachAtItsDepthAboveTheMapAndTravelsAsBefore) {
+  const HeightMap map = planeMap({{-5, -10}, 5, 5, 5, 4});
+  const LevelledGcode levelled =
+      levelledGcodeFromJob(plainJob(kCutAndHole), GcodeSettings{}, {map, 2.5, 2});
+  const std::string expected =
+      "G0 Z3\nG0 X0 Y0\nG1" + z(-0.1 + plane(0, 0)) + " F60\n" +  // the plunge
+      "G1 X2.5 Y0" + z(-0.1 + plane(2.5, 0)) + " F200\n" + "G1 X5 Y0" + z(-0.1 + plane(5, 0)) +
+      " F200\n" + "G1 X7.5 Y0" + z(-0.1 + plane(7.5, 0)) + " F200\n" + "G1 X10 Y0" +
+      z(-0.1 + plane(10, 0)) + " F200\n" + "G0 Z3\nG0 X5 Y-5\nG1" + z(-1.8 + plane(5, -5)) +
+      " F60\nG0 Z3\n";
+  EXPECT_EQ(bodyOf(levelled.gcode), expected);
+  EXPECT_EQ(levelled.gcode.substr(0, levelled.gcode.find("\nG21")),
+            "(Talvoren G-Code: 8 Eintraege, 10 x 5 mm)\n(Hoehenkarte 5 x 4 Punkte, Teilstuecke bis "
+            "2.5 mm)");
+  EXPECT_EQ(levelled.pointsOutside, 0u);
+  // Saved, the job is as it was.
+  EXPECT_EQ(bodyOf(gcodeFromJob(plainJob(kCutAndHole), GcodeSettings{})),
+            "G0 Z3\nG0 X0 Y0\nG1 Z-0.1 F60\nG1 X10 Y0 F200\nG0 Z3\nG0 X5 Y-5\nG1 Z-1.8 "
+            "F60\nG0 Z3\n");
+}
+
+TEST(LevelledGcodeTest, BelowAHighBoundTheTravelFollowsTheMapToo) {
+  const HeightMap map = planeMap({{-5, -10}, 5, 5, 5, 4});
+  const LevelledGcode levelled =
+      levelledGcodeFromJob(plainJob({"PU;", "PA600,0;"}), GcodeSettings{}, {map, 4, 5});
+  // The first lift too, at the origin.
+  const std::string up = "G0" + z(3 + plane(0, 0)) + "\n";
+  EXPECT_NE(levelled.gcode.find("G17\n" + up + "M3 S10000\n" + up + "G0 X3 Y0" +
+                                z(3 + plane(3, 0)) + "\nG0 X6 Y0" + z(3 + plane(6, 0)) + "\n"),
+            std::string::npos)
+      << levelled.gcode;
+}
+
+TEST(LevelledGcodeTest, PointsOutsideTheMapTakeTheNearestEdgeAndAreCounted) {
+  // The map ends at X5: the cut's pieces at X7.5 and X10 lie 2.5 and 5 mm beyond it.
+  const HeightMap map = planeMap({{0, -10}, 5, 5, 2, 3});
+  const LevelledGcode levelled =
+      levelledGcodeFromJob(plainJob(kCutAndHole), GcodeSettings{}, {map, 2.5, 2});
+  EXPECT_NE(levelled.gcode.find("G1 X10 Y0" + z(-0.1 + plane(5, 0)) + " F200\n"), std::string::npos)
+      << levelled.gcode;
+  EXPECT_EQ(levelled.pointsOutside, 2u);
+  EXPECT_DOUBLE_EQ(levelled.farthestOutsideMm, 5);
+}
+
+TEST(GcodeGeometryTest, GivesTheWorkedAreaAndTheHolesInTheGcodesCoordinates) {
+  const JobGeometry g = gcodeGeometry(plainJob(kCutAndHole), GcodeSettings{});
+  ASSERT_TRUE(g.worked);
+  EXPECT_EQ(*g.worked, (WorkArea{0, -5, 10, 0}));
+  EXPECT_EQ(g.holes, (std::vector<WorkPoint>{{5, -5}}));
+  GcodeSettings unflipped;
+  unflipped.flipY = false;
+  EXPECT_EQ(*gcodeGeometry(plainJob(kCutAndHole), unflipped).worked, (WorkArea{0, 0, 10, 5}));
+  EXPECT_FALSE(gcodeGeometry(plainJob({"PU;", "PA100,100;"}), GcodeSettings{}).worked)
+      << "travel works nowhere";
 }
 
 }  // namespace

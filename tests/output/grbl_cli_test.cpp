@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "grbl_program.h"
 #include "output/grbl_protocol.h"
 #include "platform/bmp_codec.h"
 #include "platform/picture.h"
@@ -118,13 +119,14 @@ TEST_F(GrblCliTest, StreamsTheBoardsJobWithNoLineLost) {
   const test::CommandResult run =
       cli("open board.bmp outline save nc job.nc send --yes " + machine.device());
   EXPECT_EQ(run.status, 0) << run.err;
-  const std::string gcode = savedJob();
+  const std::string gcode = test::heldAtPauses(savedJob());
   const GrblRecord record = machine.record();
   EXPECT_EQ(test::jobBytes(record.received), gcode);
   EXPECT_EQ(test::jobLines(record.lines).size(), splitGcodeLines(gcode).size());
   EXPECT_LE(record.peakBuffered, 127u);
   EXPECT_EQ(record.dropped, 0u);
-  EXPECT_GE(record.resumes, 1) << "the job's prompt held the machine, --yes went on";
+  EXPECT_NE(run.err.find("Bohrerwechsel: "), std::string::npos)
+      << "the job's prompt held the stream, --yes went on";
   EXPECT_NE(run.err.find("Übermittlung abgeschlosen"), std::string::npos) << run.err;
 }
 
@@ -144,9 +146,13 @@ TEST_F(GrblCliTest, AnErrorStopsTheStreamAndNamesTheLine) {
   writeIni(machine);
   const test::CommandResult run = cli("open board.bmp outline save nc job.nc send --yes");
   EXPECT_EQ(run.status, 1);
+  // The machine's 60th line is of the job as the sender holds it at the mounting prompt, whose
+  // pause turned into two lines of its own: the job's line 59.
   const std::vector<std::string> lines = splitGcodeLines(savedJob());
-  ASSERT_GE(lines.size(), 60u);
-  EXPECT_NE(run.err.find("Zeile 60: " + lines[59]), std::string::npos) << run.err;
+  const std::vector<std::string> held = splitGcodeLines(test::heldAtPauses(savedJob()));
+  ASSERT_EQ(std::count(lines.begin(), lines.begin() + 59, "M0"), 1);
+  EXPECT_EQ(held[59], lines[58]);
+  EXPECT_NE(run.err.find("Zeile 59: " + lines[58]), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("error:22 kein Vorschub F gesetzt"), std::string::npos);
 }
 
@@ -195,15 +201,19 @@ TEST_F(GrblCliTest, OnATerminalTheDrillChangeWaitsForEnter) {
   ::close(input);
   ASSERT_TRUE(waitUntil([&] { return cliStderr().find("Weiter mit Enter") != std::string::npos; }))
       << cliStderr();
-  // The machine holds at the pause until Enter.
+  // The sender holds the stream until Enter, the tool up and the spindle off.
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  EXPECT_EQ(machine.state(), "Hold:0");
-  EXPECT_EQ(machine.record().resumes, 0);
+  const std::size_t linesAtPrompt = machine.record().lines.size();
+  EXPECT_EQ(machine.state(), "Idle");
+  EXPECT_DOUBLE_EQ(machine.record().z, 3);
+  EXPECT_FALSE(machine.record().spindleOn);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(machine.record().lines.size(), linesAtPrompt) << "nothing goes on before Enter";
   ASSERT_EQ(::write(terminal, "\n", 1), 1);
   EXPECT_EQ(waitExit(pid), 0) << cliStderr();
   ::close(terminal);
-  EXPECT_EQ(machine.record().resumes, 1);
-  EXPECT_EQ(test::jobBytes(machine.record().received), savedJob());
+  EXPECT_EQ(machine.record().resumes, 0);
+  EXPECT_EQ(test::jobBytes(machine.record().received), test::heldAtPauses(savedJob()));
 }
 
 }  // namespace

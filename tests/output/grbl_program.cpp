@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/file_dialogs.h"
+#include "output/grbl_protocol.h"
 #include "support/job_entries.h"
 #include "support/test_paths.h"
 
@@ -21,13 +22,14 @@ std::vector<std::string> millingJob(int moves, bool drillChange) {
 }
 
 void GrblProgramTest::start(const GrblSimulator& machine, const std::vector<std::string>& job,
-                            const std::string& comcnc) {
+                            const std::string& comcnc, const JobScale& scale) {
   program_ = std::make_unique<StartedProgram>("[COMCNC]\nPROTOKOLL=GRBL\nPORT=" + machine.device() +
                                               "\n" + comcnc + "[GCODE]\nSICHERE_HOEHE=3\n");
   PlotBuffer& buffer = program_->morvel->plotBuffer();
   for (std::size_t i = 0; i < job.size(); ++i)
     test::setEntry(buffer, i, job[i]);
   buffer.set(job.size(), JobEntry::end());
+  buffer.setScale(scale);
   const std::string path = program_->dir.file("job.nc");
   program_->saveAs(path, kSaveGcode);
   gcode_ = readFile(path);
@@ -59,6 +61,13 @@ std::string GrblProgramTest::boxes() const {
   for (const std::string& box : host().boxes)
     all += box + "\n";
   return all;
+}
+
+std::string heldAtPauses(const std::string& gcode) {
+  std::string held;
+  for (const std::string& line : splitGcodeLines(gcode))
+    held += line == "M0" ? "G90 G0 Z3\nM5\n" : line + "\n";
+  return held;
 }
 
 std::vector<std::string> linesFrom(const GrblRecord& record, const std::string& first) {

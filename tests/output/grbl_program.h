@@ -19,8 +19,9 @@ std::vector<std::string> millingJob(int moves, bool drillChange = false);
 // machine must receive.
 class GrblProgramTest : public ::testing::Test {
  protected:
+  // scale: the job's, as the program would have made it.
   void start(const GrblSimulator& machine, const std::vector<std::string>& job,
-             const std::string& comcnc = "");
+             const std::string& comcnc = "", const JobScale& scale = {});
   RecordingHost& host() { return program_->host; }
   const RecordingHost& host() const { return program_->host; }
   void send();
@@ -33,6 +34,10 @@ class GrblProgramTest : public ::testing::Test {
   std::unique_ptr<StartedProgram> program_;
   std::string gcode_;
 };
+
+// What the machine receives of the job's G-code when the sender holds its own stream at every
+// drill change without probing: each pause (M0) becomes the tool up to Z3 and the spindle off.
+std::string heldAtPauses(const std::string& gcode);
 
 // The lines the machine executed from the last one that starts with `first` on.
 std::vector<std::string> linesFrom(const GrblRecord& record, const std::string& first);

@@ -154,27 +154,45 @@ TEST_F(GrblSenderTest, AnUnpluggedPortEndsInTheErrorBox) {
   EXPECT_FALSE(host().machineStatus);
 }
 
-TEST_F(GrblSenderTest, ADrillChangeShowsItsTextAndGoesOnAtOk) {
+// GRBL held at an M0 would take nothing until cycle start: the sender holds its own stream
+// instead, with the tool up and the spindle off, and the pause never reaches the machine.
+TEST_F(GrblSenderTest, ADrillChangeHoldsTheStreamInTheSenderShowsItsTextAndGoesOnAtOk) {
   GrblSimulator machine;
   start(machine, millingJob(400, true));
-  std::vector<std::string> stateAtPrompt;
+  struct AtPrompt {
+    std::string state;
+    double z;
+    bool spindleOn;
+    std::size_t linesAfterPause;
+  };
+  std::vector<AtPrompt> atPrompt;
+  const std::vector<std::string> lines = linesOf(gcode_);
+  const auto pause = std::find(lines.begin(), lines.end(), "M0");
+  ASSERT_NE(pause, lines.end());
   program_->host.toolChangeAnswer = [&](const std::string&) {
-    stateAtPrompt.push_back(machine.state());
+    const GrblRecord r = machine.record();
+    const std::vector<std::string> ran = test::jobLines(r.lines);
+    atPrompt.push_back({machine.state(), r.z, r.spindleOn,
+                        ran.size() - static_cast<std::size_t>(pause - lines.begin())});
     return true;
   };
   send();
   EXPECT_EQ(boxes(), "");
   // The text is that of the file's message comment.
-  const std::vector<std::string> lines = linesOf(gcode_);
   const auto msg = std::find_if(lines.begin(), lines.end(),
                                 [](const std::string& l) { return l.rfind("(MSG, ", 0) == 0; });
   ASSERT_NE(msg, lines.end());
   const std::string text = msg->substr(6, msg->size() - 7);
   EXPECT_EQ(host().toolChanges, (std::vector<std::string>{"Bohrerwechsel: " + text}));
-  EXPECT_EQ(stateAtPrompt, (std::vector<std::string>{"Hold:0"}));
+  ASSERT_EQ(atPrompt.size(), 1u);
+  EXPECT_EQ(atPrompt[0].state, "Idle");
+  EXPECT_DOUBLE_EQ(atPrompt[0].z, 3);
+  EXPECT_FALSE(atPrompt[0].spindleOn);
+  // Every line before the pause ran, and the hold's two: nothing after it.
+  EXPECT_EQ(atPrompt[0].linesAfterPause, 2u);
   const GrblRecord record = machine.record();
-  EXPECT_EQ(record.resumes, 1);
-  EXPECT_EQ(test::jobBytes(record.received), gcode_);
+  EXPECT_EQ(record.resumes, 0);
+  EXPECT_EQ(test::jobBytes(record.received), test::heldAtPauses(gcode_));
   EXPECT_EQ(lastMessage(), "Übermittlung abgeschlosen");
 }
 
@@ -498,6 +516,20 @@ TEST(GrblProtocolTest, TellsAnswersFromPushMessages) {
   EXPECT_EQ(classifyGrblReply("[MSG:Caution: Unlocked]").kind, GrblReplyKind::Message);
   EXPECT_EQ(classifyGrblReply(">G54:ok").kind, GrblReplyKind::Message);
   EXPECT_EQ(classifyGrblReply("error:x").kind, GrblReplyKind::Other);
+  EXPECT_EQ(classifyGrblReply("[PRB:1.000,2.000,-0.512:1]").kind, GrblReplyKind::ProbeReport);
+}
+
+TEST(GrblProtocolTest, ReadsAProbesReportWithItsFlag) {
+  const std::optional<GrblProbeReport> contact = parseGrblProbe("[PRB:10.500,-3.000,-0.512:1]");
+  ASSERT_TRUE(contact);
+  EXPECT_EQ(contact->position, (std::vector<double>{10.5, -3, -0.512}));
+  EXPECT_TRUE(contact->contact);
+  const std::optional<GrblProbeReport> none = parseGrblProbe("[PRB:0.000,0.000,0.000:0]");
+  ASSERT_TRUE(none);
+  EXPECT_FALSE(none->contact);
+  for (const char* broken : {"[PRB:1,2,3]", "[PRB:1,2:1]", "[PRB:1,nan,3:1]", "[PRB:1,2,3:2]",
+                             "[PRB::1]", "[GC:G0 G54]"})
+    EXPECT_FALSE(parseGrblProbe(broken)) << broken;
 }
 
 }  // namespace

@@ -74,7 +74,18 @@ bool hasWord(const std::string& parsed, const std::string& w) {
   return false;
 }
 
+std::string probeReport(double x, double y, double z, int flag) {
+  char text[128];
+  std::snprintf(text, sizeof text, "[PRB:%.3f,%.3f,%.3f:%d]\r\n", x, y, z, flag);
+  return text;
+}
+
 }  // namespace
+
+double coastPastContact(double feed) {
+  // Fitted to the figures measured on GRBL's own firmware.
+  return 0.02 + 1.43 * (feed / 300) * (feed / 300);
+}
 
 std::string jobBytes(const std::string& received) {
   std::string job;
@@ -129,6 +140,11 @@ std::string GrblSimulator::state() const {
 void GrblSimulator::hangUp() {
   std::lock_guard lock(mutex_);
   closeMaster();
+}
+
+void GrblSimulator::changeTool(double longerByMm) {
+  std::lock_guard lock(mutex_);
+  toolLength_ += longerByMm;
 }
 
 void GrblSimulator::closeMaster() {
@@ -187,6 +203,9 @@ void GrblSimulator::connect() {
   current_.reset();
   planner_.clear();
   inProgramPause_ = false;
+  relative_ = false;
+  feedMotion_ = false;
+  reportsUntilOffset_ = 0;
   state_ = options_.startInAlarm ? State::Alarm : State::Idle;
   record_.spindleOn = false;
   bootAt_ = Clock::now() + std::chrono::milliseconds(options_.bannerDelayMs);
@@ -254,6 +273,9 @@ void GrblSimulator::softReset(bool boardReset) {
   resumeAfterHold_ = false;
   record_.spindleOn = false;
   target_ = position_;
+  relative_ = false;
+  feedMotion_ = false;
+  reportsUntilOffset_ = 0;
   if (moving && !boardReset) {
     // Steps were lost: GRBL cannot vouch for its position any more.
     record_.alarms.push_back(3);
@@ -295,10 +317,7 @@ void GrblSimulator::advance(Clock::time_point now) {
     if (!firstMotionAt_) firstMotionAt_ = now;
   }
   while (state_ == State::Run && !planner_.empty() && now >= moveEndsAt_) {
-    position_ = planner_.front();
-    record_.x = position_.x;
-    record_.y = position_.y;
-    record_.z = position_.z;
+    moveTo(planner_.front());
     planner_.erase(planner_.begin());
     moveEndsAt_ += std::chrono::microseconds(static_cast<long>(options_.msPerMove * 1000));
     if (moveEndsAt_ < now - std::chrono::milliseconds(5)) moveEndsAt_ = now;
@@ -364,10 +383,26 @@ bool GrblSimulator::executeLine(const std::string& line) {
     error = 9;
   else if (const auto it = options_.errorAtLine.find(number); it != options_.errorAtLine.end())
     error = it->second;
-  const bool motion = word(parsed, 'X') || word(parsed, 'Y') || word(parsed, 'Z');
+  const bool offsets = hasWord(parsed, "G10");
+  const bool probing = hasWord(parsed, "G38.2") || hasWord(parsed, "G38.3");
+  const bool motion = !offsets && (word(parsed, 'X') || word(parsed, 'Y') || word(parsed, 'Z'));
   const bool pause = hasWord(parsed, "M0") || hasWord(parsed, "M00");
   const bool end = hasWord(parsed, "M2") || hasWord(parsed, "M30");
-  const bool spindle = hasWord(parsed, "M3") || hasWord(parsed, "M5");
+  // A dwell, like these, waits until all motion is done.
+  const bool spindle = hasWord(parsed, "M3") || hasWord(parsed, "M5") || hasWord(parsed, "G4");
+  if (error == 0 && !check) takeModes(parsed);
+  if (error == 0 && !check && probing) {
+    const std::optional<std::string> report = probe(parsed);
+    if (!report) {
+      --jobLines_;
+      return false;
+    }
+    return answer(0, *report);
+  }
+  if (error == 0 && !check && offsets) {
+    setOffsets(parsed);
+    return answer(0);
+  }
   if (error == 0 && !check) {
     // Motion waits for a free planner block; a pause, the program's end and a spindle change
     // wait until all motion is done.
@@ -380,9 +415,10 @@ bool GrblSimulator::executeLine(const std::string& line) {
       return false;
     }
     if (motion) {
-      if (const auto v = word(parsed, 'X')) target_.x = *v;
-      if (const auto v = word(parsed, 'Y')) target_.y = *v;
-      if (const auto v = word(parsed, 'Z')) target_.z = *v;
+      const Move to = targetOf(parsed);
+      addMotion(feedMotion_ ? GrblMotion::Feed : GrblMotion::Rapid,
+                feedMotion_ ? feed_ : options_.rapidMmPerMin, target_, to);
+      target_ = to;
       planner_.push_back(target_);
     }
     if (hasWord(parsed, "M3")) record_.spindleOn = true;
@@ -402,6 +438,123 @@ bool GrblSimulator::executeLine(const std::string& line) {
   }
   if (options_.hangUpAfterLine != 0 && number == options_.hangUpAfterLine) closeMaster();
   return true;
+}
+
+void GrblSimulator::takeModes(const std::string& parsed) {
+  if (hasWord(parsed, "G90")) relative_ = false;
+  if (hasWord(parsed, "G91")) relative_ = true;
+  if (hasWord(parsed, "G0")) feedMotion_ = false;
+  if (hasWord(parsed, "G1")) feedMotion_ = true;
+  if (const auto f = word(parsed, 'F')) feed_ = *f;
+}
+
+// G10 L20 makes the parser's position the given work coordinates; G10 L2 sets the offset itself.
+// There is one coordinate system: P0 (the one in use) and P1 (G54) are the same.
+void GrblSimulator::setOffsets(const std::string& parsed) {
+  const bool fromPosition = parsed.find("L20") != std::string::npos;
+  auto axis = [&](char letter, double& offset, double position) {
+    if (const auto v = word(parsed, letter)) offset = fromPosition ? position - *v : *v;
+  };
+  axis('X', offset_.x, target_.x);
+  axis('Y', offset_.y, target_.y);
+  axis('Z', offset_.z, target_.z);
+  record_.workZ = position_.z - offset_.z;
+  reportsUntilOffset_ = 0;
+}
+
+GrblSimulator::Move GrblSimulator::targetOf(const std::string& parsed) const {
+  const bool machine = hasWord(parsed, "G53");
+  Move to = target_;
+  auto axis = [&](char letter, double& value, double offset) {
+    if (const auto v = word(parsed, letter))
+      value = machine ? *v : relative_ ? value + *v : *v + offset;
+  };
+  axis('X', to.x, offset_.x);
+  axis('Y', to.y, offset_.y);
+  axis('Z', to.z, offset_.z);
+  return to;
+}
+
+bool GrblSimulator::tipTouches(const Move& at) const {
+  return options_.surface && at.z - toolLength_ <= options_.surface(at.x, at.y);
+}
+
+// Where along the straight way the pin first becomes active: in small steps, then halved.
+std::optional<GrblSimulator::Move> GrblSimulator::firstContact(const Move& from,
+                                                               const Move& to) const {
+  auto along = [&](double t) {
+    return Move{from.x + t * (to.x - from.x), from.y + t * (to.y - from.y),
+                from.z + t * (to.z - from.z)};
+  };
+  constexpr int kSteps = 2000;
+  double before = 0;
+  for (int i = 1; i <= kSteps; ++i) {
+    double after = static_cast<double>(i) / kSteps;
+    if (!tipTouches(along(after))) {
+      before = after;
+      continue;
+    }
+    for (int k = 0; k < 40; ++k) {
+      const double middle = (before + after) / 2;
+      (tipTouches(along(middle)) ? after : before) = middle;
+    }
+    return along(after);
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> GrblSimulator::probe(const std::string& parsed) {
+  // A probe cycle begins once every move before it is done.
+  if (!planner_.empty()) return std::nullopt;
+  const std::size_t n = ++probeLines_;
+  ++record_.probes;
+  const Move from = position_;
+  const Move to = targetOf(parsed);
+  if (tipTouches(from)) {
+    record_.alarms.push_back(4);
+    state_ = State::Alarm;
+    return std::string("ALARM:4\r\n");
+  }
+  const std::optional<Move> contact = firstContact(from, to);
+  if (!contact) {
+    addMotion(GrblMotion::Probe, feed_, from, to);
+    moveTo(to);
+    target_ = to;
+    if (!hasWord(parsed, "G38.2")) return probeReport(to.x, to.y, to.z, 0);
+    // The report that follows the alarm carries the previous probe's position.
+    record_.alarms.push_back(5);
+    state_ = State::Alarm;
+    return "ALARM:5\r\n" + probeReport(lastProbe_.x, lastProbe_.y, lastProbe_.z, 0);
+  }
+  lastProbe_ = *contact;
+  // The machine decelerates past the contact, never beyond the line's end.
+  const double length = std::hypot(to.x - from.x, to.y - from.y, to.z - from.z);
+  const double travelled =
+      std::hypot(contact->x - from.x, contact->y - from.y, contact->z - from.z);
+  const double t = std::min(1.0, (travelled + coastPastContact(feed_)) / length);
+  const Move stop{from.x + t * (to.x - from.x), from.y + t * (to.y - from.y),
+                  from.z + t * (to.z - from.z)};
+  addMotion(GrblMotion::Probe, feed_, from, stop);
+  moveTo(stop);
+  target_ = stop;
+  if (n == options_.probeWithoutReportAt) return std::string();
+  return probeReport(contact->x, contact->y, contact->z, n == options_.probeFlagZeroAt ? 0 : 1);
+}
+
+void GrblSimulator::moveTo(const Move& at) {
+  position_ = at;
+  record_.x = at.x;
+  record_.y = at.y;
+  record_.z = at.z;
+  record_.workZ = at.z - offset_.z;
+}
+
+void GrblSimulator::addMotion(GrblMotion::Kind kind, double feed, const Move& from,
+                              const Move& to) {
+  record_.motions.push_back(
+      {kind, feed, from.x, from.y, from.z - toolLength_, to.x, to.y, to.z - toolLength_});
+  const double length = std::hypot(to.x - from.x, to.y - from.y, to.z - from.z);
+  if (feed > 0) record_.machineSeconds += 60 * length / feed;
 }
 
 void GrblSimulator::answerLine(const std::string& reply, std::size_t number) {
@@ -510,7 +663,14 @@ void GrblSimulator::statusReport() {
   record_.statesReported.push_back(name);
   char position[96];
   std::snprintf(position, sizeof position, "%.3f,%.3f,%.3f", position_.x, position_.y, position_.z);
-  send("<" + name + "|MPos:" + (badPosition_ ? options_.badPosition : position) + "|FS:0,0>\r\n");
+  // GRBL adds the work offset to a report now and then, and to the first after it changed.
+  char offset[112] = "";
+  if (reportsUntilOffset_-- <= 0) {
+    std::snprintf(offset, sizeof offset, "|WCO:%.3f,%.3f,%.3f", offset_.x, offset_.y, offset_.z);
+    reportsUntilOffset_ = 10;
+  }
+  send("<" + name + "|MPos:" + (badPosition_ ? options_.badPosition : position) + offset +
+       "|FS:0,0>\r\n");
 }
 
 }  // namespace talvoren::test

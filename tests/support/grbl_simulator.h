@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -12,6 +13,13 @@
 #include <vector>
 
 namespace talvoren::test {
+
+// The top of the blank under the machine: the machine Z of its surface at machine X and Y.
+using Surface = std::function<double(double x, double y)>;
+
+// How far the machine coasts past a contact at a feed in mm/min, as GRBL 1.1 does with a Z
+// acceleration of 10 mm/s²: 0.024 mm at 10, 0.072 at 50, 0.216 at 100, 1.45 at 300.
+double coastPastContact(double feed);
 
 // How the simulated machine behaves; times are short so that tests run quickly.
 struct GrblSimulatorOptions {
@@ -39,6 +47,21 @@ struct GrblSimulatorOptions {
   std::string badPosition = "nan,0.000,0.000";
   std::size_t silentAfterLine = 0;  // then it hangs: takes bytes into its buffer, nothing else
   std::size_t unacknowledgedAfterLine = 0;  // then lines run and reports come, but no answers
+
+  // The probe (G38.2, G38.3): its pin is active while the tool's tip is at or below the surface;
+  // without a surface nothing is ever touched.
+  Surface surface;
+  std::size_t probeWithoutReportAt = 0;  // the n-th probe line (from 1) reports no [PRB:...]
+  std::size_t probeFlagZeroAt = 0;       // the n-th reports its contact with flag 0, no alarm
+  double rapidMmPerMin = 1000;           // G0, for the machine's time
+};
+
+// A move the machine made, from where to where the tool's tip went in machine coordinates.
+struct GrblMotion {
+  enum Kind { Rapid, Feed, Probe } kind;
+  double feed;  // mm/min; the rapid's for G0
+  double fromX, fromY, fromZ;
+  double toX, toY, toZ;
 };
 
 // What the machine saw and did.
@@ -57,8 +80,12 @@ struct GrblRecord {
   std::vector<int> errors;  // error:N sent
   bool spindleOn = false;
   double x = 0, y = 0, z = 0;  // where the machine is
-  int holds = 0;               // '!' taken while moving or idle
-  int resumes = 0;             // '~' taken in a hold
+  double workZ = 0;            // z in work coordinates (less the work offset)
+  std::vector<GrblMotion> motions;
+  double machineSeconds = 0;  // the motions' time at their feeds
+  int probes = 0;             // probe lines run
+  int holds = 0;              // '!' taken while moving or idle
+  int resumes = 0;            // '~' taken in a hold
 };
 
 // What the machine received of the job: the bytes without the lines "$G" with which the sender
@@ -83,6 +110,8 @@ class GrblSimulator {
   std::string state() const;
   // The line goes dead now (unplugged).
   void hangUp();
+  // The operator puts in a tool longer by this much (shorter when negative): its tip lies lower.
+  void changeTool(double longerByMm);
 
  private:
   enum class State { Idle, Run, Hold0, Hold1, Alarm, Check };
@@ -98,6 +127,15 @@ class GrblSimulator {
   void advance(Clock::time_point now);
   void executeLines();
   bool executeLine(const std::string& line);  // false while the line must wait
+  void takeModes(const std::string& parsed);
+  void setOffsets(const std::string& parsed);
+  Move targetOf(const std::string& parsed) const;
+  // What a probe line reports before its ok; nullopt while the planner still moves.
+  std::optional<std::string> probe(const std::string& parsed);
+  std::optional<Move> firstContact(const Move& from, const Move& to) const;
+  bool tipTouches(const Move& at) const;
+  void moveTo(const Move& at);
+  void addMotion(GrblMotion::Kind kind, double feed, const Move& from, const Move& to);
   void softReset(bool boardReset);
   void send(const std::string& text);
   void answerLine(const std::string& reply, std::size_t number);  // number 0: a $ line
@@ -141,6 +179,14 @@ class GrblSimulator {
   std::size_t floodLeft_ = 0;    // bytes without a line end still to send
   Move target_{0, 0, 0};         // where the lines so far lead
   Move position_{0, 0, 0};       // where the machine is
+  Move offset_{0, 0, 0};         // the work offset (G54)
+  double toolLength_ = 0;        // how far the tip lies below the machine's position
+  bool relative_ = false;        // G91
+  bool feedMotion_ = false;      // G1 (G0 when false)
+  double feed_ = 0;
+  Move lastProbe_{0, 0, 0};  // where the last contact was
+  std::size_t probeLines_ = 0;
+  int reportsUntilOffset_ = 0;  // status reports until the next one carries WCO
 };
 
 }  // namespace talvoren::test

@@ -105,6 +105,15 @@ std::optional<std::string> RecordingHost::runPathDialog(PathDialog, const std::s
   return takeFront(pathAnswers);
 }
 
+std::optional<std::string> RecordingHost::runHeightMapDialog(bool, const std::string&) {
+  if (mapFileAnswers.empty()) ++unansweredDialogs;
+  return takeFront(mapFileAnswers);
+}
+
+void RecordingHost::showMachineWindow() {
+  ++machineWindowShown;
+}
+
 std::unique_ptr<PrintJob> RecordingHost::runPrintDialog() {
   return printDialog ? printDialog() : nullptr;
 }
@@ -161,6 +170,12 @@ bool RecordingHost::confirmToolChange(const std::string& text) {
   toolChanges.push_back(text);
   record("ToolChange: " + text);
   return toolChangeAnswer && toolChangeAnswer(text);
+}
+
+bool RecordingHost::confirmUnlock(const std::string& text) {
+  unlockQuestions.push_back(text);
+  record("Unlock: " + text);
+  return unlockAnswer && unlockAnswer(text);
 }
 
 }  // namespace talvoren::test

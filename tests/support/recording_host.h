@@ -45,6 +45,10 @@ class RecordingHost : public Host {
   std::function<bool(const std::string& text)> toolChangeAnswer;
   // The operator's pause, resume and stop while a job streams; none by default.
   std::function<MachineRequest()> machineRequests;
+  // Whether to unlock a machine a probe alarm locked; no by default.
+  std::function<bool(const std::string& text)> unlockAnswer;
+  // The height map dialog's answers (an empty queue cancels).
+  std::deque<std::optional<std::string>> mapFileAnswers;
 
   // What the core showed. Benchmarks and fuzz targets, which run a command many times over, keep
   // no lines and steps.
@@ -62,9 +66,11 @@ class RecordingHost : public Host {
   int repaints = 0;
   std::optional<InfoTexts> info;
   std::string helpPath;
-  std::vector<std::string> boxes;              // message and error boxes, as their lines
-  std::vector<std::string> notices;            // notice boxes, as their lines ("MessageBox: ...")
-  std::vector<std::string> toolChanges;        // the texts of the drill changes shown
+  std::vector<std::string> boxes;            // message and error boxes, as their lines
+  std::vector<std::string> notices;          // notice boxes, as their lines ("MessageBox: ...")
+  std::vector<std::string> toolChanges;      // the texts of the drill changes shown
+  std::vector<std::string> unlockQuestions;  // the texts of the questions to unlock
+  int machineWindowShown = 0;
   std::optional<MachineStatus> machineStatus;  // the last one shown, while shown
   // The last opened dialog arguments, for tests of what the core passes.
   std::string lastSaveDialogName;
@@ -92,6 +98,8 @@ class RecordingHost : public Host {
   std::optional<FileChoice> runSaveDialog(const std::string& fileName, int filterIndex) override;
   std::optional<std::string> runPathDialog(PathDialog kind, const std::string& start) override;
   std::unique_ptr<PrintJob> runPrintDialog() override;
+  std::optional<std::string> runHeightMapDialog(bool save, const std::string& fileName) override;
+  void showMachineWindow() override;
   void showInfo(const InfoTexts& texts) override;
   void showHelp(const std::string& path) override;
   void quit() override;
@@ -105,6 +113,7 @@ class RecordingHost : public Host {
   MachineRequest takeMachineRequest() override;
   bool canConfirmToolChange() override;
   bool confirmToolChange(const std::string& text) override;
+  bool confirmUnlock(const std::string& text) override;
 
  private:
   void record(const std::string& line);
