@@ -85,7 +85,14 @@ JobEntry JobEntry::prompt(std::string_view words, bool closed) {
 }
 
 JobEntry JobEntry::raw(std::string_view text) {
-  return withText(EntryKind::Raw, text);
+  if (!readAsKnown(text)) return withText(EntryKind::Raw, text);
+  // A text that reads as another entry is kept behind a '#', so that the plot file it goes to
+  // reads it back as what it is, an entry that could not be read where it came from.
+  char line[kMaxLength];
+  line[0] = '#';
+  const std::size_t n = std::min(text.size(), kMaxLength - 1);
+  std::memcpy(line + 1, text.data(), n);
+  return withText(EntryKind::Raw, {line, n + 1});
 }
 
 JobEntry JobEntry::depth(Millimetres z) {
@@ -96,7 +103,7 @@ JobEntry JobEntry::depth(Millimetres z) {
   return entry;
 }
 
-JobEntry JobEntry::parse(std::string_view text) {
+std::optional<JobEntry> JobEntry::readAsKnown(std::string_view text) {
   text = text.substr(0, kMaxLength);
   if (text.empty()) return JobEntry();
   if (text == "ENDE") return end();
@@ -111,7 +118,11 @@ JobEntry JobEntry::parse(std::string_view text) {
     entry.payload_.micrometres = *z;
     return entry;
   }
-  return raw(text);
+  return std::nullopt;
+}
+
+JobEntry JobEntry::parse(std::string_view text) {
+  return readAsKnown(text).value_or(withText(EntryKind::Raw, text));
 }
 
 std::string_view JobEntry::words() const {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <type_traits>
 
@@ -44,7 +45,8 @@ class JobEntry {
   // "DS", the words and, when closed, ';', cut to 40 characters as every entry is: a long prompt
   // loses its end, its ';' included.
   static JobEntry prompt(std::string_view words, bool closed = true);
-  // Any text, cut to 40 characters.
+  // Any text, cut to 40 characters; a text that reads as another entry gets a '#' in front, so
+  // that it stays an entry that cannot be read wherever it is written.
   static JobEntry raw(std::string_view text);
   // The height the tool works at, to the micrometre, held within kDeepestMicrometres. Where the
   // tool is up it is the height the next "PD;" goes down to; where it is down, the next move goes
@@ -78,6 +80,8 @@ class JobEntry {
  private:
   explicit constexpr JobEntry(EntryKind kind) : kind_(kind) {}
   static JobEntry withText(EntryKind kind, std::string_view text);
+  // The entry a text spells, unless it is one that cannot be read.
+  static std::optional<JobEntry> readAsKnown(std::string_view text);
 
   EntryKind kind_ = EntryKind::Empty;
   std::uint8_t length_ = 0;  // of the text of a Prompt or a Raw entry

@@ -114,6 +114,19 @@ TEST(JobEntryTest, ADepthIsHeldToTheMicrometre) {
   EXPECT_EQ(JobEntry::parse(EntryText(far).view()), far);
 }
 
+// A reader that keeps a line it cannot read (a G-code program's HP-GL line, say) keeps it as an
+// entry that cannot be read wherever it is written: the plot file reads it back as itself, not
+// as the move or pen its text would spell there.
+TEST(JobEntryTest, AnUnreadableTextThatSpellsAnotherEntryStaysUnreadable) {
+  for (const char* text : {"PA1230,4560;", "PU;", "ENDE", "SP1;", "ZA-450;", "DSweiter;"}) {
+    const JobEntry raw = JobEntry::raw(text);
+    EXPECT_TRUE(raw.is(EntryKind::Raw)) << text;
+    EXPECT_EQ(JobEntry::parse(EntryText(raw).view()), raw) << text;
+    EXPECT_EQ(raw.storedText(), std::string("#") + text);
+  }
+  EXPECT_EQ(JobEntry::raw("PA12a,3000;").storedText(), "PA12a,3000;");
+}
+
 TEST(JobEntryTest, APenIsOneDigit) {
   EXPECT_EQ(spelled(JobEntry::select(7)), "SP7;");
   EXPECT_EQ(JobEntry::parse("SP7;").pen(), 7);
