@@ -6,7 +6,9 @@
 //
 // With a first byte of 0x80 or more it probes a small height map instead: a map comes only
 // with a contact report ("[PRB:...:1]") for every probe line, and probing that does not finish
-// stops the machine just as a stream does.
+// stops the machine just as a stream does. From 0x40 to 0x7F the job holds halfway at a drill
+// change, where the sender goes to the change position and, once the operator confirms, probes
+// anew at the origin; the replies may be probe reports then too.
 //
 // Input: the first byte chooses stream (even) or check run (odd), or probing; each later byte is
 // a reply, some taking the byte after them as their value. When the input runs out the machine
@@ -36,9 +38,9 @@ constexpr auto kLongestConversation = std::chrono::hours(1);
 
 class ScriptedMachine : public GrblLink {
  public:
-  // probing: the replies may be probe reports too.
-  ScriptedMachine(const std::uint8_t* data, std::size_t size, bool probing)
-      : data_(data), size_(size), probing_(probing) {}
+  // probes: the replies may be probe reports too.
+  ScriptedMachine(const std::uint8_t* data, std::size_t size, bool probes)
+      : data_(data), size_(size), probes_(probes) {}
 
   void write(std::string_view bytes) override {
     written_ += bytes;
@@ -124,7 +126,7 @@ class ScriptedMachine : public GrblLink {
   std::string next() {
     const int action = take();
     if (action < 0) return {};
-    if (probing_ && action % 13 == 12) return probeReport();
+    if (probes_ && action % 13 == 12) return probeReport();
     switch (action % 12) {
       case 0:
       case 1:
@@ -170,12 +172,12 @@ class ScriptedMachine : public GrblLink {
   std::deque<std::string> lines_;
   std::string partial_;
   std::size_t buffered_ = 0;
-  bool probing_;
+  bool probes_;
   int contacts_ = 0;
 };
 
-// A short job: header comment, set-up, a few cuts and the end.
-std::vector<std::string> job() {
+// A short job: header comment, set-up, a few cuts and the end; with a drill change halfway.
+std::vector<std::string> job(bool drillChange) {
   std::vector<std::string> lines = {"(Talvoren G-Code: fuzz)",
                                     "G21",
                                     "G90",
@@ -184,8 +186,10 @@ std::vector<std::string> job() {
                                     "M3 S10000",
                                     "G0 X0 Y0",
                                     "G1 Z-0.1 F60"};
-  for (int i = 0; i < 24; ++i)
+  for (int i = 0; i < 24; ++i) {
     lines.push_back("G1 X" + std::to_string(i) + ".5 Y" + std::to_string(i % 5) + " F200");
+    if (drillChange && i == 11) lines.insert(lines.end(), {"(MSG, Bohrer 1,0 mm einsetzen)", "M0"});
+  }
   lines.insert(lines.end(), {"G0 Z3", "M5", "M2"});
   return lines;
 }
@@ -247,7 +251,8 @@ void probe(const std::uint8_t* data, std::size_t size, const GrblTiming& timing)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  static const std::vector<std::string> lines = job();
+  static const std::vector<std::string> plainJob = job(false);
+  static const std::vector<std::string> drillJob = job(true);
   GrblTiming timing;
   timing.bannerWaitMs = 200;
   timing.statusIntervalMs = 50;
@@ -258,10 +263,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   const GrblMode mode = data[0] % 2 == 0 ? GrblMode::Stream : GrblMode::Check;
+  const bool drillChange = data[0] >= 0x40;
+  const std::vector<std::string>& lines = drillChange ? drillJob : plainJob;
   test::RecordingHost host;
   host.keepLines = false;
-  ScriptedMachine machine(data, size, false);
-  talkToGrbl(host, host, machine, "/dev/fuzz", lines, 3, mode, timing);
+  ToolChange change;
+  if (drillChange) {
+    change.position = WorkPoint{10, 20};
+    change.reprobe = ToolChange::Reprobe{{0, 0}, 0, {}};
+    host.toolChangeAnswer = [](const std::string&) { return true; };
+  }
+  ScriptedMachine machine(data, size, drillChange);
+  talkToGrbl(host, host, machine, "/dev/fuzz", lines, 3, mode, timing, change);
 
   if (std::getenv("SHOW"))
     std::fprintf(stderr, "%s | %s\n", host.mitteilung.c_str(),

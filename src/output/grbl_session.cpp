@@ -141,14 +141,18 @@ bool GrblSession::leaveCheckMode(bool finished) {
 }
 
 int GrblSession::command(const std::string& line, bool stoppable) {
-  inFlight_.push_back({Sent::Command, 0, 0});
-  // Lines still in the machine's buffer are answered first.
-  const std::size_t answered = answers_ + inFlight_.size();
   const int bannersBefore = banners_;
-  link_.write(line + '\n');
+  std::string out = line + '\n';
+  inFlight_.push_back({Sent::Command, 0, 0});
+  // Watched, the line goes as a batch of its own: its answer counts only once the machine's
+  // report confirms it, so that an answer too many or too few ends the conversation at once.
+  if (streaming_) closeBatch(out, out.size());
+  link_.write(out);
   progressMade();
-  while (answers_ < answered) {
-    if (elapsedMs(progressAt_) > timing_.answerWaitMs || banners_ != bannersBefore)
+  // Lines still in the machine's buffer are answered first. A reset empties it.
+  while (!inFlight_.empty()) {
+    if (elapsedMs(progressAt_) > timing_.answerWaitMs || banners_ != bannersBefore ||
+        (streaming_ && ending_))
       return kNoAnswer;
     // Pause and resume mean nothing to a single command.
     if (stoppable && operator_.takeMachineRequest() == MachineRequest::Stop) return kStopped;
@@ -156,7 +160,7 @@ int GrblSession::command(const std::string& line, bool stoppable) {
     askStatusWhenDue();
     progress_.pump();
   }
-  return lastAnswerCode_;
+  return banners_ != bannersBefore ? kNoAnswer : lastAnswerCode_;
 }
 
 void GrblSession::reportProgress(bool now) {
@@ -336,12 +340,16 @@ void GrblSession::sendBatches() {
       out += '\n';
       inFlight_.push_back({Sent::JobLine, i, 0});
     }
-    out += kGrblCheckpoint;
-    batch += kGrblCheckpoint.size();
-    inFlight_.push_back({Sent::Checkpoint, 0, batch});
-    unconfirmedBytes_ += batch;
+    closeBatch(out, batch);
   }
   if (!out.empty()) link_.write(out);
+}
+
+void GrblSession::closeBatch(std::string& out, std::size_t batchBytes) {
+  out += kGrblCheckpoint;
+  batchBytes += kGrblCheckpoint.size();
+  inFlight_.push_back({Sent::Checkpoint, 0, batchBytes});
+  unconfirmedBytes_ += batchBytes;
 }
 
 void GrblSession::askStatusWhenDue() {
@@ -473,7 +481,6 @@ void GrblSession::answer(int code, std::string_view reply) {
     checkpointReported_ = false;
     unconfirmedBytes_ -= sent.batchBytes;
   } else {
-    ++answers_;
     lastAnswerCode_ = code;
     statusReportsAfterLastAnswer_ = 0;
     if (sent.kind == Sent::JobLine) {

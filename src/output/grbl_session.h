@@ -114,12 +114,14 @@ class GrblSession {
 
   // Sends one line and waits for its answer: 0 for ok, N for error:N, kNoAnswer for none in
   // time (or a reset that emptied the machine's buffer); when stoppable, kStopped as soon as the
-  // operator asks to stop.
+  // operator asks to stop. While replies are watched the line goes with a checkpoint, whose
+  // answer is waited for too, and a reply that breaks the protocol ends the wait (kNoAnswer).
   static constexpr int kNoAnswer = -1;
   static constexpr int kStopped = -2;
   int command(const std::string& line, bool stoppable = false);
 
-  // Replies that break the protocol are watched for, as in a stream, while probing.
+  // Replies that break the protocol are watched for, as in a stream, while probing; every
+  // command then goes with its checkpoint.
   void watchReplies(bool watched) { streaming_ = watched; }
   // The first such reply's ending, once one came; see fault() for its text.
   std::optional<Ending> brokenProtocol() const { return ending_; }
@@ -204,6 +206,9 @@ class GrblSession {
   // count as in the buffer until its checkpoint is answered.
   void sendBatches();
 
+  // Appends the checkpoint to the batch's batchBytes at the end of out, for it to go with them.
+  void closeBatch(std::string& out, std::size_t batchBytes);
+
   void askStatusWhenDue();
 
   // Pause and resume go to the machine; false when the operator asked to stop.
@@ -249,7 +254,6 @@ class GrblSession {
   std::size_t acknowledged_ = 0;
   std::size_t linesTaken_ = 0;
   std::string stateTaken_;
-  std::size_t answers_ = 0;  // of job lines and commands
   int lastAnswerCode_ = 0;
   std::vector<LineError> errors_;
   std::optional<int> alarm_;

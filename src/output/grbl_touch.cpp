@@ -21,7 +21,7 @@ std::optional<ProbeFault> commandFault(const GrblSession& s, const std::string& 
                           grblAlarmMeaning(*alarm) + " (" + line + ")",
                       isProbeAlarm(*alarm)};
   if (const std::optional<Ending> broken = s.brokenProtocol())
-    return ProbeFault{"unerwartete Antwort der Maschine: " + s.fault(),
+    return ProbeFault{"unerwartete Antwort der Maschine nach " + line + ": " + s.fault(),
                       *broken != Ending::Unreadable};
   if (s.banners() != bannersBefore)
     return ProbeFault{"Die Maschine wurde zurückgesetzt (" + line + ")", false};

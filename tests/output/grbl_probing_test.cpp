@@ -221,6 +221,8 @@ TEST_P(GrblProbeFaultTest, StopsTheMachineSafelyNamesThePointAndKeepsNoMap) {
   const std::size_t hold = record.realtime.find('!');
   ASSERT_NE(hold, std::string::npos);
   EXPECT_NE(record.realtime.find('\x18', hold), std::string::npos) << "held, then reset";
+  EXPECT_LE(record.peakBuffered, kGrblBufferLimit);
+  EXPECT_EQ(record.dropped, 0u);
   EXPECT_FALSE(record.spindleOn);
   EXPECT_NEAR(record.workZ, 3, 1e-9) << "the tool went up";
   EXPECT_EQ(machine.state(), "Idle");
@@ -260,6 +262,15 @@ INSTANTIATE_TEST_SUITE_P(
                        "Punkt 5 von 99 (X40,6 Y-77): keine Tastmeldung [PRB:...] auf G91 G38.2 "
                        "Z-1 F20",
                        false},
+        // The fifth point's first line is the 32nd (see below): up to SICHER_MM.
+        ProbeFaultCase{"SurplusOk", [](auto& o, auto&) { o.surplusOkAfterLine = 32; },
+                       "Punkt 5 von 99 (X40,6 Y-77): unerwartete Antwort der Maschine nach G90 "
+                       "G0 Z2: ok\n",
+                       false},
+        ProbeFaultCase{"LostOk", [](auto& o, auto&) { o.spoiltAnswerAtLine[32] = ""; },
+                       "Punkt 5 von 99 (X40,6 Y-77): unerwartete Antwort der Maschine nach G90 "
+                       "G0 Z2: [GC:",
+                       false},
         ProbeFaultCase{"StepBeyondReason",
                        [](auto&, WarpedBlank& b) {
                          b.pits.push_back({kFifthX, kFifthY, 1, b(kFifthX, kFifthY) - 0.8});
@@ -291,7 +302,8 @@ TEST_F(GrblProbingTest, AfterAnAlarmTheMachineStaysLockedUnlessTheOperatorHasItU
 }
 
 // The machine reports its state but answers nothing after the fifth point's first line (the
-// 32nd: seven lines for the reference point, six for each point).
+// 32nd: seven lines for the reference point, six for each point), not even the check that went
+// with it: that line's answer is never confirmed.
 TEST_F(GrblProbingTest, AnAnswerThatDoesNotComeEndsTheProbingAtItsPoint) {
   GrblSimulatorOptions options;
   options.surface = drilledBlank().surface();
@@ -302,7 +314,7 @@ TEST_F(GrblProbingTest, AnAnswerThatDoesNotComeEndsTheProbingAtItsPoint) {
   EXPECT_FALSE(map());
   ASSERT_EQ(host().boxes.size(), 1u);
   EXPECT_NE(host().boxes[0].find("Punkt 5 von 99 (X40,6 Y-77): Keine Antwort der Maschine auf "
-                                 "G90 G0 X40.6 Y-77\n(in 2 s, ANTWORTZEIT in [COMCNC])"),
+                                 "G90 G0 Z2\n(in 2 s, ANTWORTZEIT in [COMCNC])"),
             std::string::npos)
       << host().boxes[0];
   EXPECT_NE(machine.record().realtime.find('\x18'), std::string::npos) << "stopped";
