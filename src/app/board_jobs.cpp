@@ -50,6 +50,9 @@ bool addIsolationJob(Progress& progress, Board& board, BoardSide side,
       {"Fräser " + germanDecimal(isolation.toolMm, 2) + " mm"},
       0};
   isolation.machineYUp = true;
+  // The places of the notice in the design's millimetres, the back's turned back.
+  isolation.frame = board.frameOf(side);
+  if (!front) isolation.turnedOver = board.geometry.mirror;
   const std::string notice =
       ScanIsolation(progress, job.job, picture.picture, settings, board.scaleOf(side), isolation);
   if (!notice.empty()) progress.noticeBox((front ? "Vorderseite: " : "Rückseite: ") + notice);

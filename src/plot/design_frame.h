@@ -20,10 +20,10 @@ inline PlotPoint plotOf(const DesignFrame& frame, const JobScale& scale, double 
   return {scale.unitsOf(x - frame.x0), scale.unitsOf(frame.y0 - y)};
 }
 
-// The design point of a plot point, in the design program's millimetres.
+// The design point of a plot point, in the design program's millimetres: plotOf() undone,
+// wherever the machine's zero lies.
 inline DesignPoint designOf(const DesignFrame& frame, const JobScale& scale, PlotPoint p) {
-  const MmPoint mm = scale.mmOf(p);
-  return {frame.x0 + mm.x, frame.y0 - mm.y};
+  return {frame.x0 + scale.mmOf(p.x), frame.y0 - scale.mmOf(p.y)};
 }
 
 }  // namespace talvoren

@@ -96,11 +96,12 @@ std::string placesText(std::size_t places) {
   return std::to_string(places) + (places == 1 ? " Stelle" : " Stellen");
 }
 
-std::string placeText(PixelPoint at, const JobScale& scale,
-                      const std::optional<DesignFrame>& frame) {
+std::string placeText(PixelPoint at, const JobScale& scale, const IsolationSettings& isolation) {
   const PlotPoint plot = scale.plotOf(at);
   const MmPoint mm = scale.mmOf(plot);
-  const DesignPoint place = frame ? designOf(*frame, scale, plot) : DesignPoint{mm.x, mm.y};
+  DesignPoint place =
+      isolation.frame ? designOf(*isolation.frame, scale, plot) : DesignPoint{mm.x, mm.y};
+  if (isolation.turnedOver) place = isolation.turnedOver->mirrored(place);
   return "bei x = " + germanDecimal(place.x, 2) + " mm, y = " + germanDecimal(place.y, 2) + " mm";
 }
 
@@ -140,7 +141,7 @@ std::vector<bool> regionsAtTightPlaces(const ShortRegions& shorts, const NarrowP
 
 // "Kurzschluss bleibt: ..." with every place, those where the tool does not fit first.
 std::string shortsText(const ShortRegions& shorts, const NarrowPlaces& narrow,
-                       const JobScale& scale, const std::optional<DesignFrame>& frame) {
+                       const JobScale& scale, const IsolationSettings& isolation) {
   const std::vector<bool> tight = regionsAtTightPlaces(shorts, narrow);
   std::string text;
   for (const bool narrower : {true, false}) {
@@ -153,7 +154,7 @@ std::string shortsText(const ShortRegions& shorts, const NarrowPlaces& narrow,
     text += "Kurzschluss bleibt: " + placesText(at.size()) +
             (narrower ? " (Abstand kleiner als das Werkzeug)" : " (Bahnen unvollständig)");
     for (const PixelPoint p : at)
-      text += "\n" + placeText(p, scale, frame);
+      text += "\n" + placeText(p, scale, isolation);
   }
   return text;
 }
@@ -162,14 +163,14 @@ std::string shortsText(const ShortRegions& shorts, const NarrowPlaces& narrow,
 // far it goes into either side at most: the tool's radius and the seam's stray, less the distance
 // from the middle line's nearest pixel to the edge of its nearest copper pixel.
 std::string separatedText(const NarrowPlaces& narrow, double toolPixels, const JobScale& scale,
-                          const std::optional<DesignFrame>& frame) {
+                          const IsolationSettings& isolation) {
   std::string lines;
   std::size_t count = 0;
   for (const NarrowPlace& place : narrow.places) {
     if (!place.tight) continue;
     ++count;
     const double into = toolPixels / 2 + kSeamDeviation + 0.5 - std::sqrt(double(place.squared));
-    lines += "\n" + placeText(place.at, scale, frame) + ": " +
+    lines += "\n" + placeText(place.at, scale, isolation) + ": " +
              germanDecimal(into / scale.pixelsPerMmX(), 2) + " mm";
   }
   if (count == 0) return {};
@@ -180,9 +181,9 @@ std::string separatedText(const NarrowPlaces& narrow, double toolPixels, const J
 std::string isolationNotice(const ShortRegions& shorts, const NarrowPlaces& narrow,
                             const IsolationSettings& isolation, const JobScale& scale,
                             double toolPixels) {
-  std::string text = shortsText(shorts, narrow, scale, isolation.frame);
+  std::string text = shortsText(shorts, narrow, scale, isolation);
   if (isolation.separateNarrow) {
-    const std::string separated = separatedText(narrow, toolPixels, scale, isolation.frame);
+    const std::string separated = separatedText(narrow, toolPixels, scale, isolation);
     if (!separated.empty()) text += (text.empty() ? "" : "\n") + separated;
   }
   return text;

@@ -5,6 +5,7 @@
 
 #include "platform/picture.h"
 #include "platform/progress.h"
+#include "plot/board_geometry.h"
 #include "plot/convert_settings.h"
 #include "plot/design_frame.h"
 #include "plot/job_scale.h"
@@ -30,6 +31,9 @@ struct IsolationSettings {
   // The design frame of a board's layer: the notice gives its places in the design program's
   // millimetres; without one, from the picture's top-left corner.
   std::optional<DesignFrame> frame;
+  // A board's back is milled turned over about this line: its places are turned back, to lie
+  // where the design has them.
+  std::optional<MirrorLine> turnedOver;
 };
 
 // The distance of pass k from the copper in pixels of the job's scale: d / 2 + k * d *
@@ -40,8 +44,7 @@ double passDistance(const IsolationSettings& settings, const JobScale& scale, in
 std::string placesText(std::size_t places);
 // Where a place lies: in the frame's design millimetres, or in mm from the picture's top-left
 // corner.
-std::string placeText(PixelPoint at, const JobScale& scale,
-                      const std::optional<DesignFrame>& frame);
+std::string placeText(PixelPoint at, const JobScale& scale, const IsolationSettings& isolation);
 
 // Isolation milling: passes around the dark areas (the copper) at the tool's distances, from an
 // exact distance transform, traced by the contour follower, and cuts along the middle of the

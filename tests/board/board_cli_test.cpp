@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -133,6 +134,40 @@ TEST_F(BoardCliTest, TheChosenCornerIsTheZeroOfBothSidesAndTheBackIsTurnedOverAb
     EXPECT_TRUE(ringCentre(back.cutPoints, e.onBack({kBackOnly.x, kBackOnly.y})));
     EXPECT_FALSE(ringCentre(back.cutPoints, e.onFront({kBackOnly.x, kBackOnly.y})));
     EXPECT_FALSE(ringCentre(front.cutPoints, e.onFront({kBackOnly.x, kBackOnly.y})));
+  }
+}
+
+// Each side holds two 1 mm pads 0.15 mm apart, narrower than the 0.2 mm tool: the short between
+// them is told in the design's own millimetres, the back's too, whichever line it is turned over
+// about, so that the place can be found in the design program.
+TEST_F(BoardCliTest, AShortOnEitherSideIsPlacedInTheDesignsMillimetres) {
+  const std::vector<Pad> frontPair = {{36, 20, 1}, {37.15, 20, 1}};
+  const std::vector<Pad> backPair = {{16, 32, 1}, {16, 33.15, 1}};
+  writeBoard();
+  dir.write("board/hand-F_Cu.gbr",
+            padLayer(joined(joined(kMarks, kThrough), frontPair), "Copper,L1,Top"));
+  dir.write(
+      "board/hand-B_Cu.gbr",
+      padLayer(joined(joined(joined(kMarks, kThrough), {kBackOnly}), backPair), "Copper,L2,Bot"));
+  const std::regex shortAt(
+      R"((Vorderseite|Rückseite): Kurzschluss bleibt: 1 Stelle \(Abstand kleiner als das )"
+      R"(Werkzeug\)\nbei x = (-?\d+),(\d+) mm, y = (-?\d+),(\d+) mm\n)");
+  for (const char* mirror : {"Y", "Y 25", "X"}) {
+    SCOPED_TRACE(mirror);
+    const CommandResult r =
+        cli(std::string("[PLATINE]\nSPIEGELACHSE=") + mirror + "\n", "board board");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::pair<std::string, Point>> found;
+    for (auto m = std::sregex_iterator(r.err.begin(), r.err.end(), shortAt);
+         m != std::sregex_iterator(); ++m)
+      found.push_back({(*m)[1],
+                       {std::stod((*m)[2].str() + "." + (*m)[3].str()),
+                        std::stod((*m)[4].str() + "." + (*m)[5].str())}});
+    ASSERT_EQ(found.size(), 2u) << r.err;
+    EXPECT_EQ(found[0].first, "Vorderseite");
+    EXPECT_LT(distance(found[0].second, {36.575, 20}), 0.06) << r.err;
+    EXPECT_EQ(found[1].first, "Rückseite");
+    EXPECT_LT(distance(found[1].second, {16, 32.575}), 0.06) << r.err;
   }
 }
 
