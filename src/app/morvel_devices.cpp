@@ -27,6 +27,11 @@ void TMorvel::MenuUbermittelnCNCClick() {
     host_.noticeBox(
         "Die Höhenkarte gilt nur für GRBL (PROTOKOLL=GRBL): die HP-GL-Übermittlung folgt ihr "
         "nicht");
+  if (setsItsOwnDepths(buffer_))
+    host_.noticeBox(
+        "Der Auftrag gibt eigene Frästiefen an (ZA...): die HP-GL-Übermittlung sendet sie mit, "
+        "eine HP-GL-Fräse kennt sie aber nicht; für diesen Auftrag G-Code und eine GRBL-Maschine "
+        "nehmen (PROTOKOLL=GRBL)");
   transmitPlotBuffer(host_, buffer_, link);
   host_.setMitteilung("Übermittlung abgeschlosen");
 }

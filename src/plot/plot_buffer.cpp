@@ -13,6 +13,12 @@ std::size_t PlotBuffer::endIndex() const {
   return i;
 }
 
+bool setsItsOwnDepths(const PlotBuffer& buffer) {
+  for (std::size_t i = 0; !buffer.isEnd(i); ++i)
+    if (buffer.kind(i) == EntryKind::Depth) return true;
+  return false;
+}
+
 bool startsDrillGroup(const PlotBuffer& buffer, std::size_t i) {
   return buffer.kind(i + 1) == EntryKind::PenDown && buffer.kind(i + 2) == EntryKind::PenUp;
 }

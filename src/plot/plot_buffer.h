@@ -95,4 +95,8 @@ class PlotBuffer {
 // True when the move entry i is followed by "PD;" and "PU;": a hole drilled at that point.
 bool startsDrillGroup(const PlotBuffer& buffer, std::size_t i);
 
+// Whether the job sets depths of its own ("ZA" entries: a cut-out's passes, a milled hole's
+// helix), which only its G-code carries to a machine.
+bool setsItsOwnDepths(const PlotBuffer& buffer);
+
 }  // namespace talvoren

@@ -131,6 +131,7 @@ class TokenConverter {
     if (kind == "PU") return withParameters(token, JobEntry::penUp());
     if (kind == "PD") return withParameters(token, JobEntry::penDown());
     if (kind == "PA") return move(token);
+    if (kind == "ZA") return depth(token);
     return true;
   }
 
@@ -157,6 +158,14 @@ class TokenConverter {
     words[15] = token[2];
     return writer_.putAll(
         {JobEntry::penUp(), JobEntry::prompt({words, sizeof words - 1}), JobEntry::confirm()});
+  }
+
+  // A depth of the job's own ("ZA-450;", in micrometres), as this program writes it for a
+  // cut-out's passes, so that a saved job reopens with them; another word beginning with ZA
+  // writes nothing, as every unknown word.
+  bool depth(std::string_view token) {
+    const JobEntry entry = JobEntry::parse(token);
+    return !entry.is(EntryKind::Depth) || writer_.put(entry);
   }
 
   // "SP" and the pen digit; HP-GL's "SP;" without a digit puts the pen away like "SP0;".

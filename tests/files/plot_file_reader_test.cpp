@@ -82,6 +82,9 @@ INSTANTIATE_TEST_SUITE_P(
         TokenCase{"PenUpWithoutSemicolonIsTooShort", "PU\r\nPD\r\n", {}},
         TokenCase{"PenSelection", "SP3;SP12;", {"SP3;", "SP1;"}},
         TokenCase{"PenSelectionWithoutDigitPutsThePenAway", "SP;", {"SP0;"}},
+        // The depths this program writes for a cut-out's passes, in micrometres.
+        TokenCase{"DepthsOfTheJobsOwn", "ZA-450;\r\nZA1200;ZA0;", {"ZA-450;", "ZA1200;", "ZA0;"}},
+        TokenCase{"WordBeginningWithZAIsNoDepth", "ZA;ZA-;ZA1.5;ZA-1234567890;ZA12\r\n", {}},
         TokenCase{"IgnoredTokens", "IN;DSHallo Welt;WK;\r\nM48\r\n%\r\nM30\r\nG90\r\n", {}},
         TokenCase{"ManyCommandsOnOneLineReadAsOnePerLine",
                   "PU;PA1,2;PD;PA3,4;PU;",

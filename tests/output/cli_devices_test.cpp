@@ -69,6 +69,40 @@ TEST_F(CliDevicesTest, SendDeliversExactlyTheBytesThatSavePltWrites) {
       "Mitteilung: Übermittlung abgeschlosen\n";
   ASSERT_GE(result.err.size(), ending.size());
   EXPECT_EQ(result.err.substr(result.err.size() - ending.size()), ending) << result.err;
+  EXPECT_EQ(result.err.find("MessageBox"), std::string::npos) << result.err;
+}
+
+// A cut-out's passes at their own depths: the lines go as saved, with a notice that an HP-GL
+// machine does not know the depths.
+TEST_F(CliDevicesTest, AJobWithItsOwnDepthsIsSentWithANoticeThatOnlyGcodeCarriesThem) {
+  ASSERT_TRUE(test::haveProgram("socat")) << "socat is needed (Debian package socat)";
+  test::SocatPair pair;
+  const std::string job =
+      dir_.write("cutout.plt",
+                 "SP1;\r\nPU;\r\nPA0,0;\r\nZA-500;\r\nPD;\r\nPA4000,0;\r\nPA4000,3000;\r\n"
+                 "ZA-1000;\r\nPA0,3000;\r\nPU;\r\nSP0;\r\n");
+  const std::string saved = dir_.file("saved.plt");
+  ASSERT_EQ(runCommand(cli() + " --ini " + shellQuote(ini()) + " open " + shellQuote(job) +
+                       " save plt " + shellQuote(saved))
+                .status,
+            0);
+
+  test::FarEndReader reader(pair.far());
+  const auto result = runCommand(cli() + " --trace --ini " + shellQuote(ini()) + " open " +
+                                 shellQuote(job) + " send " + shellQuote(pair.near()));
+  const std::string received = reader.finish();
+
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(received, test::readFile(saved));
+  EXPECT_NE(received.find("ZA-1000;"), std::string::npos) << received;
+  EXPECT_NE(result.err.find("MessageBox: Der Auftrag gibt eigene Frästiefen an (ZA...): die "
+                            "HP-GL-Übermittlung sendet sie mit, eine HP-GL-Fräse kennt sie aber "
+                            "nicht; für diesen Auftrag G-Code und eine GRBL-Maschine nehmen "
+                            "(PROTOKOLL=GRBL)\n"),
+            std::string::npos)
+      << result.err;
+  EXPECT_NE(result.err.find("Mitteilung: Übermittlung abgeschlosen\n"), std::string::npos)
+      << result.err;
 }
 
 TEST_F(CliDevicesTest, AStepNameAfterSendIsTheNextStepNotADevice) {

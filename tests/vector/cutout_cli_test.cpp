@@ -91,6 +91,27 @@ TEST_F(CutoutCliTest, ArcsEitherWayRoundAreFollowedHalfTheToolOutside) {
             (std::vector<std::string>{"PU;", "DSAusschneiden ist beendet;", "SP0;", "ENDE"}));
 }
 
+// Saved as a plot file and opened again, the job cuts the same passes at the same depths.
+TEST_F(CutoutCliTest, ASavedCutOutReopensWithItsPassesAtTheirDepths) {
+  dir_.write("board.gbr", kRoundedBoard);
+  const auto made = cli("open frame.drl open board.gbr cutout save plt cut.plt dump");
+  ASSERT_EQ(made.status, 0) << made.err;
+  const auto reopened = cli("open cut.plt dump");
+  ASSERT_EQ(reopened.status, 0) << reopened.err;
+  const auto want = pathsOf(made.out);
+  const auto got = pathsOf(reopened.out);
+  ASSERT_EQ(got.size(), want.size());
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    ASSERT_EQ(got[i].size(), want[i].size()) << i;
+    for (std::size_t k = 0; k < want[i].size(); ++k) {
+      EXPECT_DOUBLE_EQ(got[i][k].x, want[i][k].x) << i << " " << k;
+      EXPECT_DOUBLE_EQ(got[i][k].y, want[i][k].y) << i << " " << k;
+      EXPECT_DOUBLE_EQ(got[i][k].z, want[i][k].z) << i << " " << k;
+    }
+  }
+  EXPECT_LT(want[0].back().z, -1.7) << "the last pass goes through the board";
+}
+
 TEST_F(CutoutCliTest, AFilledRegionsEdgeIsAnOutlineTooAndItsMovesAreNoLines) {
   dir_.write("region.gbr",
              "%FSLAX46Y46*%\n%MOMM*%\n%ADD10C,0.100000*%\nD10*\nG01*\nG36*\nX0Y0D02*\n"
