@@ -157,8 +157,7 @@ TEST_P(KicadBoardTest, TheLayersAreFoundAndNamedAndLinuxCncAcceptsEveryFileWritt
       << summary;
   for (const char* name : {"passloecher.nc", "vorderseite.nc", "bohren.nc", "rueckseite.nc"}) {
     SCOPED_TRACE(name);
-    const CommandResult linuxcnc =
-        runCommand("timeout 60 rs274 -g " + shellQuote(dir.file("out/") + name) + " </dev/null");
+    const CommandResult linuxcnc = runRs274(dir.file("out/") + name);
     EXPECT_EQ(linuxcnc.status, 0) << linuxcnc.err;
     EXPECT_NE(linuxcnc.out.find("PROGRAM_END()"), std::string::npos);
   }
@@ -304,8 +303,7 @@ TEST_P(KicadBoardTest, SaveBoardCutsTheBoardOutAndDrillsBothFilesWithTheBits) {
   for (const Point& hole : drilled)
     EXPECT_LT(nearest(drills.plungePoints, hole), 0.02) << hole.first << " " << hole.second;
   for (const char* name : {"ausschneiden.nc", "bohren.nc"}) {
-    const CommandResult linuxcnc =
-        runCommand("timeout 60 rs274 -g " + shellQuote(dir.file("out/") + name) + " </dev/null");
+    const CommandResult linuxcnc = runRs274(dir.file("out/") + name);
     EXPECT_EQ(linuxcnc.status, 0) << name << ": " << linuxcnc.err;
   }
 }

@@ -378,8 +378,7 @@ TEST(GerbvDrillExampleTest, TheRoutedFileGivesNoHolesAndANotice) {
 // The XY of every plunge (a feed move down to the drilling depth) in LinuxCNC's canonical
 // commands.
 std::vector<Spot> plungesByLinuxCnc(const std::string& gcodePath) {
-  const auto r =
-      test::runCommand("timeout 20 rs274 -g " + test::shellQuote(gcodePath) + " </dev/null");
+  const auto r = test::runRs274(gcodePath);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("PROGRAM_END()"), std::string::npos) << r.out.substr(0, 2000);
   const std::regex feed(R"(STRAIGHT_FEED\((-?[\d.]+), (-?[\d.]+), (-?[\d.]+),)");
@@ -443,8 +442,7 @@ TEST(DrillGcodeTest, AKiCadFileDrillsEveryHoleInPlaceAndPausesForEachDrill) {
     EXPECT_NEAR(plunges[i].x, holes[i].x - 1.5, 0.013) << "hole " << i;
     EXPECT_NEAR(plunges[i].y, holes[i].y - 22.75, 0.013) << "hole " << i;
   }
-  const auto r = test::runCommand("timeout 20 rs274 -g " + test::shellQuote(dir.file("board.nc")) +
-                                  " </dev/null");
+  const auto r = test::runRs274(dir.file("board.nc"));
   std::vector<std::string> stops;
   for (const std::string& line : linesOf(r.out))
     if (line.find("MESSAGE(") != std::string::npos ||

@@ -191,8 +191,7 @@ TEST(GcodeReaderTest, AForeignProgramOpenedAndSavedRunsInLinuxCnc) {
   const auto r = test::runCliIn(dir.path(), "open foreign.ngc save nc back.nc");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.err.find("geladen: foreign.ngc ("), std::string::npos) << r.err;
-  const auto run = test::runCommand("timeout 20 rs274 -g " + test::shellQuote(dir.file("back.nc")) +
-                                    " </dev/null");
+  const auto run = test::runRs274(dir.file("back.nc"));
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("PROGRAM_END()"), std::string::npos);
   // The straight cut from (0.5, 0.5) to (1.5, 0.5) inches, then the arc to (1.5, 1.5) about

@@ -90,8 +90,7 @@ TEST(GerberCliTest, EveryPlungeOfTheBoardsDrillFileLiesOnAPadOfItsCopperLayer) {
 // Where the tool's centre cut below the surface, as LinuxCNC's interpreter reads the program.
 std::vector<std::pair<double, double>> feedsBelowSurface(const std::string& gcodePath) {
   requireProgram("rs274", "linuxcnc-uspace");
-  const CommandResult r =
-      runCommand("timeout 20 rs274 -g " + shellQuote(gcodePath) + " </dev/null");
+  const CommandResult r = runRs274(gcodePath);
   EXPECT_EQ(r.status, 0) << r.err;
   const std::regex feed(R"(STRAIGHT_FEED\((-?[\d.]+), (-?[\d.]+), (-?[\d.]+),)");
   std::vector<std::pair<double, double>> points;

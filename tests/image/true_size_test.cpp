@@ -43,7 +43,7 @@ struct Extent {
   double height = 0;
 };
 Extent cutExtent(const std::string& gcodePath) {
-  const auto r = test::runCommand("timeout 20 rs274 -g " + shellQuote(gcodePath) + " </dev/null");
+  const auto r = test::runRs274(gcodePath);
   EXPECT_EQ(r.status, 0) << r.err;
   const std::regex feed(R"(STRAIGHT_FEED\((-?[\d.]+), (-?[\d.]+), (-?[\d.]+),)");
   double left = 1e9, right = -1e9, bottom = 1e9, top = -1e9;

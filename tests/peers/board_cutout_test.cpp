@@ -157,7 +157,7 @@ TEST_P(KicadBoardTest, TheCutOutRunsHalfTheToolOutsideTheEdgeCutsLineWithTabsAnd
 
   const std::string gcode = dir_.file("cut.nc");
   requireProgram("rs274", "linuxcnc-uspace");
-  const auto checked = test::runCommand("timeout 20 rs274 -g " + test::shellQuote(gcode));
+  const auto checked = test::runRs274(gcode);
   EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
   EXPECT_EQ(checked.out.find("rror"), std::string::npos) << checked.out;
 }
@@ -210,8 +210,7 @@ TEST_P(KicadBoardTest, ThePthAndNpthFilesAreOneDrillJobOnTwoBitsEachHoleOnce) {
   EXPECT_EQ(stops, expected.size());
 
   requireProgram("rs274", "linuxcnc-uspace");
-  const auto checked =
-      test::runCommand("timeout 20 rs274 -g " + test::shellQuote(dir_.file("drill.nc")));
+  const auto checked = test::runRs274(dir_.file("drill.nc"));
   EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
   EXPECT_EQ(checked.out.find("rror"), std::string::npos) << checked.out;
 }

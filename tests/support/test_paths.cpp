@@ -45,6 +45,12 @@ CommandResult runCommand(const std::string& command) {
   return result;
 }
 
+CommandResult runRs274(const std::string& gcodePath) {
+  const TempDir home;
+  return runCommand("HOME=" + shellQuote(home.path()) + " timeout 60 rs274 -g " +
+                    shellQuote(gcodePath));
+}
+
 CommandResult runCli(const std::string& args) {
   return runCommand(shellQuote(binDir() + "/talvoren-cli") + " " + args);
 }

@@ -18,6 +18,11 @@ struct CommandResult {
 };
 CommandResult runCommand(const std::string& command);
 
+// Runs LinuxCNC's interpreter on a G-code file ("rs274 -g"), within a minute. Each run has a
+// home of its own: the interpreter truncates and maps ~/.tool.mmap, so that runs side by side
+// sharing one home kill each other (SIGBUS).
+CommandResult runRs274(const std::string& gcodePath);
+
 // Runs build/bin/talvoren-cli with these words (shell syntax), in the current directory or in dir.
 CommandResult runCli(const std::string& args);
 CommandResult runCliIn(const std::string& dir, const std::string& args);

@@ -154,8 +154,7 @@ struct MachineTime {
 };
 MachineTime machineTimeOf(const std::string& program) {
   test::requireProgram("rs274", "linuxcnc-uspace");
-  const auto r =
-      test::runCommand("timeout 20 rs274 -g " + test::shellQuote(program) + " </dev/null");
+  const auto r = test::runRs274(program);
   EXPECT_EQ(r.status, 0) << r.err;
   const std::regex move(
       R"((STRAIGHT_FEED|STRAIGHT_TRAVERSE)\((-?[\d.]+), (-?[\d.]+), (-?[\d.]+),)");
