@@ -235,8 +235,8 @@ class TMorvel {
   // The holes a probe must keep clear of: the job's and the board's drill files'.
   std::vector<ProbeHole> holesToAvoid(const JobGeometry& job, bool flipY) const;
   void takeHeightMap(std::optional<HeightMap> map, bool flipY);
-  // Keeps the holes of the board's drill file, in the frame.
-  void rememberBoardHoles(const DrillFile& drill, const DesignFrame& frame);
+  // Keeps the holes of the drill job's files, in the frame, for probing to go round them.
+  void rememberBoardHoles(const std::vector<DrillFile>& drills, const DesignFrame& frame);
   Picture& madePicture() const;
   // The state a command may change, and back to it.
   WorkState workState(const std::string& label) const;

@@ -146,6 +146,7 @@ bool TMorvel::writeDrillFilesJob(const std::string& done) {
   const DrillPlan plan = planDrilling(named, *bits.settings);
   writeBitDrillJob(host_, buffer_, jobScale(), frame, plan, *bits.settings);
   drillJobRevision_ = buffer_.revision();
+  rememberBoardHoles(drillFiles_, frame);
   DrawImg();
   host_.setMitteilung(done + " (" + drillPlanSummary(plan) + ")");
   if (!plan.notices.empty()) host_.noticeBox(joined(plan.notices));

@@ -217,7 +217,7 @@ void TMorvel::openDrillFile(const std::string& name, const DrillFile& drill) {
                                                 : designFrameFor(frameAroundHoles(drill));
   writeDrillJob(host_, buffer_, jobScale(), drill, frame);
   drillJobRevision_ = buffer_.revision();
-  rememberBoardHoles(drill, frame);
+  rememberBoardHoles(drillFiles_, frame);
   DrawImg();
   host_.setMitteilung("geladen: " + name + " (" + drillSummary(drill) + ")");
   if (drill.routedSlots > 0) host_.noticeBox(slotNotice(drill.routedSlots));

@@ -84,13 +84,14 @@ std::vector<ProbeHole> TMorvel::holesToAvoid(const JobGeometry& job, bool flipY)
   return holes;
 }
 
-void TMorvel::rememberBoardHoles(const DrillFile& drill, const DesignFrame& frame) {
+void TMorvel::rememberBoardHoles(const std::vector<DrillFile>& drills, const DesignFrame& frame) {
   boardHoles_.clear();
-  for (const DesignHole& h : drill.holes) {
-    const std::optional<double> diameter =
-        h.tool >= 0 ? drill.tools[static_cast<std::size_t>(h.tool)].diameterMm : std::nullopt;
-    boardHoles_.push_back({{h.x - frame.x0, frame.y0 - h.y}, diameter.value_or(0)});
-  }
+  for (const DrillFile& drill : drills)
+    for (const DesignHole& h : drill.holes) {
+      const std::optional<double> diameter =
+          h.tool >= 0 ? drill.tools[static_cast<std::size_t>(h.tool)].diameterMm : std::nullopt;
+      boardHoles_.push_back({{h.x - frame.x0, frame.y0 - h.y}, diameter.value_or(0)});
+    }
 }
 
 void TMorvel::takeHeightMap(std::optional<HeightMap> map, bool flipY) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/file_dialogs.h"
+#include "gcode_checker.h"
 #include "grbl_program.h"
 #include "output/gcode_writer.h"
 #include "output/grbl_protocol.h"
@@ -505,6 +506,48 @@ TEST_F(GrblProbingTest, AtAChangeOverAHoleOfTheJobTheZeroIsSetAtTheNearestFreeNo
   const GrblRecord record = machine.record();
   // The surface there lies at its height in the map: the zero is where the origin's surface is.
   EXPECT_NEAR(workOffsetZ(record), blank(0, 0) - 0.7, 0.0015);
+}
+
+// With a set of bits a hole larger than the bits is milled round, not drilled, so the job shows
+// no hole there; the drill file's own holes are gone round all the same. Four 0.8 mm holes 40 mm
+// apart and one of 3.2 mm in their middle, where a node of the grid falls (44 mm with the margin,
+// four spaces of 11 mm).
+TEST_F(GrblProbingTest, AHoleMilledWithTheBitsIsProbedBesideToo) {
+  WarpedBlank blank;
+  GrblSimulatorOptions options;
+  options.surface = [&blank](double x, double y) { return blank(x, y); };
+  GrblSimulator machine(options);
+  start(machine, {}, "RAND_MM=2\nRASTER_MM=12\n[BOHREN]\nBOHRER_MM=0.8\n");
+  const std::string drill = program_->dir.write(
+      "board.drl",
+      "M48\n; FORMAT={-:-/ absolute / metric / decimal}\nFMAT,2\nMETRIC\nT1C0.800\nT2C3.200\n%\n"
+      "G90\nG05\nT1\nX10.0Y10.0\nX50.0Y10.0\nX10.0Y50.0\nX50.0Y50.0\nT2\nX30.0Y30.0\nT0\nM30\n");
+  program_->open(drill);
+  const test::GcodeCheck gcode = test::checkGcode(savedGcode());
+  ASSERT_EQ(gcode.plungePoints.size(), 5u) << "four holes drilled, one milled";
+  double minX = 1e9, maxX = -1e9, minY = 1e9, maxY = -1e9;
+  for (const auto& [x, y] : gcode.plungePoints) {
+    minX = std::min(minX, x);
+    maxX = std::max(maxX, x);
+    minY = std::min(minY, y);
+    maxY = std::max(maxY, y);
+  }
+  ASSERT_NEAR(maxX - minX, 40, 0.03) << "to the plot unit, 1/39.37 mm";
+  const double middleX = (minX + maxX) / 2;
+  const double middleY = (minY + maxY) / 2;
+  blank.pits.push_back({middleX, middleY, 1.6, -10});
+
+  probe();
+  ASSERT_EQ(boxes(), "");
+  ASSERT_TRUE(map());
+  const HeightMapGrid& g = map()->grid();
+  ASSERT_EQ(g.columns, 5);
+  ASSERT_EQ(g.rows, 5);
+  const WorkPoint middle = g.node(2, 2);
+  EXPECT_NEAR(middle.x, middleX, 0.03);
+  EXPECT_NEAR(middle.y, middleY, 0.03);
+  const ProbedPoint& moved = map()->probed()[g.index(2, 2)];
+  EXPECT_GE(std::hypot(moved.touched.x - middleX, moved.touched.y - middleY), 1.6 + 0.5 - 1e-9);
 }
 
 }  // namespace
