@@ -161,8 +161,8 @@ class TokenConverter {
   }
 
   // A depth of the job's own ("ZA-450;", in micrometres), as this program writes it for a
-  // cut-out's passes, so that a saved job reopens with them; another word beginning with ZA
-  // writes nothing, as every unknown word.
+  // cut-out's passes or a milled hole, so that a saved job reopens with them; another word
+  // beginning with ZA writes nothing, as every unknown word.
   bool depth(std::string_view token) {
     const JobEntry entry = JobEntry::parse(token);
     return !entry.is(EntryKind::Depth) || writer_.put(entry);

@@ -42,8 +42,8 @@ double passDistance(const IsolationSettings& settings, const JobScale& scale, in
 
 // "1 Stelle", "2 Stellen".
 std::string placesText(std::size_t places);
-// Where a place lies: in the frame's design millimetres, or in mm from the picture's top-left
-// corner.
+// Where a place lies: in the frame's design millimetres (a board's back turned back), or in mm
+// from the picture's top-left corner.
 std::string placeText(PixelPoint at, const JobScale& scale, const IsolationSettings& isolation);
 
 // Isolation milling: passes around the dark areas (the copper) at the tool's distances, from an
