@@ -218,10 +218,10 @@ class TMorvel {
   // The board of the files at the settings read, or nullopt after a box that says why not.
   std::optional<Board> makeBoard(const BoardFiles& files, const IniFile& ini);
   bool readBoardDrills(Board& board);
-  bool measureBoard(Board& board, const BoardSettings& settings, std::vector<LayerExtent>& extents);
-  bool placeBoardSides(Board& board, const std::vector<LayerExtent>& extents,
+  bool measureBoard(Board& board, const BoardSettings& settings, std::vector<DesignBox>& extents);
+  bool placeBoardSides(Board& board, const std::vector<DesignBox>& extents,
                        const AlignmentHoles& alignment, const GerberSettings& gerber);
-  std::optional<LayerExtent> measureLayer(const BoardFile& file, DesignBox* paths = nullptr);
+  std::optional<DesignBox> measureLayer(const BoardFile& file, DesignBox* paths = nullptr);
   bool renderBoardSide(const BoardFile& file, const PictureGrid& grid,
                        const GerberSettings& settings, Picture& picture);
   void showBoardJob(std::size_t index);

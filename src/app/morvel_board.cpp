@@ -31,11 +31,11 @@ void includeHoles(std::optional<DesignBox>& box, const DrillFile& file) {
 }
 
 // Without an outline, the board's box is that of its copper and holes.
-std::optional<DesignBox> boxOfLayers(const std::vector<LayerExtent>& copper,
+std::optional<DesignBox> boxOfLayers(const std::vector<DesignBox>& copper,
                                      const std::vector<DrillFile>& drills) {
   std::optional<DesignBox> box;
-  for (const LayerExtent& e : copper)
-    include(box, DesignBox::of(e));
+  for (const DesignBox& e : copper)
+    include(box, e);
   for (const DrillFile& file : drills)
     includeHoles(box, file);
   return box;
@@ -43,7 +43,7 @@ std::optional<DesignBox> boxOfLayers(const std::vector<LayerExtent>& copper,
 
 // The box of everything the board's pictures must hold whole: its box, every layer's extent,
 // every hole and the alignment holes.
-DesignBox everything(const Board& board, const std::vector<LayerExtent>& extents,
+DesignBox everything(const Board& board, const std::vector<DesignBox>& extents,
                      const AlignmentHoles& holes) {
   std::optional<DesignBox> box = boxOfLayers(extents, board.drills);
   include(box, board.geometry.box);
@@ -107,7 +107,7 @@ std::optional<Board> TMorvel::makeBoard(const BoardFiles& files, const IniFile& 
   Board board;
   board.files = files;
   board.scale = gerber.settings->scale();
-  std::vector<LayerExtent> extents;
+  std::vector<DesignBox> extents;
   if (!readBoardDrills(board) || !measureBoard(board, *boardSettings.settings, extents) ||
       !placeBoardSides(board, extents, boardSettings.settings->alignment, *gerber.settings))
     return std::nullopt;
@@ -132,18 +132,18 @@ std::optional<Board> TMorvel::makeBoard(const BoardFiles& files, const IniFile& 
 // The board's box from its outline's lines, else from its copper and holes, and its geometry;
 // extents gets the extent of every layer.
 bool TMorvel::measureBoard(Board& board, const BoardSettings& settings,
-                           std::vector<LayerExtent>& extents) {
+                           std::vector<DesignBox>& extents) {
   const BoardFiles& files = board.files;
   for (const std::optional<BoardFile>& side : {files.front, files.back}) {
     if (!side) continue;
-    const std::optional<LayerExtent> extent = measureLayer(*side);
+    const std::optional<DesignBox> extent = measureLayer(*side);
     if (!extent) return false;
     extents.push_back(*extent);
   }
   std::optional<DesignBox> box = boxOfLayers(extents, board.drills);
   if (files.outline) {
     DesignBox lines;
-    const std::optional<LayerExtent> outline = measureLayer(*files.outline, &lines);
+    const std::optional<DesignBox> outline = measureLayer(*files.outline, &lines);
     if (!outline) return false;
     extents.push_back(*outline);
     box = lines;
@@ -158,7 +158,7 @@ bool TMorvel::measureBoard(Board& board, const BoardSettings& settings,
 
 // Both sides' grids over everything the board holds, and their copper: the back rendered on the
 // grid that turned over is its own, then turned over as it is milled.
-bool TMorvel::placeBoardSides(Board& board, const std::vector<LayerExtent>& extents,
+bool TMorvel::placeBoardSides(Board& board, const std::vector<DesignBox>& extents,
                               const AlignmentHoles& alignment, const GerberSettings& gerber) {
   const DesignBox cover = everything(board, extents, alignment).grownBy(gerber.marginMm);
   const double pixelsPerMm = gerber.pixelsPerMm();
@@ -217,7 +217,7 @@ bool TMorvel::readBoardDrills(Board& board) {
   return true;
 }
 
-std::optional<LayerExtent> TMorvel::measureLayer(const BoardFile& file, DesignBox* paths) {
+std::optional<DesignBox> TMorvel::measureLayer(const BoardFile& file, DesignBox* paths) {
   std::optional<GerberReply> reply =
       runGerberHelper(gerberMeasureCommand(gerberHelper_, file.path), file.name);
   if (!reply) return std::nullopt;
@@ -225,7 +225,7 @@ std::optional<LayerExtent> TMorvel::measureLayer(const BoardFile& file, DesignBo
     gerberFailure(file.name, "keine Gerber-Lage");
     return std::nullopt;
   }
-  if (paths != nullptr) *paths = DesignBox::of(reply->paths);
+  if (paths != nullptr) *paths = reply->paths;
   return reply->extent;
 }
 

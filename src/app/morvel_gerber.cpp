@@ -13,7 +13,7 @@ namespace {
 constexpr std::size_t kMostReplyBytes = kMaxPicturePixels / 8 + 65536;
 
 std::string layerSummary(const GerberReply& reply, const GerberSettings& settings) {
-  const LayerExtent& e = reply.extent;
+  const DesignBox& e = reply.extent;
   return germanDecimal(e.maxX - e.minX, 1) + " × " + germanDecimal(e.maxY - e.minY, 1) + " mm, " +
          germanDecimal(settings.pixelsPerMm() * 25.4, 1) + " dpi";
 }
@@ -47,7 +47,7 @@ bool TMorvel::openGerberLayer(const std::string& path, const std::string& name) 
   host_.pictureOpened();
   host_.setMitteilung("geladen: " + name + " (" + layerSummary(*reply, *settings.settings) + ")");
   host_.fileOpened(path);
-  const LayerExtent& e = reply->extent;
+  const DesignBox& e = reply->extent;
   if (corner && (e.minX < corner->x || e.maxY > corner->y))
     host_.noticeBox("Die Lage " + name +
                     " ragt links oder oben über den Rahmen der zuerst geöffneten Datei hinaus; "

@@ -163,13 +163,13 @@ class BandRenderer {
 };
 
 // The layer's extent in mm; nullopt when it has nothing drawn.
-std::optional<LayerExtent> extentOf(const gerbv_image_t& image) {
+std::optional<DesignBox> extentOf(const gerbv_image_t& image) {
   const gerbv_image_info_t& i = *image.info;
   if (!(i.min_x <= i.max_x && i.min_y <= i.max_y) || !std::isfinite(i.min_x) ||
       !std::isfinite(i.max_x) || !std::isfinite(i.min_y) || !std::isfinite(i.max_y))
     return std::nullopt;
-  return LayerExtent{i.min_x * kMmPerInch, i.min_y * kMmPerInch, i.max_x * kMmPerInch,
-                     i.max_y * kMmPerInch};
+  return DesignBox{i.min_x * kMmPerInch, i.min_y * kMmPerInch, i.max_x * kMmPerInch,
+                   i.max_y * kMmPerInch};
 }
 
 // The box of the points the layer's strokes run through and its flashes sit on, in mm: the
@@ -181,10 +181,8 @@ class PathBox {
     const double x = xInch * kMmPerInch;
     const double y = yInch * kMmPerInch;
     if (!std::isfinite(x) || !std::isfinite(y)) return;
-    box_ = any_ ? LayerExtent{std::min(box_.minX, x), std::min(box_.minY, y),
-                              std::max(box_.maxX, x), std::max(box_.maxY, y)}
-                : LayerExtent{x, y, x, y};
-    any_ = true;
+    const DesignBox point{x, y, x, y};
+    box_ = box_ ? box_->unitedWith(point) : point;
   }
   void addArc(const gerbv_cirseg_t& arc) {
     double low = std::min(arc.angle1, arc.angle2);
@@ -205,14 +203,13 @@ class PathBox {
       add(arc.cp_x + radius * std::cos(radians), arc.cp_y + radius * std::sin(radians));
     }
   }
-  std::optional<LayerExtent> box() const { return any_ ? std::optional(box_) : std::nullopt; }
+  const std::optional<DesignBox>& box() const { return box_; }
 
  private:
-  LayerExtent box_;
-  bool any_ = false;
+  std::optional<DesignBox> box_;
 };
 
-std::optional<LayerExtent> pathsOf(const gerbv_image_t& image) {
+std::optional<DesignBox> pathsOf(const gerbv_image_t& image) {
   PathBox box;
   for (const gerbv_net_t* net = image.netlist; net != nullptr; net = net->next) {
     if (net->aperture_state == GERBV_APERTURE_STATE_OFF ||
@@ -370,7 +367,7 @@ void renderLayer(const Request& request, int out) {
     return;
   }
   if (request.drawing) return sendDrawing(request, *layer->image, out);
-  const LayerExtent extent = *extentOf(*layer->image);
+  const DesignBox extent = *extentOf(*layer->image);
   if (request.measure) {
     send(out, gerberMeasuredReply(extent, pathsOf(*layer->image).value_or(extent)));
     return;

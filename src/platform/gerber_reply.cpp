@@ -81,7 +81,7 @@ bool readDoubles(std::optional<std::string_view> line, std::string_view key, dou
 }
 
 // "KEY minX minY maxX maxY\n"
-void appendExtent(std::string& out, std::string_view key, const LayerExtent& extent) {
+void appendExtent(std::string& out, std::string_view key, const DesignBox& extent) {
   out += key;
   for (double v : {extent.minX, extent.minY, extent.maxX, extent.maxY}) {
     out += ' ';
@@ -138,7 +138,7 @@ GerberReply readDrawing(ReplyReader& reader, std::string_view countLine, std::ui
 
 }  // namespace
 
-LayerPlacement placeLayer(const LayerExtent& extent, double pixelsPerMm, double marginMm,
+LayerPlacement placeLayer(const DesignBox& extent, double pixelsPerMm, double marginMm,
                           std::optional<DesignPoint> corner) {
   LayerPlacement placement;
   if (corner) {
@@ -164,7 +164,7 @@ std::size_t gerberRowBytes(std::uint64_t width) {
   return static_cast<std::size_t>((width + 7) / 8);
 }
 
-std::string gerberReplyHeader(const LayerExtent& extent, const LayerPlacement& placement,
+std::string gerberReplyHeader(const DesignBox& extent, const LayerPlacement& placement,
                               bool tooBig) {
   std::string out = std::string(kMagic) + '\n';
   appendExtent(out, "EXTENT", extent);
@@ -187,7 +187,7 @@ std::string gerberReplyHeader(const LayerExtent& extent, const LayerPlacement& p
   return out;
 }
 
-std::string gerberMeasuredReply(const LayerExtent& extent, const LayerExtent& paths) {
+std::string gerberMeasuredReply(const DesignBox& extent, const DesignBox& paths) {
   std::string out = std::string(kMagic) + '\n';
   appendExtent(out, "EXTENT", extent);
   appendExtent(out, "PATHS", paths);
@@ -202,7 +202,7 @@ std::string gerberDrillFileReply() {
   return std::string(kMagic) + "\nBOHRDATEI\n";
 }
 
-std::string gerberDrawingReply(const LayerExtent& extent, const std::vector<DesignLine>& lines) {
+std::string gerberDrawingReply(const DesignBox& extent, const std::vector<DesignLine>& lines) {
   std::string out = std::string(kMagic) + '\n';
   appendExtent(out, "EXTENT", extent);
   out += "LINIEN ";

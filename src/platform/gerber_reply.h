@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -23,12 +24,26 @@ struct DesignLine {
   DesignPoint to;
 };
 
-// The box a layer's copper covers, in design millimetres.
-struct LayerExtent {
+// A box in the design's millimetres, y growing upward as in the design program: what a layer's
+// copper covers, a hole, a board.
+struct DesignBox {
   double minX = 0;
   double minY = 0;
   double maxX = 0;
   double maxY = 0;
+
+  // The square of a circle: a hole's box.
+  static DesignBox around(DesignPoint centre, double radius) {
+    return {centre.x - radius, centre.y - radius, centre.x + radius, centre.y + radius};
+  }
+  double width() const { return maxX - minX; }
+  double height() const { return maxY - minY; }
+  DesignPoint centre() const { return {(minX + maxX) / 2, (minY + maxY) / 2}; }
+  DesignBox unitedWith(const DesignBox& other) const {
+    return {std::min(minX, other.minX), std::min(minY, other.minY), std::max(maxX, other.maxX),
+            std::max(maxY, other.maxY)};
+  }
+  DesignBox grownBy(double mm) const { return {minX - mm, minY - mm, maxX + mm, maxY + mm}; }
 };
 
 // Where a layer's picture lies: pixel (px, py) covers the design square whose top-left corner is
@@ -49,7 +64,7 @@ inline constexpr std::uint64_t kMostGerberPixelsAcross = 1'000'000'000;
 // grid of the extent's lower-left corner; with one (a frame set by an earlier file) it starts there
 // and reaches the extent's right and bottom edges plus the margin. Zero width or height when the
 // layer lies wholly left of or above the corner.
-LayerPlacement placeLayer(const LayerExtent& extent, double pixelsPerMm, double marginMm,
+LayerPlacement placeLayer(const DesignBox& extent, double pixelsPerMm, double marginMm,
                           std::optional<DesignPoint> corner);
 
 // What talvoren-gerber writes on standard output, a text header and the pixels:
@@ -72,8 +87,8 @@ LayerPlacement placeLayer(const LayerExtent& extent, double pixelsPerMm, double 
 struct GerberReply {
   enum class Kind { Rendered, Measured, Drawing, TooBig, DrillFile, Failed };
   Kind kind = Kind::Failed;
-  LayerExtent extent;
-  LayerExtent paths;  // Measured: the centres' box
+  DesignBox extent;
+  DesignBox paths;  // Measured: the centres' box
   LayerPlacement placement;
   std::string reason;             // Failed: the helper's or the reader's German reason
   Picture picture;                // Rendered: copper black on white, 1 bit a pixel
@@ -81,12 +96,12 @@ struct GerberReply {
 };
 
 // The header lines up to and including "BITS n" or "ZU-GROSS".
-std::string gerberReplyHeader(const LayerExtent& extent, const LayerPlacement& placement,
+std::string gerberReplyHeader(const DesignBox& extent, const LayerPlacement& placement,
                               bool tooBig);
-std::string gerberMeasuredReply(const LayerExtent& extent, const LayerExtent& paths);
+std::string gerberMeasuredReply(const DesignBox& extent, const DesignBox& paths);
 std::string gerberFailureReply(const std::string& reason);
 std::string gerberDrillFileReply();
-std::string gerberDrawingReply(const LayerExtent& extent, const std::vector<DesignLine>& lines);
+std::string gerberDrawingReply(const DesignBox& extent, const std::vector<DesignLine>& lines);
 std::size_t gerberRowBytes(std::uint64_t width);
 
 // Reads a reply, trusting nothing: a reply that is not exactly of the form above, or whose

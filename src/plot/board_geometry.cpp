@@ -15,11 +15,6 @@ int pixelsToCover(double mm, double pixelsPerMm) {
 
 }  // namespace
 
-DesignBox DesignBox::unitedWith(const DesignBox& other) const {
-  return {std::min(minX, other.minX), std::min(minY, other.minY), std::max(maxX, other.maxX),
-          std::max(maxY, other.maxY)};
-}
-
 DesignPoint zeroOf(const DesignBox& box, BoardZero rule) {
   switch (rule) {
     case BoardZero::UpperLeft:

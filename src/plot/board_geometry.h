@@ -8,25 +8,6 @@
 
 namespace talvoren {
 
-// A box in the design's millimetres, y growing upward as in the design program.
-struct DesignBox {
-  double minX = 0;
-  double minY = 0;
-  double maxX = 0;
-  double maxY = 0;
-
-  static DesignBox of(const LayerExtent& e) { return {e.minX, e.minY, e.maxX, e.maxY}; }
-  // The square of a circle: a hole's box.
-  static DesignBox around(DesignPoint centre, double radius) {
-    return {centre.x - radius, centre.y - radius, centre.x + radius, centre.y + radius};
-  }
-  double width() const { return maxX - minX; }
-  double height() const { return maxY - minY; }
-  DesignPoint centre() const { return {(minX + maxX) / 2, (minY + maxY) / 2}; }
-  DesignBox unitedWith(const DesignBox& other) const;
-  DesignBox grownBy(double mm) const { return {minX - mm, minY - mm, maxX + mm, maxY + mm}; }
-};
-
 // Where the machine's zero lies on the board's box ("NULLPUNKT" in [PLATINE]).
 enum class BoardZero { LowerLeft, UpperLeft, Centre };
 

@@ -32,7 +32,7 @@ TEST_P(GerberPeerTest, ThePictureIsGerbvsOwnRenderingInsideAWhiteMargin) {
   const Picture gerbv = gerbvRendering(gerbvExample(GetParam().file), p, dir);
 
   // gerbv's picture spans the extent it reports, to the pixel.
-  const LayerExtent& e = reply.extent;
+  const DesignBox& e = reply.extent;
   EXPECT_NEAR(gerbv.width(), (e.maxX - e.minX) * p, 1.0);
   EXPECT_NEAR(gerbv.height(), (e.maxY - e.minY) * p, 1.0);
 

@@ -35,7 +35,7 @@ TEST(GerberReplyTest, BitsBecomeBlackCopperOnWhiteRowByRowFromTheTop) {
 }
 
 TEST(GerberReplyTest, TheHelpersOwnHeaderReadsBackWithItsNumbersExact) {
-  const LayerExtent extent{-0.254, 1.0 / 3.0, 101.854, 1e-7};
+  const DesignBox extent{-0.254, 1.0 / 3.0, 101.854, 1e-7};
   const LayerPlacement placement{{-2.2595851739020056, 103.85958517390199}, 9, 3};
   const std::string bits(gerberRowBytes(9) * 3, '\xFF');
   const GerberReply r =
@@ -58,8 +58,8 @@ TEST(GerberReplyTest, TheHelpersOwnHeaderReadsBackWithItsNumbersExact) {
 }
 
 TEST(GerberReplyTest, AMeasuredLayerReadsBackWithBothBoxes) {
-  const LayerExtent extent{73.61, -139.75, 233.73, -40.59};
-  const LayerExtent paths{73.66, -139.7, 233.68, -40.64};
+  const DesignBox extent{73.61, -139.75, 233.73, -40.59};
+  const DesignBox paths{73.66, -139.7, 233.68, -40.64};
   const GerberReply r = parseGerberReply(gerberMeasuredReply(extent, paths), kLimit);
   ASSERT_EQ(r.kind, GerberReply::Kind::Measured) << r.reason;
   EXPECT_EQ(r.extent.minX, 73.61);
@@ -73,7 +73,7 @@ TEST(GerberReplyTest, AMeasuredLayerReadsBackWithBothBoxes) {
 }
 
 TEST(GerberReplyTest, ADrawingReadsBackLineByLineAndAnythingElseIsRefused) {
-  const LayerExtent extent{-1, -2, 3, 4};
+  const DesignBox extent{-1, -2, 3, 4};
   const std::vector<DesignLine> lines = {{{0.1, 1.0 / 3.0}, {-2.5, 7}}, {{-2.5, 7}, {0.1, 0}}};
   const std::string whole = gerberDrawingReply(extent, lines);
   const GerberReply r = parseGerberReply(whole, kLimit);
