@@ -76,7 +76,8 @@ void TMorvel::run(const std::function<void()>& command, const std::string& undoL
     host_.errorBox(std::string("Interner Fehler: ") + error.what());
   }
   --runDepth_;
-  if (before && !sameWork(*before, workState({}))) undo_.record(std::move(*before));
+  if (before && !sameWork(*before, picture_, buffer_, settings_, designFrame_, documentName_))
+    undo_.record(std::move(*before));
 }
 
 std::optional<WorkState> TMorvel::stateToKeep(const std::string& label) {
@@ -94,13 +95,13 @@ std::optional<WorkState> TMorvel::stateToKeep(const std::string& label) {
 }
 
 WorkState TMorvel::workState(const std::string& label) const {
-  return {picture_, jobEntriesOf(buffer_), buffer_.scale(), settings_, designFrame_, documentName_,
-          label};
+  return {picture_,  jobEntriesOf(buffer_), buffer_.scale(), buffer_.machining(),
+          settings_, designFrame_,          documentName_,   label};
 }
 
 void TMorvel::restoreWorkState(WorkState state) {
   picture_ = std::move(state.picture);
-  restoreJob(buffer_, state.job, state.jobScale);
+  buffer_.replaceJob(state.job, state.jobScale, state.machining);
   settings_ = state.settings;
   designFrame_ = state.frame;
   documentName_ = std::move(state.documentName);

@@ -252,11 +252,7 @@ void TMorvel::showBoardJob(std::size_t index) {
   shownBoardJob_ = index;
   const BoardJob& job = board_->jobs[index];
   picture_ = board_->side(job.side).picture;
-  buffer_.setScale(job.job.scale());
-  for (std::size_t i = 0;; ++i) {
-    buffer_.set(i, job.job.at(i));
-    if (job.job.isEnd(i) || i + 1 >= buffer_.tableSize()) break;
-  }
+  buffer_.replaceJob(job.job.job(), job.job.scale(), job.job.machining());
   settings_.BmpXFaktor = settings_.BmpYFaktor = static_cast<std::uint16_t>(board_->scale.xFactor());
   DrawImg();
   const std::string caption = "Talvoren - Platine: " + job.fileName;

@@ -34,11 +34,17 @@ bool samePicture(const Picture& a, const Picture& b) {
 
 }  // namespace
 
-bool sameWork(const WorkState& a, const WorkState& b) {
-  if (a.picture.has_value() != b.picture.has_value()) return false;
-  if (a.picture && !samePicture(*a.picture, *b.picture)) return false;
-  return a.job == b.job && a.jobScale == b.jobScale && a.settings == b.settings &&
-         a.frame == b.frame && a.documentName == b.documentName;
+bool sameWork(const WorkState& kept, const std::optional<Picture>& picture,
+              const PlotBuffer& buffer, const ConvertSettings& settings,
+              const std::optional<DesignFrame>& frame, const std::string& documentName) {
+  if (kept.picture.has_value() != picture.has_value()) return false;
+  if (kept.picture && !samePicture(*kept.picture, *picture)) return false;
+  const std::vector<JobEntry>& job = kept.job;
+  if (job.size() != buffer.endIndex() + 1) return false;
+  for (std::size_t i = 0; i < job.size(); ++i)
+    if (!(job[i] == buffer.at(i))) return false;
+  return kept.jobScale == buffer.scale() && kept.machining == buffer.machining() &&
+         kept.settings == settings && kept.frame == frame && kept.documentName == documentName;
 }
 
 std::size_t WorkState::bytes() const {
@@ -53,12 +59,6 @@ std::vector<JobEntry> jobEntriesOf(const PlotBuffer& buffer) {
   for (std::size_t i = 0; i <= end; ++i)
     entries.push_back(buffer.at(i));
   return entries;
-}
-
-void restoreJob(PlotBuffer& buffer, const std::vector<JobEntry>& entries, const JobScale& scale) {
-  buffer.setScale(scale);
-  for (std::size_t i = 0; i < entries.size(); ++i)
-    buffer.set(i, entries[i]);
 }
 
 void UndoHistory::record(WorkState before) {

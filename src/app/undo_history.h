@@ -20,6 +20,7 @@ struct WorkState {
   std::optional<Picture> picture;
   std::vector<JobEntry> job;  // the entries up to and including "ENDE"
   JobScale jobScale;
+  JobMachining machining;
   ConvertSettings settings;
   std::optional<DesignFrame> frame;
   std::string documentName;
@@ -29,12 +30,14 @@ struct WorkState {
   std::size_t bytes() const;
 };
 
-// Whether two states hold the same work (their labels aside).
-bool sameWork(const WorkState& a, const WorkState& b);
+// Whether the work as it is now is that of the state kept (its label aside), compared in place:
+// nothing of the present is copied for it.
+bool sameWork(const WorkState& kept, const std::optional<Picture>& picture,
+              const PlotBuffer& buffer, const ConvertSettings& settings,
+              const std::optional<DesignFrame>& frame, const std::string& documentName);
 
-// The job's entries up to and including "ENDE", and back into a buffer.
+// The job's entries up to and including "ENDE".
 std::vector<JobEntry> jobEntriesOf(const PlotBuffer& buffer);
-void restoreJob(PlotBuffer& buffer, const std::vector<JobEntry>& entries, const JobScale& scale);
 
 // The states to go back and forth to, within a bound on the memory they keep: when a new step
 // would pass it, the oldest steps go first.
@@ -54,11 +57,6 @@ class UndoHistory {
   std::optional<WorkState> redo(WorkState present);
   // Everything forgotten, as after a step that could not be kept.
   void clear();
-
-  std::size_t undoSteps() const { return undo_.size(); }
-  std::size_t redoSteps() const { return redo_.size(); }
-  // The label of the step Undo would take back.
-  const std::string* nextUndoLabel() const { return undo_.empty() ? nullptr : &undo_.back().label; }
 
  private:
   void keepWithinBound();

@@ -13,6 +13,14 @@ std::size_t PlotBuffer::endIndex() const {
   return i;
 }
 
+void PlotBuffer::replaceJob(std::span<const JobEntry> entries, const JobScale& scale,
+                            const JobMachining& machining) {
+  setScale(scale);
+  machining_ = machining;
+  for (std::size_t i = 0; i < entries.size() && i < entries_.size(); ++i)
+    set(i, entries[i]);
+}
+
 bool setsItsOwnDepths(const PlotBuffer& buffer) {
   for (std::size_t i = 0; !buffer.isEnd(i); ++i)
     if (buffer.kind(i) == EntryKind::Depth) return true;

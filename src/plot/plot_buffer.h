@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <new>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -83,6 +84,15 @@ class PlotBuffer {
   // What the job asks of the machine beyond its entries; set, like the scale, with a new job.
   const JobMachining& machining() const { return machining_; }
   void setMachining(const JobMachining& machining) { machining_ = machining; }
+
+  // The job's entries up to and including its end marker, as far as the table holds them.
+  std::span<const JobEntry> job() const {
+    return {entries_.data(), std::min(endIndex() + 1, entries_.size())};
+  }
+  // Another job in place of this one, whole: its entries (as far as the table holds them), the
+  // scale they are in and what it asks of the machine.
+  void replaceJob(std::span<const JobEntry> entries, const JobScale& scale,
+                  const JobMachining& machining);
 
  private:
   std::vector<JobEntry, ZeroedTableAllocator<JobEntry>> entries_;

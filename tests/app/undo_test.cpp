@@ -79,6 +79,24 @@ TEST(UndoTest, TakesBackPictureJobAndFrameStepByStepAndRedoesThem) {
   EXPECT_EQ(seen(s), states[2]);
 }
 
+// A job that asks the machine for its own feed (the cut-out's end mill, VORSCHUB of
+// [AUSSCHNEIDEN]) gets it back with Undo, so that the G-code written after Undo cuts as the job
+// was made.
+TEST(UndoTest, AJobTakenBackKeepsTheFeedOfItsOwnTool) {
+  Started s("[TALVOREN]\nSTARTMSG=Bereit\n[AUSSCHNEIDEN]\nVORSCHUB=300\n");
+  writeBoard(s.dir.file("board.bmp"), 200, 120);
+  s.open(s.dir.file("board.bmp"));
+  s.morvel->run(&TMorvel::MenuAusschneidenClick);
+  const JobMachining cutout = s.morvel->plotBuffer().machining();
+  ASSERT_EQ(cutout.feed, MmPerMinute{300});
+  s.morvel->run(&TMorvel::MenuBMPOutLineVektClick);
+  ASSERT_NE(s.morvel->plotBuffer().machining(), cutout);
+  s.morvel->run(&TMorvel::MenuRueckgaengigClick);
+  EXPECT_EQ(s.morvel->plotBuffer().machining(), cutout);
+  s.morvel->run(&TMorvel::MenuWiederholenClick);
+  EXPECT_EQ(s.morvel->plotBuffer().machining(), JobMachining{});
+}
+
 // Saving and a command refused for its settings change nothing: Undo goes past them.
 TEST(UndoTest, CommandsThatChangeNothingAreNoSteps) {
   Started s("[TALVOREN]\nSTARTMSG=Bereit\n[BMPCONVERT]\nPIXPROLINIE=0\n");

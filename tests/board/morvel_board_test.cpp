@@ -53,6 +53,7 @@ TEST(MorvelBoardTest, EachJobOfTheBoardIsShownOverItsSideTheBackAsItIsMilled) {
       "Talvoren - Platine: rueckseite.nc (Rückseite isolieren, gespiegelt (Platine gewendet))",
       "Talvoren - Platine: ausschneiden.nc (Ausschneiden, von vorn)"};
   ASSERT_EQ(board.jobs.size(), captions.size());
+  ASSERT_TRUE(board.jobs.back().job.machining().spindleAfterFirstPause) << "the end mill first";
   for (std::size_t i = 0; i < board.jobs.size(); ++i) {
     SCOPED_TRACE(names[i]);
     if (i > 0) p.morvel->run(&TMorvel::MenuPlatinenauftragClick);
@@ -60,6 +61,8 @@ TEST(MorvelBoardTest, EachJobOfTheBoardIsShownOverItsSideTheBackAsItIsMilled) {
     EXPECT_EQ(p.host.pictureCaption, captions[i]);
     EXPECT_EQ(p.morvel->plotBuffer().scale(), board.jobs[i].job.scale());
     EXPECT_EQ(p.morvel->plotBuffer().endIndex(), board.jobs[i].job.endIndex());
+    // With what it asks of the machine: the cut-out starts the spindle once its end mill is in.
+    EXPECT_EQ(p.morvel->plotBuffer().machining(), board.jobs[i].job.machining());
     // The back's own pad lies, turned over about x = 30 and seen from the lower-left corner
     // that the turn brings there, at (50 - 20, 30 - 10); as designed it would lie at (10, 20).
     const bool back = board.jobs[i].side == BoardSide::Back;
