@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "output/setting_range.h"
 #include "platform/decimal.h"
 #include "platform/ini_file.h"
 #include "plot/hpgl_writer.h"
@@ -14,8 +15,7 @@ constexpr const char* kSection = "COMCNC";
 constexpr std::size_t kLinesPerBlock = 500;
 constexpr long long kHpglBaud = 9600;
 constexpr long long kGrblBaud = 115200;
-constexpr double kShortestAnswerWait = 0.1;  // seconds
-constexpr double kLongestAnswerWait = 600;
+constexpr SettingRange kAnswerWait{0.1, true, 600, true, "Sekunden, 0,1 bis 600"};
 
 std::string upperCase(std::string text) {
   for (char& c : text)
@@ -46,15 +46,10 @@ CncLink readCncLink(const std::string& iniPath, const std::string& deviceOverrid
   const bool grbl = link.protocol == CncProtocol::Grbl;
   link.line.baudRate = ini.readInteger(kSection, "BAUD", grbl ? kGrblBaud : kHpglBaud);
   link.line.dataBits = static_cast<int>(ini.readInteger(kSection, "BITS", 8) & 0xFF);
-  const std::string wait = ini.readString(kSection, "ANTWORTZEIT", "");
-  if (!wait.empty() && link.error.empty()) {
-    const std::optional<double> seconds = parseIniDecimal(wait);
-    if (seconds && *seconds >= kShortestAnswerWait && *seconds <= kLongestAnswerWait) {
-      link.answerWaitMs = static_cast<int>(std::lround(*seconds * 1000));
-    } else {
-      link.error = "Ungültige Einstellung ANTWORTZEIT = " + wait + " (Sekunden, 0,1 bis 600)";
-    }
-  }
+  double seconds = kDefaultAnswerWaitMs / 1000.0;
+  if (link.error.empty() &&
+      readRangedSetting(ini, kSection, "ANTWORTZEIT", seconds, kAnswerWait, link.error))
+    link.answerWaitMs = static_cast<int>(std::lround(seconds * 1000));
   link.device = deviceOverride.empty()
                     ? serialDeviceForPort(ini.readString(kSection, "PORT", "COM1"))
                     : deviceOverride;

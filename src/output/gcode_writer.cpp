@@ -1,13 +1,13 @@
 #include "output/gcode_writer.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <string_view>
 
 #include "platform/system_info.h"
+#include "plot/german_number.h"
 
 namespace talvoren {
 
@@ -318,18 +318,7 @@ std::string gcodeNumber(double value) {
   // exact. Beyond it (and for nan and inf) llround would overflow, so the library writes the
   // four decimals itself.
   constexpr double kExactlyScaled = 1e11;
-  if (!(std::abs(value) < kExactlyScaled)) {
-    char digits[330];
-    const auto written =
-        std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 4);
-    std::string text(digits, written.ptr);
-    if (text.find('.') != std::string::npos) {
-      while (text.back() == '0')
-        text.pop_back();
-      if (text.back() == '.') text.pop_back();
-    }
-    return text;
-  }
+  if (!(std::abs(value) < kExactlyScaled)) return shortDecimal(value, 4, '.');
   long long scaled = std::llround(value * 10000.0);
   const bool negative = scaled < 0;
   scaled = std::llabs(scaled);

@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "platform/file_io.h"
+#include "plot/german_number.h"
 
 namespace talvoren {
 
@@ -266,11 +267,7 @@ std::string PdfPrintJob::dotsPdf() const {
 std::string PdfPrintJob::artworkPdf() const {
   const Artwork& art = *artwork_;
   auto points = [](double mm) { return mm * 72 / 25.4; };
-  auto number = [](double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.4f", value);
-    return std::string(text);
-  };
+  auto number = [](double value) { return fixedDecimal(value, 4, '.'); };
   const double left = points(art.leftMm);
   const double right = points(art.leftMm + art.widthMm());
   const double top = points(page_.heightMm - art.topMm);

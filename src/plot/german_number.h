@@ -11,4 +11,9 @@ std::string germanDecimal(double value, int decimals);
 // The same without the zeros at the end, nor a comma left alone ("0,1", "30", "0,154").
 std::string germanShortDecimal(double value, int decimals);
 
+// The same two with another decimal point: '.' for what programs read (G-code, PDF), whatever
+// the locale.
+std::string fixedDecimal(double value, int decimals, char point);
+std::string shortDecimal(double value, int decimals, char point);
+
 }  // namespace talvoren
