@@ -33,7 +33,7 @@ struct BoardJob {
 
 // A board: its files, its geometry, its two sides and its jobs, all in one frame. The jobs are
 // saved together ("Alle Aufträge speichern"); a producer of a further operation (the cut-out,
-// the drilling with a set of bits) appends its BoardJob, placing design points with plotOf().
+// the drilling with a set of bits) appends its BoardJob, in the frame of its side.
 struct Board {
   BoardFiles files;
   BoardGeometry geometry;
@@ -50,11 +50,6 @@ struct Board {
   JobScale scaleOf(BoardSide s) const { return scale.withZeroAt(side(s).grid.anchorAt(scale)); }
   // The frame that puts a point of the side's coordinates into its plot units.
   DesignFrame frameOf(BoardSide s) const { return side(s).grid.frame(); }
-  // A point of the design in a side's plot units; on the back it is turned over first.
-  PlotPoint plotOf(BoardSide s, DesignPoint p) const {
-    const DesignPoint onSide = s == BoardSide::Front ? p : geometry.mirror.mirrored(p);
-    return talvoren::plotOf(frameOf(s), scale, onSide.x, onSide.y);
-  }
 };
 
 }  // namespace talvoren

@@ -120,8 +120,7 @@ std::optional<std::string> CliHost::runPathDialog(PathDialog, const std::string&
 }
 
 std::optional<std::string> CliHost::runHeightMapDialog(bool, const std::string&) {
-  if (!mapFileAnswer) dialogUnanswered = true;
-  return std::exchange(mapFileAnswer, std::nullopt);
+  return answer(mapFileAnswer);
 }
 
 std::unique_ptr<PrintJob> CliHost::runPrintDialog() {

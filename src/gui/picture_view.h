@@ -44,7 +44,6 @@ class PictureView : public QWidget {
   // The height map under the job, in the view only; nullopt for none.
   void setHeightMap(std::optional<HeightMapPicture> map);
   void setHeightMapShown(bool shown);
-  bool heightMapShown() const { return heightMapShown_; }
   const HeightMapLayer& heightMap() const { return heightMap_; }
 
   // The picture pixel under a point of the view; outside the picture when off it.
