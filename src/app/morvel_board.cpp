@@ -24,9 +24,8 @@ void include(std::optional<DesignBox>& box, const DesignBox& more) {
 
 void includeHoles(std::optional<DesignBox>& box, const DrillFile& file) {
   for (const DesignHole& hole : file.holes) {
-    const std::optional<double> d =
-        hole.tool >= 0 ? file.tools[static_cast<std::size_t>(hole.tool)].diameterMm : std::nullopt;
-    include(box, DesignBox::around({hole.x, hole.y}, d.value_or(0) / 2));
+    include(box,
+            DesignBox::around({hole.x, hole.y}, toolDiameterMm(file, hole.tool).value_or(0) / 2));
   }
 }
 

@@ -88,9 +88,8 @@ void TMorvel::rememberBoardHoles(const std::vector<DrillFile>& drills, const Des
   boardHoles_.clear();
   for (const DrillFile& drill : drills)
     for (const DesignHole& h : drill.holes) {
-      const std::optional<double> diameter =
-          h.tool >= 0 ? drill.tools[static_cast<std::size_t>(h.tool)].diameterMm : std::nullopt;
-      boardHoles_.push_back({{h.x - frame.x0, frame.y0 - h.y}, diameter.value_or(0)});
+      boardHoles_.push_back(
+          {{h.x - frame.x0, frame.y0 - h.y}, toolDiameterMm(drill, h.tool).value_or(0)});
     }
 }
 

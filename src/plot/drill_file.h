@@ -69,6 +69,11 @@ struct DrillFile {
   std::optional<DrillFault> fault;
 };
 
+// The diameter of the tool a hole or slot of the file is made with, when the file gave one.
+inline std::optional<double> toolDiameterMm(const DrillFile& file, int tool) {
+  return tool >= 0 ? file.tools[static_cast<std::size_t>(tool)].diameterMm : std::nullopt;
+}
+
 // The frame a file of holes proposes: their extent with 2 mm on every side.
 DesignFrame frameAroundHoles(const DrillFile& file);
 

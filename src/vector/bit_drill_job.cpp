@@ -91,8 +91,7 @@ class Planner {
       }
     }
     for (const DesignSlot& s : file.slotPieces) {
-      const std::optional<double> width =
-          s.tool < 0 ? std::nullopt : file.tools[static_cast<std::size_t>(s.tool)].diameterMm;
+      const std::optional<double> width = toolDiameterMm(file, s.tool);
       if (!width || micrometres(*width) < endMill_) {
         ++narrowSlots_;
         continue;
