@@ -188,9 +188,9 @@ bool TMorvel::placeBoardSides(Board& board, const std::vector<DesignBox>& extent
   return true;
 }
 
-// Every drill file must say how it is to be read: the board's holes are placed by it.
+// Every drill file must say how it is to be read: the board's holes are placed by it. Its
+// slots are milled by the board's drilling, which names those too narrow for the end mill.
 bool TMorvel::readBoardDrills(Board& board) {
-  int slots = 0;
   for (const BoardFile& file : board.files.drills) {
     FileReader reader(file.path);
     if (!reader.isOpen()) throw IoError::fromErrno(ENOENT, file.path);
@@ -206,13 +206,8 @@ bool TMorvel::readBoardDrills(Board& board) {
           file.name);
       return false;
     }
-    slots += drill.routedSlots;
     board.drills.push_back(std::move(drill));
   }
-  if (slots > 0)
-    host_.noticeBox(std::to_string(slots) +
-                    (slots == 1 ? " gefrästes Langloch" : " gefräste Langlöcher") +
-                    " nicht übernommen: Talvoren bohrt nur die runden Löcher.");
   return true;
 }
 

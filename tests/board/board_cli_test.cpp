@@ -171,6 +171,28 @@ TEST_F(BoardCliTest, AShortOnEitherSideIsPlacedInTheDesignsMillimetres) {
   }
 }
 
+// A routed slot of the drill file, 1.2 mm wide, is milled by the board's drilling with the end
+// mill (1 mm): no notice says it was left out, and the cuts reach both of its ends, (20, 25) and
+// (24, 25) of the design, (10, 15) and (14, 15) from the lower-left corner.
+TEST_F(BoardCliTest, ARoutedSlotIsMilledByTheBoardsDrillingAndNotReportedAsLeftOut) {
+  writeBoard();
+  std::string drills = drillFile(kHoles);
+  drills.insert(drills.find("%\n"), "T9C1.2\n");
+  drills.insert(drills.find("T0\n"), "T9\nG00X20.0Y25.0\nM15\nG01X24.0Y25.0\nM16\nG05\n");
+  dir.write("board/hand-PTH.drl", drills);
+  const CommandResult r = cli("", "board board save-board out");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err.find("Langl"), std::string::npos) << r.err;
+  const GcodeCheck drilled = written("bohren.nc");
+  // The end mill's centre runs 0.1 mm off the slot's line, to both of its ends.
+  for (const double x : {10.0, 14.0})
+    EXPECT_TRUE(std::any_of(drilled.cutPoints.begin(), drilled.cutPoints.end(),
+                            [x](Point p) {
+                              return distance(p, {x, 15}) < 0.15;
+                            }))
+        << "no cut at " << x << ", 15";
+}
+
 // On the mirror line, beyond both ends of the box, each hole's edge the set distance from the box
 // and from the hole before it; turned over about the line, the set is itself.
 TEST_F(BoardCliTest, TheAlignmentHolesLieOnTheMirrorLineOutsideTheOutline) {
