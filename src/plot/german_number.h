@@ -1,8 +1,14 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace talvoren {
+
+// "1 Bohrung", "3 Bohrungen": a count and the word in its number.
+inline std::string counted(std::size_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
 
 // A number as the user reads it: the given count of decimals (0 to 20), a decimal comma ("0,80",
 // "-1,5"), every digit of any finite value; "inf" and "nan" as such.

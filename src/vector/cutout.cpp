@@ -18,10 +18,6 @@ namespace {
 // How far the tool's edge may stay from the outline before a place counts as not reached.
 constexpr double kReachMm = 0.02;
 
-double distance(DesignPoint a, DesignPoint b) {
-  return std::hypot(a.x - b.x, a.y - b.y);
-}
-
 double distanceToSegment(DesignPoint p, DesignPoint a, DesignPoint b) {
   const double dx = b.x - a.x;
   const double dy = b.y - a.y;
@@ -111,8 +107,8 @@ std::string mm(double value) {
 }
 
 std::string unreachedNotice(const Unreached& u, double toolMm) {
-  return "Der Fräser (" + mm(toolMm) + ") erreicht den Umriss an " + std::to_string(u.places) +
-         (u.places == 1 ? " Stelle" : " Stellen") + " nicht, zuerst bei " +
+  return "Der Fräser (" + mm(toolMm) + ") erreicht den Umriss an " +
+         counted(static_cast<std::size_t>(u.places), "Stelle", "Stellen") + " nicht, zuerst bei " +
          designPointText(u.first) + " mm: dort ist er schmaler als das Werkzeug";
 }
 
@@ -170,10 +166,11 @@ CutoutReport writeCutoutJob(Progress& progress, PlotBuffer& buffer, const JobSca
   const TabShape shape{settings.tabWidthMm + settings.toolMm, settings.toolMm, settings.toolMm};
   int done = 0;
   for (const CutContour& cut : cuts) {
+    const std::size_t largest = largestLoop(cut.loops);
     for (std::size_t k = 0; k < cut.loops.size(); ++k) {
       const Contour& loop = cut.loops[k];
       TabPlaces tabs;
-      if (cut.outer && k == largestLoop(cut.loops)) {
+      if (cut.outer && k == largest) {
         tabs = placeTabs(loop, settings.tabs, shape);
         report.tabs += static_cast<int>(tabs.middles.size());
         if (static_cast<int>(tabs.middles.size()) < settings.tabs)

@@ -93,7 +93,7 @@ double passDistance(const IsolationSettings& s, const JobScale& scale, int k) {
 }
 
 std::string placesText(std::size_t places) {
-  return std::to_string(places) + (places == 1 ? " Stelle" : " Stellen");
+  return counted(places, "Stelle", "Stellen");
 }
 
 std::string placeText(PixelPoint at, const JobScale& scale, const IsolationSettings& isolation) {
