@@ -45,4 +45,14 @@ int numberRegions(std::vector<RegionRun>& runs) {
   return count;
 }
 
+RunsByRow::RunsByRow(const std::vector<RegionRun>& runs, int height)
+    : first_(static_cast<std::size_t>(height) + 1) {
+  std::size_t r = 0;
+  for (int y = 0; y <= height; ++y) {
+    while (r < runs.size() && runs[r].y < y)
+      ++r;
+    first_[static_cast<std::size_t>(y)] = r;
+  }
+}
+
 }  // namespace talvoren

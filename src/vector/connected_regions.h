@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -18,5 +19,25 @@ struct RegionRun {
 // Returns the number of regions. One pass over the rows: each run joins the runs of the row
 // above that touch it, side by side or at a corner (union-find over the runs, not the pixels).
 int numberRegions(std::vector<RegionRun>& runs);
+
+// The runs of one row: [first, last) of runs in row order.
+struct RowRuns {
+  std::size_t first = 0;
+  std::size_t last = 0;
+};
+
+// The runs of every row of runs in row order, found once: row y's are [first[y], first[y + 1]).
+class RunsByRow {
+ public:
+  RunsByRow(const std::vector<RegionRun>& runs, int height);
+  // The runs of row y; none for a row outside the picture.
+  RowRuns of(int y) const {
+    if (y < 0 || static_cast<std::size_t>(y) + 1 >= first_.size()) return {};
+    return {first_[static_cast<std::size_t>(y)], first_[static_cast<std::size_t>(y) + 1]};
+  }
+
+ private:
+  std::vector<std::size_t> first_;
+};
 
 }  // namespace talvoren

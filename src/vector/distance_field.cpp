@@ -14,12 +14,6 @@ constexpr std::int32_t kNoRun = -1;
 constexpr int kNowhereBelow = 1 << 29;
 constexpr int kNowhereAbove = -(1 << 29);
 
-// The marked runs of one row: [first, last) of the runs.
-struct RowRuns {
-  std::size_t first = 0;
-  std::size_t last = 0;
-};
-
 // Calls uncovered(c0, c1, r) for every stretch [c0, c1) of a run r of the row a that no run of
 // the row b covers, from the left.
 template <typename Visit>
@@ -40,28 +34,6 @@ void forEachUncovered(const std::vector<RegionRun>& marked, RowRuns a, RowRuns b
     }
   }
 }
-
-// The runs of every row, found once: row y's are [first[y], first[y + 1]).
-class RunsByRow {
- public:
-  RunsByRow(const std::vector<RegionRun>& marked, int height)
-      : first_(static_cast<std::size_t>(height) + 1) {
-    std::size_t r = 0;
-    for (int y = 0; y <= height; ++y) {
-      while (r < marked.size() && marked[r].y < y)
-        ++r;
-      first_[static_cast<std::size_t>(y)] = r;
-    }
-  }
-  // The runs of row y; none for a row outside the picture.
-  RowRuns of(int y) const {
-    if (y < 0 || static_cast<std::size_t>(y) + 1 >= first_.size()) return {};
-    return {first_[static_cast<std::size_t>(y)], first_[static_cast<std::size_t>(y) + 1]};
-  }
-
- private:
-  std::vector<std::size_t> first_;
-};
 
 // What phase two, going down, cannot know of the column below a pixel: where a column's marked
 // pixels end downwards, at the bottom of a run of marked pixels down the column, the nearest

@@ -198,31 +198,11 @@ void addUnmilled(const std::uint64_t* row, int y, int x0, int x1, std::int32_t r
   }
 }
 
-// The index of the first run of every row, and one past the last row's: row y's runs are
-// [first[y], first[y + 1]).
-std::vector<std::size_t> rowStarts(const std::vector<RegionRun>& runs, int height) {
-  std::vector<std::size_t> first(static_cast<std::size_t>(height) + 1);
-  std::size_t r = 0;
-  for (int y = 0; y <= height; ++y) {
-    while (r < runs.size() && runs[r].y < y)
-      ++r;
-    first[static_cast<std::size_t>(y)] = r;
-  }
-  return first;
-}
-
 // Runs in row order, found by row.
 struct RowIndexed {
-  RowIndexed(const std::vector<RegionRun>& r, int height) : runs(r), first(rowStarts(r, height)) {}
-  std::size_t begin(int y) const {
-    return y < 0 || y + 1 >= static_cast<int>(first.size()) ? 0
-                                                            : first[static_cast<std::size_t>(y)];
-  }
-  std::size_t end(int y) const {
-    return y < 0 || y + 1 >= static_cast<int>(first.size())
-               ? 0
-               : first[static_cast<std::size_t>(y) + 1];
-  }
+  RowIndexed(const std::vector<RegionRun>& r, int height) : runs(r), rows(r, height) {}
+  std::size_t begin(int y) const { return rows.of(y).first; }
+  std::size_t end(int y) const { return rows.of(y).last; }
   // Calls touch(j) for every run j of row y that touches [x0, x1) at a side or a corner: it
   // reaches into [x0 - 1, x1 + 1).
   template <typename Touch>
@@ -252,7 +232,7 @@ struct RowIndexed {
     }
   }
   const std::vector<RegionRun>& runs;
-  std::vector<std::size_t> first;
+  RunsByRow rows;
 };
 
 // The unmilled board and the unmilled copper of every row, as runs: board runs (region 0) and

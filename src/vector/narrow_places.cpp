@@ -7,12 +7,13 @@ namespace talvoren {
 
 namespace {
 
-// Appends pixel x of row y to the runs, extending the last one where it ends at x.
-void addPixel(std::vector<RegionRun>& runs, int y, int x) {
+// Appends pixel x of row y to the runs, extending the last one where it ends at x; a new run
+// belongs to the region.
+void addPixel(std::vector<RegionRun>& runs, int y, int x, std::int32_t region = 0) {
   if (!runs.empty() && runs.back().y == y && runs.back().x1 == x)
     runs.back().x1 = x + 1;
   else
-    runs.push_back({y, x, x + 1, 0});
+    runs.push_back({y, x, x + 1, region});
 }
 
 }  // namespace
@@ -66,14 +67,14 @@ NarrowPlaces NarrowPlaceSearch::places(const DistanceField& field, double cleara
   const int count = numberRegions(narrow_);
   found.places.assign(static_cast<std::size_t>(count), NarrowPlace{{}, DistanceField::kFar, false});
   std::size_t pixel = 0;
-  for (const RegionRun& run : narrow_)
-    for (int x = run.x0; x < run.x1; ++x, ++pixel) {
-      NarrowPlace& place = found.places[static_cast<std::size_t>(run.region - 1)];
+  for (const RegionRun& run : narrow_) {
+    NarrowPlace& place = found.places[static_cast<std::size_t>(run.region - 1)];
+    for (int x = run.x0; x < run.x1; ++x, ++pixel)
       if (narrowest_[pixel] < place.squared) {
         place.squared = narrowest_[pixel];
         place.at = {x, run.y};
       }
-    }
+  }
   const std::uint32_t clear = squaredLimit(clearance);
   for (NarrowPlace& place : found.places)
     place.tight = place.squared < clear;
@@ -89,12 +90,7 @@ NarrowPlaces NarrowPlaceSearch::places(const DistanceField& field, double cleara
       continue;
     }
     for (int x = m.x0; x < m.x1; ++x) {
-      if (field.at(x, m.y) < clear) continue;
-      RegionRun* last = found.middle.empty() ? nullptr : &found.middle.back();
-      if (last != nullptr && last->y == m.y && last->x1 == x)
-        last->x1 = x + 1;
-      else
-        found.middle.push_back({m.y, x, x + 1, m.region});
+      if (field.at(x, m.y) >= clear) addPixel(found.middle, m.y, x, m.region);
     }
   }
   found.pixels = std::move(narrow_);

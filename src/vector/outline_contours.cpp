@@ -13,10 +13,6 @@ namespace talvoren {
 
 namespace {
 
-double distance(DesignPoint a, DesignPoint b) {
-  return std::hypot(a.x - b.x, a.y - b.y);
-}
-
 // The ends of the lines as points of the outline: ends within kOutlineJoinMm of each other are
 // one point, found through a grid of cells that size.
 class OutlinePoints {

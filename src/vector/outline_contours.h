@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,10 @@ namespace talvoren {
 // A closed contour in design millimetres (y up): its corners in order, the last joined to the
 // first.
 using Contour = std::vector<DesignPoint>;
+
+inline double distance(DesignPoint a, DesignPoint b) {
+  return std::hypot(a.x - b.x, a.y - b.y);
+}
 
 // Ends of lines closer than this are one point of the outline.
 inline constexpr double kOutlineJoinMm = 0.005;

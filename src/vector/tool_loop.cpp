@@ -8,10 +8,6 @@ namespace talvoren {
 
 namespace {
 
-double distance(DesignPoint a, DesignPoint b) {
-  return std::hypot(a.x - b.x, a.y - b.y);
-}
-
 // The arc around centre from angle `from`, turning by `sweep`, its last point left out.
 void addArc(Contour& loop, DesignPoint centre, double r, double from, double sweep,
             double chordMm) {
