@@ -1,7 +1,6 @@
 #include "app/board_settings.h"
 
-#include <algorithm>
-#include <cctype>
+#include "platform/text_encoding.h"
 
 namespace talvoren {
 
@@ -10,12 +9,6 @@ namespace {
 constexpr const char* kSection = "PLATINE";
 constexpr double kMostHoleMm = 20;
 constexpr double kMostClearanceMm = 100;
-
-std::string upperCase(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return text;
-}
 
 std::string trimmed(const std::string& text) {
   const std::size_t first = text.find_first_not_of(" \t");
@@ -43,7 +36,7 @@ class Key {
 bool readZero(const IniFile& ini, BoardZero& zero, std::string& error) {
   const Key key(ini, "NULLPUNKT");
   if (key.missing()) return true;
-  const std::string word = upperCase(key.text());
+  const std::string word = asciiUpperCase(key.text());
   if (word == "UNTEN_LINKS") {
     zero = BoardZero::LowerLeft;
   } else if (word == "OBEN_LINKS") {
@@ -60,7 +53,7 @@ bool readZero(const IniFile& ini, BoardZero& zero, std::string& error) {
 bool readMirror(const IniFile& ini, BoardSettings& s, std::string& error) {
   const Key key(ini, "SPIEGELACHSE");
   if (key.missing()) return true;
-  const std::string word = upperCase(key.text());
+  const std::string word = asciiUpperCase(key.text());
   const std::string at = trimmed(word.substr(1));
   const std::optional<double> position = parseIniDecimal(at);
   if ((word[0] != 'X' && word[0] != 'Y') || (!at.empty() && !position)) {

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <charconv>
 #include <string_view>
 
+#include "platform/text_encoding.h"
 #include "vector/cutout.h"
 
 namespace talvoren {
@@ -14,12 +14,6 @@ namespace {
 
 constexpr const char* kSection = "GERBER";
 constexpr double kMostMarginMm = 100;
-
-std::string lowerCase(std::string text) {
-  for (char& c : text)
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
 
 // Shortest text that reads back as the same number, whatever the locale.
 std::string numberText(double value) {
@@ -40,7 +34,7 @@ bool isGerberName(const std::string& path) {
       ".gbr", ".gbx", ".grb", ".gtl", ".gbl", ".gto", ".gbo",
       ".gts", ".gbs", ".gko", ".gm1", ".art", ".pho"};
   if (path.size() < 4) return false;
-  const std::string tail = lowerCase(path.substr(path.size() - 4));
+  const std::string tail = asciiLowerCase(path.substr(path.size() - 4));
   return std::find(kExtensions.begin(), kExtensions.end(), tail) != kExtensions.end();
 }
 

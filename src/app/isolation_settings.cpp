@@ -1,9 +1,7 @@
 #include "app/isolation_settings.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "output/gcode_writer.h"
+#include "platform/text_encoding.h"
 
 namespace talvoren {
 
@@ -11,12 +9,6 @@ namespace {
 
 constexpr const char* kSection = "ISOLATION";
 constexpr int kMaxPasses = 20;
-
-std::string upperCase(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return text;
-}
 
 std::string invalid(const std::string& key, const std::string& text, const std::string& rule) {
   return "Ungültige Einstellung " + key + " = " + text + " (" + rule + ")";
@@ -53,7 +45,7 @@ bool readChoice(const IniFile& ini, const std::string& key, const std::string& f
                 const std::string& second, bool& value, std::string& error) {
   const std::string text = ini.readString(kSection, key, "");
   if (text.empty()) return true;
-  const std::string word = upperCase(text);
+  const std::string word = asciiUpperCase(text);
   if (word != first && word != second) {
     error = invalid(key, text, first + " oder " + second);
     return false;
@@ -66,7 +58,7 @@ bool readChoice(const IniFile& ini, const std::string& key, const std::string& f
 bool readVBit(const IniFile& ini, std::optional<VBit>& vBit, std::string& error) {
   const std::string tool = ini.readString(kSection, "WERKZEUG", "");
   if (tool.empty()) return true;
-  if (upperCase(tool) != "V") {
+  if (asciiUpperCase(tool) != "V") {
     error = invalid("WERKZEUG", tool, "V für einen V-Stichel; ohne den Schlüssel gilt WERKZEUG_MM");
     return false;
   }

@@ -5,6 +5,7 @@
 #include "output/setting_range.h"
 #include "platform/decimal.h"
 #include "platform/ini_file.h"
+#include "platform/text_encoding.h"
 #include "plot/hpgl_writer.h"
 
 namespace talvoren {
@@ -16,12 +17,6 @@ constexpr std::size_t kLinesPerBlock = 500;
 constexpr long long kHpglBaud = 9600;
 constexpr long long kGrblBaud = 115200;
 constexpr SettingRange kAnswerWait{0.1, true, 600, true, "Sekunden, 0,1 bis 600"};
-
-std::string upperCase(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
-}
 
 }  // namespace
 
@@ -38,9 +33,9 @@ CncLink readCncLink(const std::string& iniPath, const std::string& deviceOverrid
   const IniFile ini = IniFile::load(iniPath);
   CncLink link;
   const std::string protocol = ini.readString(kSection, "PROTOKOLL", "HPGL");
-  if (upperCase(protocol) == "GRBL") {
+  if (asciiUpperCase(protocol) == "GRBL") {
     link.protocol = CncProtocol::Grbl;
-  } else if (upperCase(protocol) != "HPGL") {
+  } else if (asciiUpperCase(protocol) != "HPGL") {
     link.error = "Ungültige Einstellung PROTOKOLL = " + protocol + " (HPGL oder GRBL)";
   }
   const bool grbl = link.protocol == CncProtocol::Grbl;

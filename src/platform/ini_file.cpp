@@ -21,12 +21,6 @@ namespace {
 
 constexpr std::size_t kMaxTextLength = 2047;
 
-std::string lowerCase(std::string s) {
-  for (char& c : s)
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
 std::string trimmed(const std::string& s) {
   const auto first = s.find_first_not_of(" \t\r\n");
   if (first == std::string::npos) return {};
@@ -35,7 +29,7 @@ std::string trimmed(const std::string& s) {
 }
 
 std::string slot(const std::string& section, const std::string& key) {
-  return lowerCase(section) + '\n' + lowerCase(key);
+  return asciiLowerCase(section) + '\n' + asciiLowerCase(key);
 }
 
 }  // namespace

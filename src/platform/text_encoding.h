@@ -14,4 +14,9 @@ bool isUtf8(std::string_view bytes);
 // the Latin-1 control characters they are there.
 std::string utf8FromWindows1252(std::string_view bytes);
 
+// The text with its ASCII letters in lower or upper case, every other byte as it is, whatever
+// the locale: for names and words of files and settings.
+std::string asciiLowerCase(std::string_view text);
+std::string asciiUpperCase(std::string_view text);
+
 }  // namespace talvoren

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/text_encoding.h"
+
 namespace talvoren {
 
 namespace {
@@ -101,13 +103,6 @@ LayerGuess guessOf(LayerRole role, std::string reason, const char* what = "") {
   return {role, std::move(reason), what};
 }
 
-std::string lowerCase(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
 const Named* find(std::span<const Named> table, std::string_view lowerName) {
   const auto it =
       std::find_if(table.begin(), table.end(), [&](const Named& n) { return n.name == lowerName; });
@@ -159,7 +154,7 @@ std::vector<std::string> fieldsOf(const std::string& function) {
   std::vector<std::string> fields;
   std::size_t start = 0;
   for (std::size_t comma = function.find(',');; comma = function.find(',', start)) {
-    fields.push_back(lowerCase(function.substr(start, comma - start)));
+    fields.push_back(asciiLowerCase(function.substr(start, comma - start)));
     if (comma == std::string::npos) break;
     start = comma + 1;
   }
@@ -201,7 +196,7 @@ std::string_view kicadSuffix(std::string_view stem) {
   const std::size_t dash = stem.rfind('-');
   if (dash == std::string_view::npos) return {};
   const std::string_view suffix = stem.substr(dash + 1);
-  const std::string lower = lowerCase(suffix);
+  const std::string lower = asciiLowerCase(suffix);
   return find(kKicadSuffixes, lower) != nullptr || isInnerSuffix(lower) ? suffix
                                                                         : std::string_view{};
 }
@@ -209,13 +204,13 @@ std::string_view kicadSuffix(std::string_view stem) {
 LayerGuess byName(std::string_view fileName) {
   const NameParts parts = partsOf(fileName);
   if (const std::string_view suffix = kicadSuffix(parts.stem); !suffix.empty()) {
-    const std::string lower = lowerCase(suffix);
+    const std::string lower = asciiLowerCase(suffix);
     const std::string reason = "Name -" + std::string(suffix);
     if (isInnerSuffix(lower)) return guessOf(LayerRole::Inner, reason);
     const Named* n = find(kKicadSuffixes, lower);
     return guessOf(n->role, reason, n->what);
   }
-  const std::string lower = lowerCase(parts.extension);
+  const std::string lower = asciiLowerCase(parts.extension);
   const std::string reason = "Name ." + std::string(parts.extension);
   if (const Named* n = find(kExtensions, lower)) return guessOf(n->role, reason, n->what);
   if (isInnerExtension(lower)) return guessOf(LayerRole::Inner, reason);
