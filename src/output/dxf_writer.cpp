@@ -264,10 +264,12 @@ std::string dxfBytes(const PlotBuffer& buffer) {
     const std::size_t next = nextFlatEntry(buffer, i);
     if (buffer.kind(next) == EntryKind::Move) {
       end = next;
-    } else if (buffer.kind(next) == EntryKind::PenDown &&
-               buffer.kind(nextFlatEntry(buffer, next)) == EntryKind::Move) {
-      end = nextFlatEntry(buffer, next);
-      i = next;
+    } else if (buffer.kind(next) == EntryKind::PenDown) {
+      const std::size_t after = nextFlatEntry(buffer, next);
+      if (buffer.kind(after) == EntryKind::Move) {
+        end = after;
+        i = next;
+      }
     }
     writeLine(dxf.bytes(), colour, entry.point(), buffer.at(end).point());
   }

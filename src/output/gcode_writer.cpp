@@ -145,9 +145,7 @@ class GcodeEmitter {
     plunge(pathDepth_.value_or(s_.drillDepth));
     worked(p);
     holes_.push_back(workOf(p));
-    lift();
-    resumeCut_ = false;
-    pathDepth_.reset();
+    penUp();
   }
   // A job that was to start its spindle after its first pause and has none (its prompt lost
   // on the way) starts it before the tool goes into the board all the same.

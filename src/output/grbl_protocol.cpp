@@ -116,13 +116,14 @@ GrblReply classifyGrblReply(std::string_view line) {
 std::optional<GrblStatus> parseGrblStatus(std::string_view report) {
   if (report.size() < 2 || report.front() != '<' || report.back() != '>') return std::nullopt;
   std::string_view body = report.substr(1, report.size() - 2);
-  const std::size_t bar = body.find('|');
+  std::size_t bar = body.find('|');
   GrblStatus status;
   status.state = std::string(body.substr(0, bar));
   if (!isStateWord(status.state)) return std::nullopt;
-  while (body.find('|') != std::string_view::npos) {
-    body.remove_prefix(body.find('|') + 1);
-    const std::string_view field = body.substr(0, body.find('|'));
+  while (bar != std::string_view::npos) {
+    body.remove_prefix(bar + 1);
+    bar = body.find('|');
+    const std::string_view field = body.substr(0, bar);
     readPosition(field, "MPos:", status.machinePosition, status.refusedField);
     readPosition(field, "WPos:", status.workPosition, status.refusedField);
     readPosition(field, "WCO:", status.workOffset, status.refusedField);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <span>
 #include <unordered_map>
 
 #include "platform/file_io.h"
@@ -20,7 +21,7 @@ class RunLengthEncoder {
  public:
   explicit RunLengthEncoder(std::string& out) : out_(out) {}
 
-  void encode(const std::vector<std::uint8_t>& data) {
+  void encode(std::span<const std::uint8_t> data) {
     const std::size_t n = data.size();
     std::size_t i = 0;
     while (i < n) {
@@ -290,12 +291,9 @@ std::string PdfPrintJob::artworkPdf() const {
 
   std::string data;
   RunLengthEncoder encoder(data);
-  std::vector<std::uint8_t> row(art.bytesPerRow());
-  for (int y = 0; y < art.height; ++y) {
-    const auto begin = art.bits.begin() + static_cast<std::ptrdiff_t>(art.bytesPerRow()) * y;
-    std::copy(begin, begin + static_cast<std::ptrdiff_t>(art.bytesPerRow()), row.begin());
-    encoder.encode(row);
-  }
+  const std::size_t rowBytes = art.bytesPerRow();
+  for (int y = 0; y < art.height; ++y)
+    encoder.encode({art.bits.data() + rowBytes * static_cast<std::size_t>(y), rowBytes});
   encoder.finish();
 
   std::string pdf = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
