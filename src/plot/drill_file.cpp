@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <limits>
 
-#include "plot/buffer_usage.h"
 #include "plot/german_number.h"
 #include "plot/job_frame.h"
 #include "plot/plot_writer.h"
@@ -13,7 +12,6 @@ namespace talvoren {
 namespace {
 
 constexpr double kFrameMarginMm = 2.0;
-constexpr std::size_t kPumpEvery = 1000;
 
 // The prompt's words for a change to this drill.
 std::string promptFor(const DrillTool& tool) {
@@ -66,7 +64,6 @@ void writeDrillJob(Progress& progress, PlotBuffer& buffer, const JobScale& scale
                    const DrillFile& file, const DesignFrame& frame) {
   PlotWriter writer(buffer, scale, kReadJobClosingEntries);
   writeReadJobHeader(writer);
-  std::size_t nextPump = kPumpEvery;
   int loaded = -1;
   for (const DesignHole& hole : file.holes) {
     // The prompt comes with the first hole of a new drill, so that a drill without holes
@@ -78,11 +75,7 @@ void writeDrillJob(Progress& progress, PlotBuffer& buffer, const JobScale& scale
     }
     const JobEntry move = JobEntry::move(plotOf(frame, scale, hole.x, hole.y));
     if (!writer.putAll({move, JobEntry::penDown(), JobEntry::penUp()})) break;
-    if (writer.next() >= nextPump) {
-      nextPump += kPumpEvery;
-      progress.pump();
-      ShowBufferUsage(progress, writer.buffer(), writer.next());
-    }
+    writer.pumpWhenDue(progress);
   }
   finishReadJob(writer, progress);
 }

@@ -9,7 +9,6 @@
 #include <optional>
 
 #include "platform/io_error.h"
-#include "plot/buffer_usage.h"
 #include "plot/job_frame.h"
 #include "plot/line_reader.h"
 #include "plot/plot_writer.h"
@@ -19,7 +18,6 @@ namespace talvoren {
 namespace {
 
 constexpr std::size_t kMaxLineLength = 256;
-constexpr std::size_t kPumpEvery = 1000;
 constexpr double kMmPerInch = 25.4;
 // How far a chord may stray from its arc, in millimetres.
 constexpr double kArcTolerance = 0.01;
@@ -116,11 +114,7 @@ class Interpreter {
     if (!line.readable || !understood(line)) return keepAsItStood(text, number);
     if (!line.comment.empty() && !comment(line.comment)) return false;
     if (!execute(line)) return false;
-    if (writer_.next() >= nextPump_) {
-      nextPump_ += kPumpEvery;
-      progress_.pump();
-      ShowBufferUsage(progress_, writer_.buffer(), writer_.next());
-    }
+    writer_.pumpWhenDue(progress_);
     return true;
   }
 
@@ -321,7 +315,6 @@ class Interpreter {
   PlotWriter& writer_;
   bool flipY_;
   GcodeReading& reading_;
-  std::size_t nextPump_ = kPumpEvery;
   int motion_ = 0;
   bool absolute_ = true;
   double unit_ = 1;

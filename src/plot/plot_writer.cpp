@@ -16,6 +16,13 @@ PlotWriter::PlotWriter(PlotBuffer& buffer, const JobScale& scale, std::size_t cl
   buffer_.setMachining(machining);
 }
 
+void PlotWriter::pumpWhenDue(Progress& progress) {
+  if (next_ < nextPump_) return;
+  nextPump_ += kPumpEvery;
+  progress.pump();
+  ShowBufferUsage(progress, buffer_, next_);
+}
+
 bool PlotWriter::put(const JobEntry& entry) {
   if (full()) {
     cut_ = true;

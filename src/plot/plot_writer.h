@@ -46,6 +46,11 @@ class PlotWriter {
   // "ENDE", and tells the user in a message box when the job was cut.
   void finish(Progress& progress, std::initializer_list<JobEntry> closing);
 
+  // Every kPumpEvery entries written, lets the program take the user's input (progress.pump())
+  // and shows the usage: for writers that make many entries from one source.
+  static constexpr std::size_t kPumpEvery = 1000;
+  void pumpWhenDue(Progress& progress);
+
   PlotBuffer& buffer() { return buffer_; }
   // The scale of the job this writer writes, whatever a nested command did to the buffer's.
   const JobScale& scale() const { return scale_; }
@@ -57,6 +62,7 @@ class PlotWriter {
   JobScale scale_;
   std::size_t next_;
   std::size_t bodyLimit_;
+  std::size_t nextPump_ = kPumpEvery;
   bool cut_ = false;
 };
 

@@ -7,7 +7,6 @@
 #include <set>
 #include <utility>
 
-#include "plot/buffer_usage.h"
 #include "plot/german_number.h"
 #include "plot/job_frame.h"
 #include "vector/cutout.h"
@@ -16,8 +15,6 @@
 namespace talvoren {
 
 namespace {
-
-constexpr std::size_t kPumpEvery = 1000;
 
 long long micrometres(double mm) {
   return std::llround(mm * 1000);
@@ -219,13 +216,6 @@ void writeBitDrillJob(Progress& progress, PlotBuffer& buffer, const JobScale& sc
   machining.spindleAfterFirstPause = true;
   PlotWriter writer(buffer, scale, kReadJobClosingEntries, 0, machining);
   writeReadJobHeader(writer);
-  std::size_t nextPump = kPumpEvery;
-  auto pumpNow = [&] {
-    if (writer.next() < nextPump) return;
-    nextPump = writer.next() + kPumpEvery;
-    progress.pump();
-    ShowBufferUsage(progress, writer.buffer(), writer.next());
-  };
   PlotPoint at{0, 0};
   for (const BitWork& work : plan.bits) {
     if (work.holes.empty()) continue;
@@ -237,7 +227,7 @@ void writeBitDrillJob(Progress& progress, PlotBuffer& buffer, const JobScale& sc
     for (const std::size_t k : nearestFirst(points, at)) {
       if (!writer.putAll({JobEntry::move(points[k]), JobEntry::penDown(), JobEntry::penUp()}))
         break;
-      pumpNow();
+      writer.pumpWhenDue(progress);
     }
   }
   if (!plan.milled.empty() && !writer.cut() &&
@@ -254,7 +244,7 @@ void writeBitDrillJob(Progress& progress, PlotBuffer& buffer, const JobScale& sc
       // Climb milling keeps the board on the tool's right, seen from above.
       if (!settings.machineYUp) std::reverse(loop.begin(), loop.end());
       if (!writeDepthPath(writer, frame, helixDown(loop, depths))) break;
-      pumpNow();
+      writer.pumpWhenDue(progress);
     }
   }
   finishReadJob(writer, progress);
