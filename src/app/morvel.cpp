@@ -76,7 +76,8 @@ void TMorvel::run(const std::function<void()>& command, const std::string& undoL
     host_.errorBox(std::string("Interner Fehler: ") + error.what());
   }
   --runDepth_;
-  if (before && !sameWork(*before, picture_, buffer_, settings_, designFrame_, documentName_))
+  if (before && !sameWork(*before, {picture_, buffer_, settings_, designFrame_, pictureLayer_,
+                                    documentName_}))
     undo_.record(std::move(*before));
 }
 
@@ -96,7 +97,8 @@ std::optional<WorkState> TMorvel::stateToKeep(const std::string& label) {
 
 WorkState TMorvel::workState(const std::string& label) const {
   return {picture_,  jobEntriesOf(buffer_), buffer_.scale(), buffer_.machining(),
-          settings_, designFrame_,          documentName_,   label};
+          settings_, designFrame_,          pictureLayer_,   documentName_,
+          label};
 }
 
 void TMorvel::restoreWorkState(WorkState state) {
@@ -104,6 +106,7 @@ void TMorvel::restoreWorkState(WorkState state) {
   buffer_.replaceJob(state.job, state.jobScale, state.machining);
   settings_ = state.settings;
   designFrame_ = state.frame;
+  pictureLayer_ = std::move(state.pictureLayer);
   documentName_ = std::move(state.documentName);
   const std::string caption = documentName_.empty() ? std::string("Talvoren - [Namenlos]")
                                                     : "Talvoren - " + fileNamePart(documentName_);

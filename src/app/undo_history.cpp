@@ -34,22 +34,21 @@ bool samePicture(const Picture& a, const Picture& b) {
 
 }  // namespace
 
-bool sameWork(const WorkState& kept, const std::optional<Picture>& picture,
-              const PlotBuffer& buffer, const ConvertSettings& settings,
-              const std::optional<DesignFrame>& frame, const std::string& documentName) {
-  if (kept.picture.has_value() != picture.has_value()) return false;
-  if (kept.picture && !samePicture(*kept.picture, *picture)) return false;
+bool sameWork(const WorkState& kept, const WorkNow& now) {
+  if (kept.picture.has_value() != now.picture.has_value()) return false;
+  if (kept.picture && !samePicture(*kept.picture, *now.picture)) return false;
   const std::vector<JobEntry>& job = kept.job;
-  if (job.size() != buffer.endIndex() + 1) return false;
+  if (job.size() != now.buffer.endIndex() + 1) return false;
   for (std::size_t i = 0; i < job.size(); ++i)
-    if (!(job[i] == buffer.at(i))) return false;
-  return kept.jobScale == buffer.scale() && kept.machining == buffer.machining() &&
-         kept.settings == settings && kept.frame == frame && kept.documentName == documentName;
+    if (!(job[i] == now.buffer.at(i))) return false;
+  return kept.jobScale == now.buffer.scale() && kept.machining == now.buffer.machining() &&
+         kept.settings == now.settings && kept.frame == now.frame &&
+         kept.pictureLayer == now.pictureLayer && kept.documentName == now.documentName;
 }
 
 std::size_t WorkState::bytes() const {
   return (picture ? pictureBytes(*picture) : 0) + job.size() * sizeof(JobEntry) +
-         documentName.size() + label.size() + sizeof(WorkState);
+         pictureLayer.size() + documentName.size() + label.size() + sizeof(WorkState);
 }
 
 std::vector<JobEntry> jobEntriesOf(const PlotBuffer& buffer) {

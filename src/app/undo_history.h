@@ -23,6 +23,7 @@ struct WorkState {
   JobMachining machining;
   ConvertSettings settings;
   std::optional<DesignFrame> frame;
+  std::string pictureLayer;  // the Gerber layer the picture was drawn from, if it was
   std::string documentName;
   std::string label;
 
@@ -30,11 +31,18 @@ struct WorkState {
   std::size_t bytes() const;
 };
 
-// Whether the work as it is now is that of the state kept (its label aside), compared in place:
-// nothing of the present is copied for it.
-bool sameWork(const WorkState& kept, const std::optional<Picture>& picture,
-              const PlotBuffer& buffer, const ConvertSettings& settings,
-              const std::optional<DesignFrame>& frame, const std::string& documentName);
+// The work as it is now, where it lies: what a state keeps, without copying it.
+struct WorkNow {
+  const std::optional<Picture>& picture;
+  const PlotBuffer& buffer;
+  const ConvertSettings& settings;
+  const std::optional<DesignFrame>& frame;
+  const std::string& pictureLayer;
+  const std::string& documentName;
+};
+
+// Whether the work now is that of the state kept (its label aside).
+bool sameWork(const WorkState& kept, const WorkNow& now);
 
 // The job's entries up to and including "ENDE".
 std::vector<JobEntry> jobEntriesOf(const PlotBuffer& buffer);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "app/morvel.h"
 #include "platform/bmp_codec.h"
 #include "support/started_program.h"
+#include "support/test_paths.h"
 
 namespace talvoren {
 namespace {
@@ -95,6 +97,32 @@ TEST(UndoTest, AJobTakenBackKeepsTheFeedOfItsOwnTool) {
   EXPECT_EQ(s.morvel->plotBuffer().machining(), cutout);
   s.morvel->run(&TMorvel::MenuWiederholenClick);
   EXPECT_EQ(s.morvel->plotBuffer().machining(), JobMachining{});
+}
+
+// Undoing the opening of a Gerber layer over a picture brings back the picture as a picture:
+// the cut-out then follows its dark area again, as it did before the layer, not the layer's
+// outline.
+TEST(UndoTest, ALayerTakenBackLeavesThePictureItWasOpenedOver) {
+  const auto started = [] {
+    auto s = std::make_unique<Started>("[TALVOREN]\nSTARTMSG=Bereit\n");
+    s->morvel->setGerberHelper(test::binDir() + "/talvoren-gerber", 60);
+    writeBoard(s->dir.file("board.bmp"), 200, 120);
+    s->open(s->dir.file("board.bmp"));
+    return s;
+  };
+  const auto fresh = started();
+  fresh->morvel->run(&TMorvel::MenuAusschneidenClick);
+  const std::vector<std::string> pictureCut = fresh->entries();
+
+  const auto s = started();
+  s->dir.write("outline.gbr",
+               "%FSLAX46Y46*%\n%MOMM*%\n%ADD10C,0.100000*%\nD10*\nG01*\nX0Y0D02*\n"
+               "X30000000Y0D01*\nX30000000Y20000000D01*\nX0Y20000000D01*\nX0Y0D01*\nM02*\n");
+  s->open(s->dir.file("outline.gbr"));
+  s->morvel->run(&TMorvel::MenuRueckgaengigClick);
+  EXPECT_EQ(s->host.mitteilung, "Rückgängig: Öffnen...");
+  s->morvel->run(&TMorvel::MenuAusschneidenClick);
+  EXPECT_EQ(s->entries(), pictureCut);
 }
 
 // Saving and a command refused for its settings change nothing: Undo goes past them.
