@@ -8,6 +8,7 @@
 
 #include "platform/decimal.h"
 #include "plot/german_number.h"
+#include "plot/line_reader.h"
 
 namespace talvoren {
 
@@ -474,36 +475,17 @@ class TextCounter {
 DrillFile readDrillFile(const ByteSource& source) {
   DrillFileParser parser;
   TextCounter counter;
-  char chunk[1 << 16];
-  char line[kMaxDrillLineLength];
-  std::size_t length = 0;
-  bool tooLong = false;
-  int number = 1;
-  bool afterCr = false;
-  for (;;) {
-    const std::size_t n = source(chunk, sizeof chunk);
-    if (n == 0) break;
-    for (std::size_t i = 0; i < n; ++i) {
-      const char c = chunk[i];
-      counter.add(c);
-      // CR LF ends one line, as CR alone and LF alone do.
-      if (c == '\n' && afterCr) {
-        afterCr = false;
-        continue;
-      }
-      afterCr = c == '\r';
-      if (c == '\r' || c == '\n') {
-        parser.line({line, length}, number++, tooLong);
-        length = 0;
-        tooLong = false;
-      } else if (length < kMaxDrillLineLength) {
-        line[length++] = c;
-      } else {
-        tooLong = true;
-      }
-    }
-  }
-  if (length > 0 || tooLong) parser.line({line, length}, number, tooLong);
+  const ByteSource counted = [&](char* data, std::size_t size) {
+    const std::size_t n = source(data, size);
+    for (std::size_t i = 0; i < n; ++i)
+      counter.add(data[i]);
+    return n;
+  };
+  // One character more than a line may hold tells a line that is too long.
+  readLines(counted, kMaxDrillLineLength + 1, [&](std::string_view line, std::size_t number) {
+    parser.line(line.substr(0, kMaxDrillLineLength), static_cast<int>(number),
+                line.size() > kMaxDrillLineLength);
+  });
   DrillFile file = parser.finish();
   file.text = counter.isText();
   return file;
